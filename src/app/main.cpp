@@ -1,0 +1,2 @@
+#include "engine/log.h"
+int main() { return 0; }

@@ -1,0 +1,45 @@
+#pragma once
+// The engine log: where the game's fixed diagnostic lines go. Never shown to the player.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// How serious a line is; the game's own diagnostics are all Info.
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  // Receives every line; the default sink writes to stderr.
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  Log();
+
+  void info(std::string_view line) { write(LogLevel::Info, line); }
+  void warning(std::string_view line) { write(LogLevel::Warning, line); }
+  void error(std::string_view line) { write(LogLevel::Error, line); }
+  void write(LogLevel level, std::string_view line);
+
+  // Replaces where lines go (nullptr silences the log).
+  void set_sink(Sink sink);
+
+  // Keeps every line in memory instead of printing it: what tests read back.
+  void capture();
+  // The captured lines, oldest first (empty unless capture() was called).
+  std::vector<std::string> lines() const;
+  // True when some captured line contains `part`.
+  bool contains(std::string_view part) const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;      // lines may come from the store's writer thread
+  Sink sink_;                     // where lines go when not capturing
+  bool capturing_ = false;        // lines_ collects instead of sink_
+  std::vector<std::string> lines_;  // captured lines
+};
+
+}  // namespace engine
