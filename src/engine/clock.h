@@ -82,13 +82,14 @@ class LocalTime {
   static constexpr LocalTime min() { return LocalTime(0, 0); }
   static LocalTime max();
 
-  int year() const;
-  int month() const;  // 1-12
-  int day() const;    // 1-31
-  int hour() const;   // 0-23
-  int minute() const;
-  int second() const;
-  int millisecond() const;
+  // The parts of the wall-clock date and time, as the round-trip text shows them.
+  int year() const;         // 1-9999
+  int month() const;        // 1-12
+  int day() const;          // 1-31
+  int hour() const;         // 0-23
+  int minute() const;       // 0-59
+  int second() const;       // 0-59
+  int millisecond() const;  // 0-999
   // The ticks into the current second, 0-9999999.
   int64_t sub_second_ticks() const;
   // The offset of the local wall clock from UTC: +480 for UTC+08:00.
