@@ -43,7 +43,12 @@ static_assert(kApplicationId == 1448038996);
 // The companions SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const fs::path& path) {
+  std::string text(1, '"');
+  text += path.native();
+  text += '"';
+  return text;
+}
 
 fs::path with_suffix(const fs::path& path, std::string_view suffix) {
   return fs::path(path.string() + std::string(suffix));

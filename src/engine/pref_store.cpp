@@ -10,6 +10,16 @@ namespace engine {
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "the store keeps 32-bit ints");
 
+namespace {
+// Starts a log line about the store: progress store "<path>".
+std::string about(const PrefFile& file) {
+  std::string text = "progress store \"";
+  text += file.path().native();
+  text += '"';
+  return text;
+}
+}  // namespace
+
 std::unique_ptr<PrefStore> PrefStore::in_memory() {
   return std::make_unique<PrefStore>(Private{}, nullptr, PrefValues{}, nullptr);
 }
@@ -36,7 +46,7 @@ PrefStore::~PrefStore() {
   flush();
   std::lock_guard lock(dirty_mutex_);
   if (!dirty_.empty() && log_) {
-    log_->error("progress store \"" + file_->path().string() + "\": " + std::to_string(dirty_.entries.size()) +
+    log_->error(about(*file_) + ": " + std::to_string(dirty_.entries.size()) +
                 " changed values could not be saved before closing");
   }
 }
@@ -130,7 +140,7 @@ bool PrefStore::commit() {
 
   const std::optional<std::string> error = file_->write(batch);
   if (!error) {
-    if (failing_ && log_) log_->info("progress store \"" + file_->path().string() + "\": saving works again");
+    if (failing_ && log_) log_->info(about(*file_) + ": saving works again");
     failing_ = false;
     return true;
   }
@@ -140,7 +150,7 @@ bool PrefStore::commit() {
     retry_at_ = Clock::now() + kRetryDelay;
   }
   if (!failing_ && log_) {
-    log_->error("progress store \"" + file_->path().string() + "\": could not save progress (" + *error +
+    log_->error(about(*file_) + ": could not save progress (" + *error +
                 "); will keep trying");
   }
   failing_ = true;
@@ -156,7 +166,7 @@ void PrefStore::flush() {
   commit();
   std::lock_guard file_lock(file_mutex_);
   if (const auto error = file_->sync(); error && log_) {
-    log_->error("progress store \"" + file_->path().string() + "\": could not flush to disk (" + *error + ")");
+    log_->error(about(*file_) + ": could not flush to disk (" + *error + ")");
   }
 }
 
