@@ -1,0 +1,115 @@
+#pragma once
+// Components sit on game objects; behaviours are the components with per-frame hooks, the
+// game's controllers among them.
+//
+// Lifecycle of every component, driven by the engine:
+//   awake       once, when its object is first shown in the hierarchy (for a scene built from
+//               data: after the whole scene has been built and its fields wired)
+//   on_enable   each time it becomes enabled on a shown object (after awake)
+//   start       behaviours only: once, at the start of the first frame in which it is enabled
+//   on_disable  each time it stops being enabled on a shown object (hidden, disabled, destroyed)
+//   on_destroy  once, when it is destroyed, if it ever woke
+// Per frame (behaviours that have started and are enabled): fixed_update in each fixed step,
+// update, late_update; trigger and contact callbacks come from the physics step.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/handle.h"
+#include "engine/operations.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+struct Collision;
+
+class Component : public Object, public std::enable_shared_from_this<Component> {
+ public:
+  ~Component() override = default;
+
+  // The object it sits on; nullptr once destroyed (a static instance may outlive its object).
+  GameObject* game_object() const { return game_object_; }
+  // The object's transform, or nullptr once destroyed.
+  Transform* transform() const;
+  // The engine it runs in; valid for the component's whole life, also after destruction.
+  Engine& engine() const { return *engine_; }
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled and on an object shown in the hierarchy.
+  bool is_active_and_enabled() const { return live_; }
+
+  // Shared ownership of this component, for records that must outlive its scene.
+  template <class T>
+  std::shared_ptr<T> shared_self() {
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
+
+ protected:
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  // Brings on_enable/on_disable in line with the enabled flag and the object's visibility.
+  void refresh();
+
+  GameObject* game_object_ = nullptr;  // owner; cleared on destruction
+  Engine* engine_ = nullptr;           // set when attached
+  bool enabled_ = true;                // the component's own switch
+  bool awoken_ = false;                // awake has run
+  bool live_ = false;                  // on_enable ran and on_disable has not since
+  bool destroyed_ = false;             // destruction has run
+};
+
+class Behaviour : public Component {
+ public:
+  // Runs the operation `op` from this class's table (with `arg` for operations that take an
+  // int). An unknown name writes one log line and does nothing. Returns whether it ran.
+  bool call(std::string_view op, std::optional<int> arg = std::nullopt);
+
+  // This class's table of named operations; empty unless the class declares one.
+  virtual const Operations& operations() const;
+
+  // Name of the class, for log lines about it.
+  virtual std::string_view type_name() const { return "Behaviour"; }
+
+  // Schedules the operation `op` once, `delay` seconds of scaled game time from now.
+  void invoke(std::string op, double delay);
+  // Starts a timed sequence under a name (stoppable by that name). Does nothing, with a log
+  // line, when the object is hidden: hidden objects run no sequences.
+  void start_sequence(std::string name, Sequence sequence);
+  void stop_sequence(std::string_view name);
+  void stop_all_sequences();
+
+  bool started() const { return started_; }
+
+ protected:
+  friend class Engine;
+  virtual void start() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void fixed_update() {}
+
+ public:
+  // Physics callbacks, raised by the physics step on every behaviour of the objects involved.
+  virtual void on_trigger_enter(GameObject& /*other*/) {}
+  virtual void on_trigger_exit(GameObject& /*other*/) {}
+  virtual void on_collision_enter(const Collision& /*collision*/) {}
+  virtual void on_collision_stay(const Collision& /*collision*/) {}
+  virtual void on_collision_exit(const Collision& /*collision*/) {}
+
+ private:
+  bool started_ = false;  // start has run
+};
+
+}  // namespace engine

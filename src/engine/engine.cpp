@@ -1,0 +1,218 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/behaviour.h"
+#include "engine/clock.h"
+#include "engine/game_object.h"
+#include "engine/pref_store.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/system.h"
+
+namespace engine {
+
+Engine::Engine(EngineOptions options)
+    : random_(std::make_unique<Random>(options.seed)),
+      prefs_(options.prefs ? std::move(options.prefs) : PrefStore::in_memory()),
+      clock_(options.clock ? std::move(options.clock) : std::make_unique<SystemClock>()),
+      persistent_(std::make_unique<Scene>(*this, "persistent")),
+      active_(std::make_unique<Scene>(*this, "")) {
+  scenes_.set_threaded(options.threaded_loads);
+}
+
+Engine::~Engine() {
+  // Scene objects go first, with their callbacks, while everything they may use still exists.
+  for (Scene* scene : {active_.get(), persistent_.get()}) {
+    while (scene->root_count() > 0) destroy_now(scene->release_root(*scene->root(0)));
+  }
+}
+
+void Engine::set_prefs(std::unique_ptr<PrefStore> prefs) { prefs_ = std::move(prefs); }
+void Engine::set_clock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+
+void Engine::make_persistent(GameObject& object) {
+  if (object.parent() != nullptr) object.set_parent(nullptr);
+  if (&object.scene() == persistent_.get()) return;
+  std::unique_ptr<GameObject> root = object.scene().release_root(object);
+  if (!root) return;
+  root->set_scene(*persistent_);
+  persistent_->adopt_root(std::move(root));
+}
+
+GameObject* Engine::find(std::string_view name) const {
+  if (GameObject* found = active_->find(name)) return found;
+  return persistent_->find(name);
+}
+
+GameObject* Engine::find_with_tag(std::string_view tag) const {
+  if (GameObject* found = active_->find_with_tag(tag)) return found;
+  return persistent_->find_with_tag(tag);
+}
+
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  active_->find_all_with_tag(tag, found);
+  persistent_->find_all_with_tag(tag, found);
+  return found;
+}
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroy_queued_) return;
+  object.destroy_queued_ = true;
+  to_destroy_.emplace_back(object);
+}
+
+void Engine::add_system(EngineSystem& system) {
+  if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+}
+
+void Engine::remove_system(EngineSystem& system) { std::erase(systems_, &system); }
+
+// The one frame, in this order:
+//  1. time: the real frame time, limited against stalls, is scaled by the time scale that the
+//     last write of the previous frame left; the frame counter goes up by one;
+//  2. input and widget clicks (systems);
+//  3. first-frame calls (start) of behaviours that are enabled and have not started;
+//  4. fixed steps for the scaled time accumulated: fixed updates, then the physics step with its
+//     trigger and contact callbacks;
+//  5. update, then the systems' per-frame work (tweens);
+//  6. delayed calls that are due, then timed sequences whose wait is over;
+//  7. late update;
+//  8. render (systems; reads state only);
+//  9. sequences waiting for the end of the frame;
+// 10. deferred destruction, the scene switch, the systems' frame end.
+// Saved progress needs no step here: the preference store writes behind on its own thread.
+void Engine::frame(double real_seconds) {
+  time_.advance(real_seconds);
+  for (EngineSystem* system : systems_) system->on_input(*this);
+  run_starts();
+  run_fixed_steps();
+
+  // Behaviours created during a phase join from the next phase on; index loops keep that safe.
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i].get();
+    if (b && b->started_ && b->is_active_and_enabled()) b->update();
+  }
+  for (EngineSystem* system : systems_) system->on_update(*this);
+
+  scheduler_.run_due();
+
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i].get();
+    if (b && b->started_ && b->is_active_and_enabled()) b->late_update();
+  }
+
+  for (EngineSystem* system : systems_) system->on_render(*this);
+  scheduler_.run_end_of_frame();
+
+  run_destruction();
+  scenes_.end_of_frame();
+  std::erase_if(behaviours_, [](const Handle<Behaviour>& b) { return !b; });
+  for (EngineSystem* system : systems_) system->on_frame_end(*this);
+}
+
+void Engine::run_starts() {
+  // A start may create behaviours that start in this same pass.
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i].get();
+    if (b && !b->started_ && b->is_active_and_enabled()) {
+      b->started_ = true;
+      b->start();
+    }
+  }
+}
+
+void Engine::run_fixed_steps() {
+  while (time_.take_fixed_step()) {
+    time_.set_in_fixed_step(true);
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+      Behaviour* b = behaviours_[i].get();
+      if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
+    }
+    for (EngineSystem* system : systems_) system->on_physics_step(*this, Time::kFixedDelta);
+    time_.set_in_fixed_step(false);
+  }
+}
+
+void Engine::run_destruction() {
+  // Callbacks may ask for more destruction; those objects go in the same pass.
+  for (size_t i = 0; i < to_destroy_.size(); ++i) {
+    GameObject* object = to_destroy_[i].get();
+    if (object == nullptr) continue;  // already gone with a destroyed parent
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* parent = object->parent()) {
+      auto& siblings = parent->children_;
+      auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == object; });
+      owned = std::move(*it);
+      siblings.erase(it);
+    } else {
+      owned = object->scene().release_root(*object);
+    }
+    destroy_now(std::move(owned));
+  }
+  to_destroy_.clear();
+}
+
+void Engine::destroy_now(std::unique_ptr<GameObject> object) {
+  if (!object) return;
+  // The whole subtree counts as hidden first, so that no callback below wakes a part of it.
+  mark_dying(*object);
+  run_destroy_callbacks(*object);
+  // Freed here; handles to it and its components are already empty.
+}
+
+void Engine::mark_dying(GameObject& object) {
+  object.dying_ = true;
+  for (auto& child : object.children_) mark_dying(*child);
+}
+
+void Engine::run_destroy_callbacks(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroyed_) continue;
+    c.destroyed_ = true;
+    if (c.live_) {
+      c.live_ = false;
+      c.on_disable();
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) scheduler_.stop_all(*behaviour);
+    if (c.awoken_) c.on_destroy();
+  }
+  for (size_t i = 0; i < object.children_.size(); ++i) run_destroy_callbacks(*object.children_[i]);
+  for (auto& c : object.components_) {
+    c->mark_destroyed();
+    c->game_object_ = nullptr;
+  }
+  object.mark_destroyed();
+}
+
+void Engine::replace_active_scene(const std::string& name, const std::function<void(Scene&)>& build) {
+  while (active_->root_count() > 0) destroy_now(active_->release_root(*active_->root(0)));
+  std::erase_if(behaviours_, [](const Handle<Behaviour>& b) { return !b; });
+  active_ = std::make_unique<Scene>(*this, name);
+  ++building_;
+  build(*active_);
+  --building_;
+  if (building_ == 0) wake_deferred();
+}
+
+void Engine::component_attached(Component& component) {
+  component.engine_ = this;
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviours_.emplace_back(behaviour);
+  if (building_ > 0) {
+    deferred_wake_.emplace_back(component);
+  } else {
+    component.refresh();
+  }
+}
+
+void Engine::wake_deferred() {
+  // Wakes in creation order, each component's awake followed by its on_enable.
+  for (size_t i = 0; i < deferred_wake_.size(); ++i) {
+    if (Component* c = deferred_wake_[i].get()) c->refresh();
+  }
+  deferred_wake_.clear();
+}
+
+}  // namespace engine

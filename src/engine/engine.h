@@ -1,0 +1,130 @@
+#pragma once
+// The engine: owns the scenes, the clock of game time, the scheduler, the preference store,
+// the log and the random source, and runs the frame loop.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/handle.h"
+#include "engine/log.h"
+#include "engine/pref_store.h"
+#include "engine/scene_manager.h"
+#include "engine/scheduler.h"
+#include "engine/system.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Random;
+class Scene;
+
+struct EngineOptions {
+  uint64_t seed = 0;                  // seed of the random source
+  std::unique_ptr<PrefStore> prefs{};  // the preference store; in memory when not given
+  std::unique_ptr<Clock> clock{};      // the local clock; the system's when not given
+  bool threaded_loads = false;        // background loads prepare on a worker thread
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Scheduler& scheduler() { return scheduler_; }
+  SceneManager& scenes() { return scenes_; }
+  Log& log() { return log_; }
+  Random& random() { return *random_; }
+  PrefStore& prefs() { return *prefs_; }
+  void set_prefs(std::unique_ptr<PrefStore> prefs);
+  Clock& clock() { return *clock_; }
+  void set_clock(std::unique_ptr<Clock> clock);
+
+  // The scene loaded last, and the one that holds objects kept across scene changes.
+  Scene& active_scene() { return *active_; }
+  Scene& persistent_scene() { return *persistent_; }
+  // Makes a root object survive scene changes (an object with a parent is made a root first).
+  void make_persistent(GameObject& object);
+
+  // Lookups among shown objects: the active scene first, then the persistent one, each in
+  // scene order. nullptr when none is found.
+  GameObject* find(std::string_view name) const;
+  GameObject* find_with_tag(std::string_view tag) const;
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  // The first enabled behaviour of type T on a shown object, in update order.
+  template <class T>
+  T* find_object_of_type() const {
+    for (const auto& handle : behaviours_) {
+      if (auto* typed = dynamic_cast<T*>(handle.get()); typed && typed->is_active_and_enabled()) return typed;
+    }
+    return nullptr;
+  }
+
+  // Destroys an object and its children at the end of the frame; until then it stays usable.
+  void destroy(GameObject& object);
+
+  // Adds a system (physics, widget input, tweens, renderer); the engine does not own it.
+  void add_system(EngineSystem& system);
+  void remove_system(EngineSystem& system);
+  // The first system of type T (the physics world, the input state), or nullptr.
+  template <class T>
+  T* system() const {
+    for (EngineSystem* s : systems_) {
+      if (auto* typed = dynamic_cast<T*>(s)) return typed;
+    }
+    return nullptr;
+  }
+
+  // Runs one frame that took `real_seconds` of real time.
+  void frame(double real_seconds);
+
+  // Number of behaviours alive, for benchmarks and diagnostics.
+  size_t behaviour_count() const { return behaviours_.size(); }
+
+  // --- used by the scene manager and the object model ---
+
+  // Destroys the active scene's objects and builds a new scene with `build`.
+  void replace_active_scene(const std::string& name, const std::function<void(Scene&)>& build);
+  // Called for each new component; wakes it now, or after the scene build under way.
+  void component_attached(Component& component);
+  // True while a scene is being built: components wake when it is complete.
+  bool building() const { return building_ > 0; }
+
+ private:
+  void run_starts();
+  void run_fixed_steps();
+  void run_destruction();
+  // Destroys `object` and its subtree now (callbacks first, then memory).
+  void destroy_now(std::unique_ptr<GameObject> object);
+  void mark_dying(GameObject& object);
+  void run_destroy_callbacks(GameObject& object);
+  void wake_deferred();
+
+  Log log_;                                    // diagnostics
+  Time time_;                                  // game time
+  Scheduler scheduler_{time_, log_};           // delayed calls and sequences
+  std::unique_ptr<Random> random_;             // seeded random source
+  std::unique_ptr<PrefStore> prefs_;           // saved progress
+  std::unique_ptr<Clock> clock_;               // local clock
+  std::unique_ptr<Scene> persistent_;          // objects kept across scene changes
+  std::unique_ptr<Scene> active_;              // the scene loaded last
+  SceneManager scenes_{*this};                 // recipes and loads
+  std::vector<Handle<Behaviour>> behaviours_;  // in creation order: the update order
+  std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
+  std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
+  std::vector<EngineSystem*> systems_;         // in the order added
+  int building_ = 0;                           // depth of scene builds under way
+};
+
+}  // namespace engine

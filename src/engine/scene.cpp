@@ -1,0 +1,92 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+namespace {
+
+// Visits the shown objects under `object` depth first; stops when `visit` returns true.
+template <class Visit>
+bool visit_shown(GameObject& object, Visit& visit) {
+  if (!object.active_in_hierarchy()) return false;
+  if (visit(object)) return true;
+  for (size_t i = 0; i < object.child_count(); ++i) {
+    if (visit_shown(*object.child(i), visit)) return true;
+  }
+  return false;
+}
+
+size_t count_objects(const GameObject& object) {
+  size_t count = 1;
+  for (size_t i = 0; i < object.child_count(); ++i) count += count_objects(*object.child(i));
+  return count;
+}
+
+}  // namespace
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::create(std::string name) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& ref = *object;
+  roots_.push_back(std::move(object));
+  ref.refresh_hierarchy();
+  return ref;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  GameObject* found = nullptr;
+  auto visit = [&](GameObject& o) {
+    if (o.name() != name) return false;
+    found = &o;
+    return true;
+  };
+  for (const auto& root : roots_) {
+    if (visit_shown(*root, visit)) break;
+  }
+  return found;
+}
+
+GameObject* Scene::find_with_tag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  auto visit = [&](GameObject& o) {
+    if (o.tag() != tag) return false;
+    found = &o;
+    return true;
+  };
+  for (const auto& root : roots_) {
+    if (visit_shown(*root, visit)) break;
+  }
+  return found;
+}
+
+void Scene::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+  auto visit = [&](GameObject& o) {
+    if (o.tag() == tag) out.push_back(&o);
+    return false;
+  };
+  for (const auto& root : roots_) visit_shown(*root, visit);
+}
+
+size_t Scene::object_count() const {
+  size_t count = 0;
+  for (const auto& root : roots_) count += count_objects(*root);
+  return count;
+}
+
+std::unique_ptr<GameObject> Scene::release_root(GameObject& root) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<GameObject> taken = std::move(*it);
+  roots_.erase(it);
+  return taken;
+}
+
+void Scene::adopt_root(std::unique_ptr<GameObject> root) { roots_.push_back(std::move(root)); }
+
+}  // namespace engine

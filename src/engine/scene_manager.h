@@ -1,0 +1,100 @@
+#pragma once
+// Scenes by name: the recipes that build them, immediate loads and background loads.
+//
+// A scene is built by code from data. Its recipe may first prepare (read and parse data files,
+// touching no engine state), which a background load does off the frame loop; the build itself
+// (creating objects and components) always runs on the main thread, at the end of a frame.
+
+#include <any>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+struct SceneRecipe {
+  // Reports preparation progress from 0 to 1.
+  using Progress = std::function<void(float)>;
+  // Optional heavy preparation; its result is handed to `build`.
+  std::function<std::any(const Progress&)> prepare;
+  // Creates the scene's objects and wires their fields.
+  std::function<void(Scene&, std::any& prepared)> build;
+};
+
+// A background load in progress, as its requester sees it.
+class AsyncLoad {
+ public:
+  explicit AsyncLoad(std::string scene) : scene_(std::move(scene)) {}
+
+  const std::string& scene_name() const { return scene_; }
+  // 0 to 0.9 while preparing, held at 0.9 until activation is allowed, 1 once the new scene
+  // has replaced the old one.
+  float progress() const { return progress_.load(); }
+  // The new scene is the active one.
+  bool done() const { return done_.load(); }
+  // Whether the prepared scene may replace the current one; switching it on again does nothing.
+  bool allow_activation() const { return allow_activation_.load(); }
+  void set_allow_activation(bool allow) { allow_activation_.store(allow); }
+
+ private:
+  friend class SceneManager;
+  std::string scene_;                        // the scene being loaded
+  std::atomic<float> progress_{0.0f};        // as reported
+  std::atomic<bool> prepared_{false};        // preparation has finished
+  std::atomic<bool> done_{false};            // activated
+  std::atomic<bool> allow_activation_{true}; // may activate once prepared
+  std::any prepared_data_;                   // preparation's result (written before prepared_)
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  void register_scene(std::string name, SceneRecipe recipe);
+  bool has_scene(std::string_view name) const;
+
+  // Replaces the active scene at the end of this frame. An unknown name writes one log line
+  // and changes nothing; returns whether the load was accepted.
+  bool load(std::string_view name);
+  // Starts a background load; nullptr (and a log line) for an unknown name.
+  std::shared_ptr<AsyncLoad> load_async(std::string_view name);
+  // Builds a scene at once, replacing the active one: for the first scene, before any frame.
+  bool load_now(std::string_view name);
+
+  // Background loads prepare on a worker thread (the desktop game) or, deterministically, on
+  // the main thread at the end of the frame after the request (tests, the headless runner).
+  void set_threaded(bool threaded) { threaded_ = threaded; }
+
+  // Frame step 10: prepares inline loads, then activates at most one due scene.
+  void end_of_frame();
+
+ private:
+  struct Pending {
+    std::shared_ptr<AsyncLoad> load;  // what the requester watches
+    std::thread worker;               // the preparing thread, if threaded
+  };
+
+  const SceneRecipe* recipe(std::string_view name) const;
+  void prepare(AsyncLoad& load, const SceneRecipe& recipe);
+  void activate(const std::string& name, std::any& prepared);
+
+  Engine& engine_;
+  std::map<std::string, SceneRecipe, std::less<>> recipes_;  // by scene name
+  std::string immediate_;                                   // scene to load at frame end, if any
+  std::vector<Pending> pending_;                            // background loads, in request order
+  bool threaded_ = false;                                   // prepare on worker threads
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/transform.h"
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+namespace {
+Vec3 scaled(Vec3 a, Vec3 b) { return Vec3{a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 divided(Vec3 a, Vec3 b) {
+  auto safe = [](float n, float d) { return d == 0.0f ? 0.0f : n / d; };
+  return Vec3{safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
+}
+}  // namespace
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::set_local_position(Vec3 position) {
+  local_position_ = position;
+  ++version_;
+}
+
+void Transform::set_local_rotation(Quat rotation) {
+  local_rotation_ = rotation.normalized();
+  ++version_;
+}
+
+void Transform::set_local_scale(Vec3 scale) {
+  local_scale_ = scale;
+  ++version_;
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->transform_point(local_position_) : local_position_;
+}
+
+void Transform::set_position(Vec3 position) {
+  const Transform* p = parent();
+  set_local_position(p ? p->inverse_transform_point(position) : position);
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+void Transform::set_rotation(Quat rotation) {
+  const Transform* p = parent();
+  set_local_rotation(p ? p->rotation().inverse() * rotation : rotation);
+}
+
+Vec3 Transform::lossy_scale() const {
+  const Transform* p = parent();
+  return p ? scaled(p->lossy_scale(), local_scale_) : local_scale_;
+}
+
+void Transform::set_position_and_rotation(Vec3 position, Quat rotation) {
+  set_position(position);
+  set_rotation(rotation);
+}
+
+void Transform::look_at(Vec3 target, Vec3 world_up) {
+  const Vec3 direction = target - position();
+  if (direction.length() <= 1e-6f) return;  // looking at itself: keep the current rotation
+  set_rotation(Quat::look_rotation(direction, world_up));
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+  return position() + rotation() * scaled(lossy_scale(), local);
+}
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+  return divided(rotation().inverse() * (world - position()), lossy_scale());
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Where an object is: position, rotation and scale relative to its parent, and the world
+// values derived from them.
+
+#include <cstdint>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& game_object() const { return owner_; }
+  // The parent's transform, or nullptr for a root object.
+  Transform* parent() const;
+
+  Vec3 local_position() const { return local_position_; }
+  void set_local_position(Vec3 position);
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(Quat rotation);
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec3 scale);
+  Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  void set_local_euler_angles(Vec3 degrees) { set_local_rotation(Quat::euler(degrees.x, degrees.y, degrees.z)); }
+
+  Vec3 position() const;
+  void set_position(Vec3 position);
+  Quat rotation() const;
+  void set_rotation(Quat rotation);
+  Vec3 euler_angles() const { return rotation().euler_angles(); }
+  void set_euler_angles(Vec3 degrees) { set_rotation(Quat::euler(degrees.x, degrees.y, degrees.z)); }
+  // Scale of the parents and this object multiplied (exact without rotated non-uniform scale).
+  Vec3 lossy_scale() const;
+  void set_position_and_rotation(Vec3 position, Quat rotation);
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+
+  // Turns the object so that its forward axis points at `target` (world space).
+  void look_at(Vec3 target, Vec3 world_up = Vec3::up());
+  // Moves by `delta` in world space.
+  void translate(Vec3 delta) { set_position(position() + delta); }
+  // Turns by Euler angles about the object's own axes.
+  void rotate(Vec3 degrees) { set_local_rotation(local_rotation_ * Quat::euler(degrees.x, degrees.y, degrees.z)); }
+
+  // A point given in this object's space, in world space, and back.
+  Vec3 transform_point(Vec3 local) const;
+  Vec3 inverse_transform_point(Vec3 world) const;
+  // A direction (rotation only) from this object's space to world space.
+  Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+
+  // Grows by one each time this transform is set by code; physics compares it to notice moves.
+  uint64_t version() const { return version_; }
+
+ private:
+  GameObject& owner_;               // the object this transform places
+  Vec3 local_position_;             // relative to the parent
+  Quat local_rotation_;             // relative to the parent
+  Vec3 local_scale_{1, 1, 1};       // relative to the parent
+  uint64_t version_ = 0;            // code writes so far
+};
+
+}  // namespace engine

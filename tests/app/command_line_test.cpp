@@ -1,0 +1,58 @@
+// Runs the game binary as a player or a script would, and reads what it prints.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct GameRun {
+  int exit_code;       // the process's exit status
+  std::string output;  // standard output and standard error together
+};
+
+GameRun run_game(const std::string& arguments) {
+  const std::string command = std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+  GameRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(CommandLine, HeadlessRunKeepsProgressInTheDataFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vortelo-cli-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const GameRun run = run_game("--headless --frames 70 --seed 3 --data-dir " + dir.string());
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("70 frames, 1.00 s of game time"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cash 0, gems 0, levels 0"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "progress.db"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, BadArgumentsAreClearErrors) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  for (const Case c : {Case{"--frobnicate", "unknown option '--frobnicate'"},
+                       Case{"--frames", "--frames needs a value"},
+                       Case{"--frames ten", "--frames takes a whole number, not 'ten'"},
+                       Case{"--seed -1", "--seed takes a whole number, not '-1'"}}) {
+    const GameRun run = run_game(c.arguments);
+    EXPECT_EQ(run.exit_code, 2) << c.arguments;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("usage: vortelo"), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace

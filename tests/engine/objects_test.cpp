@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<engine::GameObject*>& objects) {
+  std::vector<std::string> out;
+  for (auto* o : objects) out.push_back(o->name());
+  return out;
+}
+
+// Builds:  a(tag t) { a1(t) { a11(t) }, a2(t, hidden) { a21(t) } }   b(t)   c(hidden, t)
+struct Tree {
+  engine::Engine engine;
+  engine::Scene& scene = engine.active_scene();
+  engine::GameObject& a = scene.create("a");
+  engine::GameObject& a1 = a.create_child("a1");
+  engine::GameObject& a11 = a1.create_child("a11");
+  engine::GameObject& a2 = a.create_child("a2");
+  engine::GameObject& a21 = a2.create_child("a21");
+  engine::GameObject& b = scene.create("b");
+  engine::GameObject& c = scene.create("c");
+  Tree() {
+    for (auto* o : {&a, &a1, &a11, &a2, &a21, &b, &c}) o->set_tag("t");
+    a2.set_active(false);
+    c.set_active(false);
+  }
+};
+
+TEST(Lookups, FindOnlyShownObjectsInSceneOrder) {
+  Tree t;
+  EXPECT_THAT(names(t.engine.find_all_with_tag("t")), ElementsAre("a", "a1", "a11", "b"));
+  EXPECT_EQ(t.engine.find_with_tag("t"), &t.a);
+  EXPECT_EQ(t.engine.find("a11"), &t.a11);
+  EXPECT_EQ(t.engine.find("a21"), nullptr) << "its parent is hidden";
+  EXPECT_EQ(t.engine.find("c"), nullptr);
+  EXPECT_EQ(t.engine.find("nothing"), nullptr);
+  t.a2.set_active(true);
+  EXPECT_THAT(names(t.engine.find_all_with_tag("t")), ElementsAre("a", "a1", "a11", "a2", "a21", "b"));
+  t.a.set_active(false);
+  EXPECT_THAT(names(t.engine.find_all_with_tag("t")), ElementsAre("b"));
+}
+
+TEST(Lookups, ChildrenByIndexAndName) {
+  Tree t;
+  EXPECT_EQ(t.a.child_count(), 2u);
+  EXPECT_EQ(t.a.child(1), &t.a2);
+  EXPECT_EQ(t.a.child(2), nullptr);
+  EXPECT_EQ(t.a.find_child("a2"), &t.a2) << "a direct child is found by name even when hidden";
+  EXPECT_EQ(t.a.find_child("a11"), nullptr);
+  EXPECT_EQ(t.a2.sibling_index(), 1u);
+  EXPECT_EQ(t.b.sibling_index(), 1u);
+}
+
+TEST(Lookups, ReparentingKeepsTheWorldPlaceAndMovesTheObjectInTheOrder) {
+  Tree t;
+  t.a.transform().set_position({10, 0, 0});
+  t.b.transform().set_position({1, 2, 3});
+  t.b.set_parent(&t.a);
+  EXPECT_EQ(t.a.child(2), &t.b);
+  EXPECT_TRUE(engine::nearly_equal(t.b.transform().position(), engine::Vec3{1, 2, 3}));
+  EXPECT_TRUE(engine::nearly_equal(t.b.transform().local_position(), engine::Vec3{-9, 2, 3}));
+  t.a.set_parent(&t.a11);  // would be its own ancestor: refused
+  EXPECT_EQ(t.a.parent(), nullptr);
+}
+
+class Probe : public engine::Behaviour {
+ public:
+  int value = 7;  // read after the scene has gone
+};
+
+TEST(Handles, EmptyOnceTheObjectIsDestroyed) {
+  engine::Engine engine;
+  auto& o = engine.active_scene().create("o");
+  auto& probe = o.add_component<Probe>();
+  engine::Handle<engine::GameObject> object_handle(o);
+  engine::Handle<engine::Behaviour> as_base = engine::Handle<Probe>(probe);
+  engine::Handle<engine::GameObject> never_set;
+  EXPECT_EQ(object_handle.get(), &o);
+  EXPECT_EQ(as_base.get(), &probe);
+  EXPECT_FALSE(never_set);
+  engine.destroy(o);
+  engine.frame(0.01);
+  EXPECT_FALSE(object_handle);
+  EXPECT_EQ(as_base.get(), nullptr);
+}
+
+TEST(Scenes, PersistentObjectsSurviveAndSharedRecordsStayReadable) {
+  engine::Engine engine;
+  std::shared_ptr<Probe> record;  // as a controller's static instance keeps it
+  engine::Handle<engine::GameObject> scene_object;
+  engine.scenes().register_scene("Menu", {.prepare = {}, .build = [&](engine::Scene& s, std::any&) {
+                                            auto& holder = s.create("holder");
+                                            record = holder.add_component<Probe>().shared_self<Probe>();
+                                            scene_object = &s.create("panel");
+                                            auto& kept = s.create("kept");
+                                            kept.set_tag("keep");
+                                            s.engine().make_persistent(kept);
+                                          }});
+  engine.scenes().register_scene("after", {.prepare = {}, .build = [](engine::Scene& s, std::any&) { s.create("track"); }});
+  ASSERT_TRUE(engine.scenes().load_now("Menu"));
+  EXPECT_EQ(engine.active_scene().name(), "Menu");
+  ASSERT_TRUE(engine.scenes().load("after"));
+  EXPECT_EQ(engine.active_scene().name(), "Menu") << "an immediate load swaps at the end of the frame";
+  engine.frame(0.01);
+  EXPECT_EQ(engine.active_scene().name(), "after");
+  EXPECT_FALSE(scene_object);
+  ASSERT_NE(engine.find_with_tag("keep"), nullptr);
+  EXPECT_NE(engine.find("track"), nullptr);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->value, 7);
+  EXPECT_EQ(record->game_object(), nullptr);
+  EXPECT_FALSE(record->alive());
+}
+
+TEST(Scenes, UnknownSceneIsOneLogLineAndNoChange) {
+  engine::Engine engine;
+  engine.log().capture();
+  EXPECT_FALSE(engine.scenes().load("Menu"));
+  EXPECT_EQ(engine.scenes().load_async("Menu"), nullptr);
+  engine.frame(0.01);
+  EXPECT_EQ(engine.log().lines().size(), 2u);
+  EXPECT_TRUE(engine.log().contains("Scene 'Menu' is not registered"));
+}
+
+engine::SceneRecipe slow_recipe(std::atomic<int>& built) {
+  return {.prepare =
+              [](const engine::SceneRecipe::Progress& progress) {
+                for (int i = 1; i <= 4; ++i) progress(i / 4.0f);
+                return std::any(42);
+              },
+          .build = [&built](engine::Scene& s, std::any& prepared) {
+            built = std::any_cast<int>(prepared);
+            s.create("menu root");
+          }};
+}
+
+TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "inline");
+    engine::Engine engine(engine::EngineOptions{.threaded_loads = threaded});
+    std::atomic<int> built = 0;
+    engine.scenes().register_scene("Menu", slow_recipe(built));
+    auto load = engine.scenes().load_async("Menu");
+    ASSERT_NE(load, nullptr);
+    load->set_allow_activation(false);
+    for (int i = 0; i < 1000 && load->progress() < 0.9f; ++i) {
+      engine.frame(0.01);
+      if (threaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    for (int i = 0; i < 10; ++i) engine.frame(0.01);
+    EXPECT_FALSE(load->done());
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(engine.find("menu root"), nullptr);
+
+    load->set_allow_activation(true);
+    load->set_allow_activation(true);
+    engine.frame(0.01);
+    EXPECT_TRUE(load->done());
+    EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+    EXPECT_EQ(built, 42);
+    EXPECT_EQ(engine.active_scene().name(), "Menu");
+    EXPECT_NE(engine.find("menu root"), nullptr);
+  }
+}
+
+}  // namespace
