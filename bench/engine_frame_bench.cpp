@@ -22,10 +22,11 @@ class Busy : public engine::Behaviour {
     auto& t = *transform();
     t.set_local_rotation(t.local_rotation() * engine::Quat::euler(0, 1, 0));
     benchmark::DoNotOptimize(t.position());
-    if (++frames_ % 70 == 0) invoke("tick", 1.0);  // keeps about 50 calls pending across all
+    if (schedules_ && ++frames_ % 70 == 0) invoke("tick", 1.0);  // about 50 pending across all
   }
   void late_update() override { benchmark::DoNotOptimize(transform()->forward()); }
-  bool looks_up_ = false;  // one in ten looks an object up by tag every frame
+  bool looks_up_ = false;   // one in ten looks an object up by tag every frame
+  bool schedules_ = false;  // one in three keeps a delayed call pending
   int frames_ = 0;
   int ticks_ = 0;
 };
@@ -42,16 +43,13 @@ void BM_EngineFrame_RaceSizedScene(benchmark::State& state) {
       if (behaviours < 150 && i < 4) {
         auto& busy = child.add_component<Busy>();
         busy.looks_up_ = behaviours % 10 == 0;
+        busy.schedules_ = behaviours % 3 == 0;
         busy.frames_ = behaviours;  // spreads the delayed calls over the frames
         ++behaviours;
       }
     }
   }
   scene.create("player").set_tag("Player");
-  for (int i = 0; i < 50; ++i) {
-    auto* target = engine.find("node0");
-    target->get_component<Busy>()->invoke("tick", 1.0 + i * 0.01);
-  }
   for (auto _ : state) engine.frame(1.0 / 70.0);
   state.counters["objects"] = static_cast<double>(scene.object_count());
   state.counters["behaviours"] = static_cast<double>(engine.behaviour_count());

@@ -189,7 +189,7 @@ Duration operator-(const LocalTime& a, const LocalTime& b) {
 
 std::string LocalTime::to_round_trip() const {
   const int offset = offset_minutes_ < 0 ? -offset_minutes_ : offset_minutes_;
-  char buf[48];
+  char buf[96];  // roomy enough for any int the compiler imagines
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", year(),
                 month(), day(), hour(), minute(), second(),
                 static_cast<long long>(sub_second_ticks()), offset_minutes_ < 0 ? '-' : '+',
