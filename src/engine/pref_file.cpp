@@ -38,7 +38,7 @@ constexpr const char* kCreateLayout =
     "PRAGMA application_id = 1448038996;"  // kApplicationId
     "PRAGMA user_version = 1;"             // kLayoutVersion
     "COMMIT;";
-static_assert(kApplicationId == 1448038996);
+static_assert(kApplicationId == 1448038996 && kLayoutVersion == 1, "kCreateLayout spells both out");
 
 // The companions SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
