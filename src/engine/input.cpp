@@ -1,0 +1,325 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+
+namespace engine {
+
+namespace {
+
+// The inputs alive, with their engines: how scene components (focus on enable) find theirs.
+std::vector<std::pair<const Engine*, Input*>>& inputs() {
+  static std::vector<std::pair<const Engine*, Input*>> all;
+  return all;
+}
+
+// True when touches stop at this object: a drawn element that catches them, or a control.
+bool catches_touches(const GameObject& object) {
+  for (const Graphic* g : object.get_components<Graphic>()) {
+    if (g->raycast_target && g->is_active_and_enabled()) return true;
+  }
+  const Selectable* s = object.get_component<Selectable>();
+  return s != nullptr && s->is_active_and_enabled();
+}
+
+// Depth first in scene order, so the last object found under the point is the one on top.
+void topmost_at(GameObject& object, Vec2 point, Vec2 canvas, GameObject*& top) {
+  if (!object.active_in_hierarchy()) return;
+  if (catches_touches(object) && canvas_rect(object, canvas).contains(point)) top = &object;
+  for (size_t i = 0; i < object.child_count(); ++i) topmost_at(*object.child(i), point, canvas, top);
+}
+
+// How far along a control's rectangle a canvas point lies, 0..1, in the control's direction.
+float fraction_along(Direction direction, const Rect& r, Vec2 p) {
+  const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+  const float extent = horizontal ? r.width : r.height;
+  if (!(extent > 0.0f)) return 0.0f;
+  const float f = clamp01(horizontal ? (p.x - r.x) / extent : (p.y - r.y) / extent);
+  return direction == Direction::RightToLeft || direction == Direction::TopToBottom ? 1.0f - f : f;
+}
+
+}  // namespace
+
+Input::Input(Engine& engine) : engine_(engine) {
+  inputs().emplace_back(&engine, this);
+  engine.add_system(*this);
+}
+
+Input::~Input() {
+  engine_.remove_system(*this);
+  std::erase_if(inputs(), [this](const auto& e) { return e.second == this; });
+}
+
+Input* Input::of(const Engine& engine) {
+  auto& all = inputs();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (it->first == &engine) return it->second;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Feeding
+
+void Input::begin_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchBegin, .touch = id, .position = position}); }
+void Input::move_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchMove, .touch = id, .position = position}); }
+void Input::end_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchEnd, .touch = id, .position = position}); }
+void Input::cancel_touch(int id) { queue_.push_back({.kind = Kind::TouchCancel, .touch = id}); }
+void Input::scroll_wheel(float amount) { pending_wheel_ += amount; }
+void Input::press_key(Key key) { queue_.push_back({.kind = Kind::KeyDown, .key = key}); }
+void Input::release_key(Key key) { queue_.push_back({.kind = Kind::KeyUp, .key = key}); }
+void Input::press(Button& button) { queue_.push_back({.kind = Kind::Tap, .button = Handle<Button>(button)}); }
+void Input::hold(Button& button) { queue_.push_back({.kind = Kind::Hold, .button = Handle<Button>(button)}); }
+void Input::release(Button& button) { queue_.push_back({.kind = Kind::Release, .button = Handle<Button>(button)}); }
+void Input::type_text(std::string utf8) { queue_.push_back({.kind = Kind::Text, .text = std::move(utf8)}); }
+void Input::erase_character() { queue_.push_back({.kind = Kind::Erase}); }
+
+bool Input::queue_by_name(Kind kind, std::string_view name) {
+  GameObject* object = engine_.find(name);
+  Button* button = object ? object->get_component<Button>() : nullptr;
+  if (button == nullptr) {
+    engine_.log().warning("Input: no shown object '" + std::string(name) + "' with a button");
+    return false;
+  }
+  queue_.push_back({.kind = kind, .button = Handle<Button>(button)});
+  return true;
+}
+
+bool Input::press(std::string_view name) { return queue_by_name(Kind::Tap, name); }
+bool Input::hold(std::string_view name) { return queue_by_name(Kind::Hold, name); }
+bool Input::release(std::string_view name) { return queue_by_name(Kind::Release, name); }
+
+void Input::select(GameObject* object) { selected_ = Handle<GameObject>(object); }
+
+// ---------------------------------------------------------------------------------------------
+// The input step
+
+void Input::on_input(Engine& /*engine*/) {
+  for (KeyState& k : keys_) k.down = k.up = false;
+  // Fingers lifted last frame are gone; the others have not moved until events say so.
+  std::erase_if(touch_states_, [](const TouchState& t) {
+    return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+  });
+  for (TouchState& t : touch_states_) {
+    t.touch.phase = TouchPhase::Stationary;
+    t.touch.delta = Vec2::zero();
+  }
+  wheel_ = std::exchange(pending_wheel_, 0.0f);
+
+  // Handlers run by these events may feed more input; that waits for the next frame.
+  std::vector<Event> events = std::exchange(queue_, {});
+  std::vector<Event> later;
+  std::vector<int> touches_changed;  // fingers that began or ended in this frame
+  for (const Event& e : events) {
+    const bool touch_event = e.kind == Kind::TouchBegin || e.kind == Kind::TouchMove || e.kind == Kind::TouchEnd ||
+                             e.kind == Kind::TouchCancel;
+    if (touch_event && std::find(touches_changed.begin(), touches_changed.end(), e.touch) != touches_changed.end()) {
+      later.push_back(e);
+      continue;
+    }
+    handle(e, touches_changed);
+  }
+  later.insert(later.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+  queue_ = std::move(later);
+
+  drop_unusable_holds();
+
+  touches_.clear();
+  for (const TouchState& t : touch_states_) touches_.push_back(t.touch);
+}
+
+Input::TouchState* Input::find_touch(int id) {
+  for (TouchState& t : touch_states_) {
+    if (t.touch.id == id) return &t;
+  }
+  return nullptr;
+}
+
+void Input::handle(const Event& e, std::vector<int>& touches_changed) {
+  switch (e.kind) {
+    case Kind::TouchBegin: {
+      if (TouchState* known = find_touch(e.touch)) {
+        // A second begin without an end: the front end lost the lift; take it as a move.
+        known->touch.delta += e.position - known->touch.position;
+        known->touch.position = e.position;
+        known->touch.phase = TouchPhase::Moved;
+        return;
+      }
+      TouchState state;
+      state.touch = Touch{e.touch, e.position, Vec2::zero(), TouchPhase::Began};
+      touches_changed.push_back(e.touch);
+      Selectable* control = control_at(e.position);
+      // A touch selects what it lands on, and so takes the focus from an input field elsewhere.
+      selected_ = Handle<GameObject>(control ? control->game_object() : nullptr);
+      if (control != nullptr && control->usable()) {
+        state.control = Handle<Selectable>(control);
+        if (auto* button = dynamic_cast<Button*>(control)) {
+          begin_hold(*button, e.touch);
+        } else {
+          drag(*control, e.position);
+        }
+      }
+      touch_states_.push_back(std::move(state));
+      return;
+    }
+    case Kind::TouchMove: {
+      TouchState* t = find_touch(e.touch);
+      if (t == nullptr) return;
+      t->touch.delta += e.position - t->touch.position;
+      t->touch.position = e.position;
+      if (t->touch.phase != TouchPhase::Began) t->touch.phase = TouchPhase::Moved;
+      if (Selectable* control = t->control.get(); control != nullptr && control->usable()) drag(*control, e.position);
+      return;
+    }
+    case Kind::TouchEnd:
+    case Kind::TouchCancel: {
+      TouchState* t = find_touch(e.touch);
+      if (t == nullptr) return;
+      const bool lifted = e.kind == Kind::TouchEnd;
+      if (lifted) {
+        t->touch.delta += e.position - t->touch.position;
+        t->touch.position = e.position;
+      }
+      t->touch.phase = lifted ? TouchPhase::Ended : TouchPhase::Canceled;
+      touches_changed.push_back(e.touch);
+      if (auto* button = dynamic_cast<Button*>(t->control.get())) {
+        // Lifting the finger over the button clicks it; sliding off first, or a cancel, does not.
+        const Vec2 point = screen_to_canvas(t->touch.position, screen_);
+        const bool over = button->game_object() != nullptr &&
+                          canvas_rect(*button->game_object(), canvas_size_for(screen_)).contains(point);
+        end_hold(*button, e.touch, lifted && over);
+      }
+      return;
+    }
+    case Kind::KeyDown: {
+      KeyState& k = keys_[index(e.key)];
+      if (!k.held) k.down = true;
+      k.held = true;
+      return;
+    }
+    case Kind::KeyUp: {
+      KeyState& k = keys_[index(e.key)];
+      if (k.held) k.up = true;
+      k.held = false;
+      return;
+    }
+    case Kind::Tap: {
+      Button* button = e.button.get();
+      if (button == nullptr || !button->usable()) return;
+      if (!held(*button)) {
+        run_bindings(button->on_press);
+        run_bindings(button->on_release);
+      }
+      button->click();
+      return;
+    }
+    case Kind::Hold: {
+      Button* button = e.button.get();
+      if (button == nullptr || !button->usable()) return;
+      for (const Hold& h : holds_) {
+        if (h.button == button && !h.touch) return;  // already held from code
+      }
+      begin_hold(*button, std::nullopt);
+      return;
+    }
+    case Kind::Release: {
+      Button* button = e.button.get();
+      if (button == nullptr) return;
+      const bool from_code = std::any_of(holds_.begin(), holds_.end(),
+                                         [&](const Hold& h) { return h.button == button && !h.touch; });
+      if (from_code) end_hold(*button, std::nullopt, true);
+      return;
+    }
+    case Kind::Text:
+    case Kind::Erase: {
+      GameObject* object = selected_.get();
+      auto* field = object ? object->get_component<InputField>() : nullptr;
+      if (field == nullptr || !field->usable()) return;
+      if (e.kind == Kind::Text) {
+        field->append(e.text);
+      } else {
+        field->erase_last_character();
+      }
+      return;
+    }
+  }
+}
+
+Selectable* Input::control_at(Vec2 screen_point) const {
+  const Vec2 canvas = canvas_size_for(screen_);
+  const Vec2 point = screen_to_canvas(screen_point, screen_);
+  GameObject* top = nullptr;
+  for (Scene* scene : {&engine_.active_scene(), &engine_.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) topmost_at(*scene->root(i), point, canvas, top);
+  }
+  // The touch goes to the first control on the object it landed on or above it (the label of
+  // a button lands on the label).
+  for (GameObject* o = top; o != nullptr; o = o->parent()) {
+    if (auto* s = o->get_component<Selectable>(); s != nullptr && s->is_active_and_enabled()) return s;
+  }
+  return nullptr;
+}
+
+void Input::drag(Selectable& control, Vec2 screen_point) const {
+  GameObject* object = control.game_object();
+  if (object == nullptr) return;
+  const Rect r = canvas_rect(*object, canvas_size_for(screen_));
+  const Vec2 point = screen_to_canvas(screen_point, screen_);
+  if (auto* slider = dynamic_cast<Slider*>(&control)) {
+    slider->set_normalized_value(fraction_along(slider->direction, r, point));
+  } else if (auto* bar = dynamic_cast<ScrollBar*>(&control)) {
+    // The handle's middle follows the finger; a bar whose handle fills it cannot scroll.
+    if (bar->size() < 1.0f) {
+      const float f = fraction_along(bar->direction, r, point);
+      bar->set_value((f - bar->size() * 0.5f) / (1.0f - bar->size()));
+    }
+  }
+}
+
+bool Input::held(const Button& button) const {
+  return std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == &button; });
+}
+
+void Input::begin_hold(Button& button, std::optional<int> touch) {
+  const bool already = held(button);
+  holds_.push_back({Handle<Button>(button), touch});
+  button.pressed_ = true;
+  if (!already) run_bindings(button.on_press);
+}
+
+void Input::end_hold(Button& button, std::optional<int> touch, bool click) {
+  auto it = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == &button && h.touch == touch; });
+  if (it == holds_.end()) return;
+  holds_.erase(it);
+  if (!held(button)) {
+    button.pressed_ = false;
+    run_bindings(button.on_release);
+  }
+  if (click) button.click();
+}
+
+void Input::drop_unusable_holds() {
+  std::vector<Handle<Button>> dropped;  // each button once
+  std::erase_if(holds_, [&](const Hold& h) {
+    const Button* button = h.button.get();
+    if (button != nullptr && button->usable()) return false;
+    if (button != nullptr && std::find(dropped.begin(), dropped.end(), h.button) == dropped.end()) {
+      dropped.push_back(h.button);
+    }
+    return true;
+  });
+  // An unusable button loses all its holds at once, so none of these is still held.
+  for (const Handle<Button>& handle : dropped) {
+    if (Button* button = handle.get()) {
+      button->pressed_ = false;
+      run_bindings(button->on_release);
+    }
+  }
+}
+
+}  // namespace engine

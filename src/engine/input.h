@@ -1,0 +1,176 @@
+#pragma once
+// The input state of a frame: touches, the mouse wheel, the game's keys and the device back key,
+// and the widget clicks they cause.
+//
+// Headless by design: the desktop front end (from its window events) or the headless runner
+// (from a scenario script) feeds it at any time, and everything fed takes effect at frame step
+// 2 (on_input), in the order it was fed. Then:
+// - a touch that begins on a button holds it (its pressed flag is set and its press bindings
+//   run); lifting the finger over it releases it and clicks it; a touch that begins on a slider
+//   or scroll bar drags it; one that begins on an input field selects it for typing;
+// - queued presses from press() click their buttons; hold() / release() hold a button across
+//   frames (the nitro and pedal buttons of a scripted race);
+// - a held button that is hidden, disabled or made not interactable lets go (release bindings,
+//   no click), so no steering or nitro state is left stuck on.
+// Touches and key edges then stay as they are for the rest of the frame; the game reads them.
+//
+// Touch positions are screen pixels from the bottom-left corner. Widgets are found on the
+// canvas (see widgets.h) that the screen size maps onto; later objects in scene order (the
+// persistent scene's after the active scene's) lie on top and catch the touch first.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/system.h"
+
+namespace engine {
+
+class Button;
+class Engine;
+class GameObject;
+class Selectable;
+
+// Where a touch is in its life, as seen in one frame.
+enum class TouchPhase {
+  Began,       // the finger came down in this frame
+  Moved,       // it moved in this frame
+  Stationary,  // it is down and did not move
+  Ended,       // it was lifted in this frame (gone the next)
+  Canceled,    // the system took it away in this frame (gone the next)
+};
+
+struct Touch {
+  int id = 0;                              // the same for one finger from Began to Ended
+  Vec2 position;                           // screen pixels from the bottom-left corner
+  Vec2 delta;                              // movement in this frame
+  TouchPhase phase = TouchPhase::Began;  // what happened to it in this frame
+};
+
+// The game's keys: the desktop keyboard's stand-ins for the on-screen controls, and the device
+// back key (Escape on the desktop).
+enum class Key { Left, Right, Gas, Brake, Nitro, Camera, Respawn, Pause, Back };
+inline constexpr size_t kKeyCount = 9;
+
+class Input final : public EngineSystem {
+ public:
+  // Adds itself to the engine's systems; let it go before the engine.
+  explicit Input(Engine& engine);
+  ~Input() override;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // The input made for `engine`, or nullptr when it has none.
+  static Input* of(const Engine& engine);
+
+  // --- fed by the front end or the headless runner; takes effect at the next input step ---
+
+  // Size of the screen in pixels (the reference 1280 x 720 until set).
+  void set_screen_size(Vec2 pixels) { screen_ = pixels; }
+  Vec2 screen_size() const { return screen_; }
+
+  // A finger: down, moved, lifted, or taken away by the system. A touch changes phase at most
+  // once a frame: what comes after a begin or an end of the same finger waits for the next one.
+  void begin_touch(int id, Vec2 position);
+  void move_touch(int id, Vec2 position);
+  void end_touch(int id, Vec2 position);
+  void cancel_touch(int id);
+  // Mouse wheel movement (positive away from the player); the frame's amounts add up.
+  void scroll_wheel(float amount);
+  void press_key(Key key);
+  void release_key(Key key);
+
+  // A tap on a button: its press and release bindings, then its click, if it is usable then.
+  void press(Button& button);
+  // Holds a button from the next input step until release(): its pressed flag and its press
+  // and release bindings, as a finger would (release() also clicks it, as lifting a finger over
+  // a button does).
+  void hold(Button& button);
+  void release(Button& button);
+  // The same for the first shown object called `name`; false, with one log line, when there
+  // is no such object with a button.
+  bool press(std::string_view name);
+  bool hold(std::string_view name);
+  bool release(std::string_view name);
+
+  // Typing into the selected input field: text added at its end, or its last character taken.
+  void type_text(std::string utf8);
+  void erase_character();
+
+  // The selected interface object (the input field that takes typing); set by touches and by
+  // code that hands the focus on. Takes effect at once.
+  void select(GameObject* object);
+  GameObject* selected() const { return selected_.get(); }
+
+  // --- read by the game during the frame ---
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  size_t touch_count() const { return touches_.size(); }
+  // Mouse wheel movement in this frame.
+  float mouse_wheel() const { return wheel_; }
+  // Held as of this frame / went down in this frame / came up in this frame.
+  bool key(Key key) const { return keys_[index(key)].held; }
+  bool key_down(Key key) const { return keys_[index(key)].down; }
+  bool key_up(Key key) const { return keys_[index(key)].up; }
+  bool back_key() const { return key(Key::Back); }
+  bool back_key_down() const { return key_down(Key::Back); }
+  bool back_key_up() const { return key_up(Key::Back); }
+
+  // Frame step 2.
+  void on_input(Engine& engine) override;
+
+ private:
+  enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp, Tap, Hold, Release, Text, Erase };
+  struct Event {
+    Kind kind = Kind::Erase;   // what happened
+    int touch = 0;             // touch events: the finger
+    Vec2 position{};           // touch events: where
+    Key key = Key::Back;       // key events: which key
+    Handle<Button> button{};   // tap, hold, release: which button
+    std::string text{};        // typing
+  };
+  struct TouchState {
+    Touch touch;                 // what the game reads
+    Handle<Selectable> control;  // the control the finger came down on, if any
+  };
+  struct Hold {
+    Handle<Button> button;     // the button held
+    std::optional<int> touch;  // the finger holding it; none for a hold() from code
+  };
+  struct KeyState {
+    bool held = false;  // down as of this frame
+    bool down = false;  // went down in this frame
+    bool up = false;    // came up in this frame
+  };
+
+  static size_t index(Key key) { return static_cast<size_t>(key); }
+  // Handles one event; false when it must wait for the next frame.
+  void handle(const Event& e, std::vector<int>& touches_changed);
+  TouchState* find_touch(int id);
+  // The control under a screen point, or nullptr.
+  Selectable* control_at(Vec2 screen_point) const;
+  void drag(Selectable& control, Vec2 screen_point) const;
+  bool held(const Button& button) const;
+  void begin_hold(Button& button, std::optional<int> touch);
+  void end_hold(Button& button, std::optional<int> touch, bool click);
+  // Lets go of holds whose button is gone or no longer usable.
+  void drop_unusable_holds();
+  bool queue_by_name(Kind kind, std::string_view name);
+
+  Engine& engine_;                            // whose scenes hold the widgets
+  Vec2 screen_{1280.0f, 720.0f};              // screen size in pixels
+  std::vector<Event> queue_;                  // fed and not yet handled, oldest first
+  std::vector<TouchState> touch_states_;      // fingers down (and those lifted this frame)
+  std::vector<Touch> touches_;                // this frame's touches, as the game reads them
+  std::vector<Hold> holds_;                   // buttons held, by fingers or by code
+  std::array<KeyState, kKeyCount> keys_{};    // the game's keys this frame
+  float wheel_ = 0.0f;                        // wheel movement this frame
+  float pending_wheel_ = 0.0f;                // wheel movement fed since the last input step
+  Handle<GameObject> selected_;               // the selected interface object
+};
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include "engine/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "engine/game_object.h"
+
+namespace engine {
+
+bool nearly_equal(Color a, Color b, float eps) {
+  return nearly_equal(a.r, b.r, eps) && nearly_equal(a.g, b.g, eps) && nearly_equal(a.b, b.b, eps) &&
+         nearly_equal(a.a, b.a, eps);
+}
+
+void run_bindings(std::vector<Binding> bindings) {
+  for (const Binding& binding : bindings) {
+    if (Behaviour* target = binding.target.get()) target->call(binding.operation, binding.argument);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+Vec2 canvas_size_for(Vec2 screen) {
+  if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return kReferenceCanvas;
+  return {kReferenceCanvas.y * screen.x / screen.y, kReferenceCanvas.y};
+}
+
+Vec2 screen_to_canvas(Vec2 point, Vec2 screen) {
+  if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return point;
+  const float scale = kReferenceCanvas.y / screen.y;
+  return point * scale;
+}
+
+Rect RectTransform::rect_in(const Rect& parent) const {
+  const Vec2 anchor_lo{parent.x + parent.width * anchor_min.x, parent.y + parent.height * anchor_min.y};
+  const Vec2 anchor_hi{parent.x + parent.width * anchor_max.x, parent.y + parent.height * anchor_max.y};
+  const Vec2 size{anchor_hi.x - anchor_lo.x + size_delta.x, anchor_hi.y - anchor_lo.y + size_delta.y};
+  const Vec2 reference{anchor_lo.x + (anchor_hi.x - anchor_lo.x) * pivot.x,
+                       anchor_lo.y + (anchor_hi.y - anchor_lo.y) * pivot.y};
+  const Vec2 place = reference + anchored_position;
+  return {place.x - size.x * pivot.x, place.y - size.y * pivot.y, size.x, size.y};
+}
+
+namespace {
+
+// An object's layout space: its rectangle in that space and how the space maps onto the
+// canvas (canvas = offset + local * scale), the scales of the object and its parents folded in.
+struct Frame {
+  Rect rect;           // the object's rectangle, in its parent's layout space
+  Vec2 offset;         // canvas position of the space's origin
+  Vec2 scale{1, 1};    // canvas pixels per layout pixel
+  Vec2 pivot_local;    // the pivot point, in the parent's layout space
+  Vec2 parent_offset;  // the parent space's mapping, for moving the object within it
+  Vec2 parent_scale{1, 1};
+
+  Vec2 map(Vec2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
+};
+
+Frame frame_of(const GameObject& object, Vec2 canvas) {
+  Frame parent;
+  if (const GameObject* up = object.parent()) {
+    parent = frame_of(*up, canvas);
+  } else {
+    parent.rect = {0.0f, 0.0f, canvas.x, canvas.y};
+    parent.pivot_local = parent.rect.center();
+  }
+  const auto* rt = object.get_component<RectTransform>();
+  if (rt == nullptr) return parent;  // covers the parent's rectangle
+
+  Frame frame;
+  frame.parent_offset = parent.offset;
+  frame.parent_scale = parent.scale;
+  frame.rect = rt->rect_in(parent.rect);
+  frame.pivot_local = {frame.rect.x + frame.rect.width * rt->pivot.x, frame.rect.y + frame.rect.height * rt->pivot.y};
+  const Vec3 own_scale = object.transform().local_scale();
+  const Vec2 s{own_scale.x, own_scale.y};
+  const Vec2 p = frame.pivot_local;
+  // Scaling about the pivot: local q goes to p + (q - p) * s in the parent's space.
+  frame.offset = {parent.offset.x + parent.scale.x * (p.x - p.x * s.x), parent.offset.y + parent.scale.y * (p.y - p.y * s.y)};
+  frame.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+  return frame;
+}
+
+}  // namespace
+
+Rect canvas_rect(const GameObject& object, Vec2 canvas) {
+  const Frame f = frame_of(object, canvas);
+  const Vec2 a = f.map(f.rect.min());
+  const Vec2 b = f.map(f.rect.max());
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+Vec2 canvas_pivot(const GameObject& object, Vec2 canvas) {
+  if (object.get_component<RectTransform>() == nullptr) return canvas_rect(object, canvas).center();
+  const Frame f = frame_of(object, canvas);
+  // The pivot is a fixed point of the object's own scale, so the parent's mapping places it.
+  return {f.parent_offset.x + f.pivot_local.x * f.parent_scale.x, f.parent_offset.y + f.pivot_local.y * f.parent_scale.y};
+}
+
+void place_on_canvas(GameObject& object, Vec2 point, Vec2 canvas) {
+  auto* rt = object.get_component<RectTransform>();
+  if (rt == nullptr) return;
+  const Frame f = frame_of(object, canvas);
+  if (f.parent_scale.x == 0.0f || f.parent_scale.y == 0.0f) return;  // a collapsed parent has no place to go
+  const Vec2 wanted{(point.x - f.parent_offset.x) / f.parent_scale.x, (point.y - f.parent_offset.y) / f.parent_scale.y};
+  rt->anchored_position += wanted - f.pivot_local;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics and controls
+
+void Image::set_fill_amount(float amount) { fill_amount_ = std::isnan(amount) ? 0.0f : clamp01(amount); }
+
+bool Button::click() {
+  if (!usable()) return false;
+  run_bindings(on_click);
+  return true;
+}
+
+float Slider::normalized_value() const {
+  return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_);
+}
+
+float Slider::limited(float value) const {
+  if (std::isnan(value)) value = min_;
+  value = clamp(value, min_, max_);
+  if (whole_numbers_) value = static_cast<float>(round_half_even(value));
+  return value;
+}
+
+bool Slider::assign(float value) {
+  const float next = limited(value);
+  if (next == value_) return false;
+  value_ = next;
+  return true;
+}
+
+void Slider::set_value(float value) {
+  if (assign(value)) run_bindings(on_value_changed);
+}
+
+void Slider::set_value_without_notify(float value) { assign(value); }
+
+void Slider::set_normalized_value(float fraction) { set_value(lerp_unclamped(min_, max_, clamp01(fraction))); }
+
+void Slider::set_range(float min_value, float max_value) {
+  min_ = std::min(min_value, max_value);
+  max_ = std::max(min_value, max_value);
+  set_value(value_);
+}
+
+void Slider::set_whole_numbers(bool whole) {
+  whole_numbers_ = whole;
+  set_value(value_);
+}
+
+void ScrollBar::set_value(float value) {
+  const float before = value_;
+  set_value_without_notify(value);
+  if (value_ != before) run_bindings(on_value_changed);
+}
+
+void ScrollBar::set_value_without_notify(float value) { value_ = std::isnan(value) ? 0.0f : clamp01(value); }
+
+void ScrollBar::set_size(float size) { size_ = std::isnan(size) ? 0.0f : clamp01(size); }
+
+void InputField::set_text(std::string text) {
+  text_ = std::move(text);
+  if (Text* shown = text_component.get()) shown->text = text_;
+  if (Text* hint = placeholder.get()) hint->set_enabled(text_.empty());
+}
+
+void InputField::append(std::string_view utf8) { set_text(text_ + std::string(utf8)); }
+
+void InputField::erase_last_character() {
+  if (text_.empty()) return;
+  size_t end = text_.size() - 1;
+  // Step back over UTF-8 continuation bytes (10xxxxxx) to the first byte of the character.
+  while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+  std::string shorter = text_.substr(0, end);
+  set_text(std::move(shorter));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation
+
+namespace {
+
+// Moves a clip's playback on by `dt` and runs the events passed. `still_current` tells after
+// each event whether playback may go on (the event may have played another state or switched
+// the player off). Returns nothing; `time` and `fresh` are updated in place.
+template <class StillCurrent>
+void advance_clip(const AnimationClip& clip, float& time, bool& fresh, float dt, StillCurrent still_current) {
+  if (dt < 0.0f) dt = 0.0f;
+  const float length = clip.length;
+  // Runs the events in (from, to], or [from, to] for the first advance after a start.
+  auto run_window = [&](float from, float to, bool inclusive) {
+    std::vector<const AnimationEvent*> due;
+    for (const AnimationEvent& e : clip.events) {
+      if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) due.push_back(&e);
+    }
+    std::stable_sort(due.begin(), due.end(), [](const AnimationEvent* a, const AnimationEvent* b) { return a->time < b->time; });
+    for (const AnimationEvent* e : due) {
+      run_bindings({e->binding});
+      if (!still_current()) return false;
+    }
+    return true;
+  };
+
+  const bool first = fresh;
+  fresh = false;
+  if (!(length > 0.0f)) {  // a clip without length is over at once
+    time = 0.0f;
+    if (first) run_window(0.0f, 0.0f, true);
+    return;
+  }
+  if (!clip.loop) {
+    if (time >= length && !first) return;  // finished: holds its last moment
+    const float from = time;
+    time = std::min(length, time + dt);
+    run_window(from, time, first);
+    return;
+  }
+  // Looping: each pass over the end runs the events of the rest of the clip, then those from 0.
+  float from = time;
+  float remaining = dt;
+  bool inclusive = first;
+  constexpr int kMaxWraps = 64;  // a clip far shorter than a frame runs its events at most this often
+  for (int wraps = 0; wraps <= kMaxWraps; ++wraps) {
+    if (from + remaining < length) {
+      time = from + remaining;
+      run_window(from, time, inclusive);
+      return;
+    }
+    remaining -= length - from;
+    if (!run_window(from, length, inclusive)) {
+      time = 0.0f;
+      return;
+    }
+    from = 0.0f;
+    inclusive = true;
+    time = 0.0f;
+    if (remaining <= 0.0f) {
+      run_window(0.0f, 0.0f, true);  // the new pass has begun: its events at 0 are due
+      return;
+    }
+  }
+  time = std::fmod(remaining, length);
+}
+
+float frame_delta(const Behaviour& b, bool unscaled) {
+  const Time& t = b.engine().time();
+  return unscaled ? t.unscaled_delta() : t.delta();
+}
+
+}  // namespace
+
+void Animator::add_state(AnimationClip state) { states_.push_back(std::move(state)); }
+
+const AnimationClip* Animator::find(std::string_view name) const {
+  for (const AnimationClip& s : states_) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+bool Animator::play(std::string_view state) {
+  if (!is_active_and_enabled()) return false;
+  if (find(state) == nullptr) {
+    const std::string where = game_object() ? game_object()->name() : std::string("?");
+    engine().log().warning("Animator on '" + where + "' has no state '" + std::string(state) + "'");
+    return false;
+  }
+  current_ = std::string(state);
+  time_ = 0.0f;
+  fresh_ = true;
+  ++generation_;
+  return true;
+}
+
+bool Animator::is_playing() const {
+  if (!is_active_and_enabled()) return false;
+  const AnimationClip* s = find(current_);
+  return s != nullptr && (s->loop || time_ < s->length);
+}
+
+void Animator::on_enable() {
+  if (!states_.empty()) play(states_.front().name);
+}
+
+void Animator::update() {
+  const AnimationClip* s = find(current_);
+  if (s == nullptr) return;
+  // Copied: an event may declare states, which would move the stored ones.
+  const AnimationClip clip = *s;
+  const uint64_t generation = generation_;
+  advance_clip(clip, time_, fresh_, frame_delta(*this, use_unscaled_time) * speed,
+               [&] { return generation_ == generation && is_active_and_enabled(); });
+}
+
+bool Animation::is_playing() const { return is_active_and_enabled() && (clip.loop || time_ < clip.length); }
+
+void Animation::on_enable() {
+  time_ = 0.0f;
+  fresh_ = true;
+  ++generation_;
+}
+
+void Animation::update() {
+  const AnimationClip copy = clip;
+  const uint64_t generation = generation_;
+  advance_clip(copy, time_, fresh_, frame_delta(*this, use_unscaled_time),
+               [&] { return generation_ == generation && is_active_and_enabled(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound and view
+
+void AudioSource::set_clip(std::string clip) {
+  if (clip == clip_) return;
+  clip_ = std::move(clip);
+  playing_ = false;
+}
+
+void AudioSource::set_volume(float volume) { volume_ = std::isnan(volume) ? 0.0f : clamp01(volume); }
+
+void AudioSource::set_pitch(float pitch) { pitch_ = std::isnan(pitch) ? 0.0f : clamp(pitch, -3.0f, 3.0f); }
+
+void AudioSource::play() {
+  if (!is_active_and_enabled() || clip_.empty()) return;
+  playing_ = true;
+  ++play_count_;
+}
+
+void AudioSource::stop() { playing_ = false; }
+
+void AudioSource::playback_ended() {
+  if (!loop) playing_ = false;
+}
+
+void AudioSource::on_enable() {
+  if (play_on_enable) play();
+}
+
+void Camera::show_layer(int layer) {
+  if (layer >= 0 && layer < 32) culling_mask |= 1u << layer;
+}
+
+void Camera::hide_layer(int layer) {
+  if (layer >= 0 && layer < 32) culling_mask &= ~(1u << layer);
+}
+
+bool Camera::shows_layer(int layer) const { return layer >= 0 && layer < 32 && (culling_mask & (1u << layer)) != 0; }
+
+}  // namespace engine
