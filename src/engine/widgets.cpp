@@ -127,9 +127,9 @@ float Slider::normalized_value() const {
 
 float Slider::limited(float value) const {
   if (std::isnan(value)) value = min_;
-  value = clamp(value, min_, max_);
   if (whole_numbers_) value = static_cast<float>(round_half_even(value));
-  return value;
+  // After rounding, so that a bound that is not whole still holds.
+  return clamp(value, min_, max_);
 }
 
 bool Slider::assign(float value) {
@@ -192,7 +192,7 @@ namespace {
 
 // Moves a clip's playback on by `dt` and runs the events passed. `still_current` tells after
 // each event whether playback may go on (the event may have played another state or switched
-// the player off). Returns nothing; `time` and `fresh` are updated in place.
+// the player off). `time` and `fresh` are updated in place.
 template <class StillCurrent>
 void advance_clip(const AnimationClip& clip, float& time, bool& fresh, float dt, StillCurrent still_current) {
   if (dt < 0.0f) dt = 0.0f;
@@ -295,11 +295,15 @@ void Animator::on_enable() {
 void Animator::update() {
   const AnimationClip* s = find(current_);
   if (s == nullptr) return;
-  // Copied: an event may declare states, which would move the stored ones.
-  const AnimationClip clip = *s;
+  const float dt = frame_delta(*this, use_unscaled_time) * speed;
   const uint64_t generation = generation_;
-  advance_clip(clip, time_, fresh_, frame_delta(*this, use_unscaled_time) * speed,
-               [&] { return generation_ == generation && is_active_and_enabled(); });
+  auto still_current = [&] { return generation_ == generation && is_active_and_enabled(); };
+  if (s->events.empty()) {
+    advance_clip(*s, time_, fresh_, dt, still_current);  // runs no game code: the state stays put
+  } else {
+    const AnimationClip clip = *s;  // an event may declare states, which would move the stored ones
+    advance_clip(clip, time_, fresh_, dt, still_current);
+  }
 }
 
 bool Animation::is_playing() const { return is_active_and_enabled() && (clip.loop || time_ < clip.length); }
@@ -311,10 +315,14 @@ void Animation::on_enable() {
 }
 
 void Animation::update() {
-  const AnimationClip copy = clip;
   const uint64_t generation = generation_;
-  advance_clip(copy, time_, fresh_, frame_delta(*this, use_unscaled_time),
-               [&] { return generation_ == generation && is_active_and_enabled(); });
+  auto still_current = [&] { return generation_ == generation && is_active_and_enabled(); };
+  if (clip.events.empty()) {
+    advance_clip(clip, time_, fresh_, frame_delta(*this, use_unscaled_time), still_current);
+  } else {
+    const AnimationClip copy = clip;  // an event may change the clip it runs from
+    advance_clip(copy, time_, fresh_, frame_delta(*this, use_unscaled_time), still_current);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
