@@ -12,11 +12,6 @@ namespace engine {
 
 namespace {
 
-// The inputs alive, with their engines: how scene components (focus on enable) find theirs.
-std::vector<std::pair<const Engine*, Input*>>& inputs() {
-  static std::vector<std::pair<const Engine*, Input*>> all;
-  return all;
-}
 
 // True when touches stop at this object: a drawn element that catches them, or a control.
 bool catches_touches(const GameObject& object) {
@@ -46,22 +41,14 @@ float fraction_along(Direction direction, const Rect& r, Vec2 p) {
 }  // namespace
 
 Input::Input(Engine& engine) : engine_(engine) {
-  inputs().emplace_back(&engine, this);
   engine.add_system(*this);
 }
 
 Input::~Input() {
   engine_.remove_system(*this);
-  std::erase_if(inputs(), [this](const auto& e) { return e.second == this; });
 }
 
-Input* Input::of(const Engine& engine) {
-  auto& all = inputs();
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if (it->first == &engine) return it->second;
-  }
-  return nullptr;
-}
+Input* Input::of(const Engine& engine) { return engine.system<Input>(); }
 
 // ---------------------------------------------------------------------------------------------
 // Feeding

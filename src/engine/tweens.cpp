@@ -15,11 +15,6 @@ constexpr float kPi = 3.14159265358979323846f;
 // dividing by zero.
 constexpr float kShortestDuration = 1e-4f;
 
-// The registries alive, with their engines: how a scene's Tween component finds its own.
-std::vector<std::pair<const Engine*, Tweens*>>& engines_of_registries() {
-  static std::vector<std::pair<const Engine*, Tweens*>> all;
-  return all;
-}
 
 float out_bounce(float t) {
   constexpr float n = 7.5625f;
@@ -79,23 +74,14 @@ void Tween::on_enable() {
 // ---------------------------------------------------------------------------------------------
 
 Tweens::Tweens(Engine& engine) : engine_(engine) {
-  engines_of_registries().emplace_back(&engine, this);
   engine.add_system(*this);
 }
 
 Tweens::~Tweens() {
   engine_.remove_system(*this);
-  std::erase_if(engines_of_registries(), [this](const auto& e) { return e.second == this; });
 }
 
-Tweens* Tweens::of(const Engine& engine) {
-  // The latest registry made for the engine wins, should a test make a second one.
-  auto& all = engines_of_registries();
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    if (it->first == &engine) return it->second;
-  }
-  return nullptr;
-}
+Tweens* Tweens::of(const Engine& engine) { return engine.system<Tweens>(); }
 
 Tweens::Entry& Tweens::add(Tween& tween) {
   for (Entry& e : entries_) {

@@ -104,7 +104,7 @@ class Tweens final : public EngineSystem {
   Tweens(const Tweens&) = delete;
   Tweens& operator=(const Tweens&) = delete;
 
-  // The registry made for `engine`, or nullptr when it has none.
+  // The registry added to `engine`, or nullptr when it has none.
   static Tweens* of(const Engine& engine);
 
   // Sends every tween back to its start and leaves it there, paused. Smooth: it plays backwards
