@@ -39,10 +39,11 @@ GameObject& Scene::create(std::string name) {
   return ref;
 }
 
-GameObject* Scene::find(std::string_view name) const {
+template <class Match>
+GameObject* Scene::find_first(const Match& match) const {
   GameObject* found = nullptr;
   auto visit = [&](GameObject& o) {
-    if (o.name() != name) return false;
+    if (!match(o)) return false;
     found = &o;
     return true;
   };
@@ -52,17 +53,12 @@ GameObject* Scene::find(std::string_view name) const {
   return found;
 }
 
+GameObject* Scene::find(std::string_view name) const {
+  return find_first([name](const GameObject& o) { return o.name() == name; });
+}
+
 GameObject* Scene::find_with_tag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  auto visit = [&](GameObject& o) {
-    if (o.tag() != tag) return false;
-    found = &o;
-    return true;
-  };
-  for (const auto& root : roots_) {
-    if (visit_shown(*root, visit)) break;
-  }
-  return found;
+  return find_first([tag](const GameObject& o) { return o.tag() == tag; });
 }
 
 void Scene::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {

@@ -37,6 +37,9 @@ class Scene {
   friend class GameObject;
   friend class Engine;
 
+  // The first shown object in scene order for which `match` holds.
+  template <class Match>
+  GameObject* find_first(const Match& match) const;
   // Takes a root out of the scene (to destroy it or move it elsewhere).
   std::unique_ptr<GameObject> release_root(GameObject& root);
   void adopt_root(std::unique_ptr<GameObject> root);
