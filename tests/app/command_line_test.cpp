@@ -47,7 +47,12 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
   for (const Case c : {Case{"--frobnicate", "unknown option '--frobnicate'"},
                        Case{"--frames", "--frames needs a value"},
                        Case{"--frames ten", "--frames takes a whole number, not 'ten'"},
-                       Case{"--seed -1", "--seed takes a whole number, not '-1'"}}) {
+                       Case{"--seed -1", "--seed takes a whole number, not '-1'"},
+                       Case{"--after soon", "--after takes a number of seconds, not 'soon'"},
+                       Case{"--frames 5 --after 1", "--frames and --after both say how long to run; give one"},
+                       Case{"--size 1280", "--size takes a size such as 1280x720, not '1280'"},
+                       Case{"--size 10x10", "--size takes a size such as 1280x720, not '10x10'"},
+                       Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;

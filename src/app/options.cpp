@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vortelo::app {
+
+const std::string_view kUsage =
+    "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
+    "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
+    "  --headless         run without a window, printing what was done\n"
+    "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
+    "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
+    "  --seed N           seed of the random source (default 0)\n"
+    "  --frames N         frames to run (headless default 700, ten seconds of game time;\n"
+    "                     with a window: until it is closed)\n"
+    "  --after S          run S seconds of game time (70 frames a second) instead\n"
+    "  --screenshot FILE  with a window: after the run (default 70 frames) write a PNG\n"
+    "                     picture of the window to FILE and quit\n"
+    "  --size WxH         window size in pixels (default 1280x720)\n"
+    "  --font FILE        font for the interface texts (default: $VORTELO_FONT, else the\n"
+    "                     WenQuanYi Micro Hei font found through fontconfig)\n";
+
+namespace {
+
+constexpr double kFramesPerSecond = 70.0;
+
+template <class T>
+bool parse_number(std::string_view text, T& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_size(std::string_view text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!parse_number(text.substr(0, x), w) || !parse_number(text.substr(x + 1), h)) return false;
+  // Anything smaller cannot show the interface; anything bigger is a typing slip.
+  if (w < 320 || h < 200 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
+std::optional<long> Options::frame_limit() const {
+  if (frames) return frames;
+  if (after) return static_cast<long>(std::ceil(*after * kFramesPerSecond - 1e-9));
+  return std::nullopt;
+}
+
+std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string_view(argv[++i]);
+    };
+    auto wrong = [&](std::string_view v, std::string_view what) {
+      error = std::string(arg) + " takes " + std::string(what) + ", not '" + std::string(v) + "'";
+      return std::nullopt;
+    };
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) return wrong(*v, "a path");
+      (arg == "--data-dir" ? options.data_dir : arg == "--font" ? options.font : options.screenshot) = std::string(*v);
+    } else if (arg == "--seed") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!parse_number(*v, options.seed)) return wrong(*v, "a whole number");
+    } else if (arg == "--frames") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      long frames = 0;
+      if (!parse_number(*v, frames) || frames < 0) return wrong(*v, "a whole number");
+      options.frames = frames;
+    } else if (arg == "--after") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      double seconds = 0.0;
+      if (!parse_number(*v, seconds) || !(seconds >= 0.0) || seconds > 1e6) return wrong(*v, "a number of seconds");
+      options.after = seconds;
+    } else if (arg == "--size") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!parse_size(*v, options.width, options.height)) return wrong(*v, "a size such as 1280x720");
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return std::nullopt;
+    }
+  }
+  if (options.frames && options.after) {
+    error = "--frames and --after both say how long to run; give one";
+    return std::nullopt;
+  }
+  if (options.headless && options.screenshot) {
+    error = "--screenshot needs the window; leave out --headless";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace vortelo::app

@@ -1,0 +1,34 @@
+#pragma once
+// The game's command line: what a player, a script or a test asks of one run of `vortelo`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vortelo::app {
+
+struct Options {
+  bool headless = false;                 // --headless: no window, the fixed 1/70 s frame
+  std::optional<std::string> data_dir;   // --data-dir: where saved progress lives
+  uint64_t seed = 0;                     // --seed: seed of the random source
+  std::optional<long> frames;            // --frames: frames to run (headless default 700; window: until closed)
+  std::optional<double> after;           // --after: seconds of game time to run, as frames at 70 per second
+  std::optional<std::string> screenshot; // --screenshot: PNG written of the window after the run
+  int width = 1280;                      // --size: window width in pixels
+  int height = 720;                      // --size: window height in pixels
+  std::optional<std::string> font;       // --font: the font file for the interface texts
+  bool help = false;                     // --help: print the usage and stop
+
+  // Frames the run lasts, when it is limited: --frames, else --after at 70 frames per second.
+  std::optional<long> frame_limit() const;
+};
+
+// What --help prints.
+extern const std::string_view kUsage;
+
+// Reads the command line. On a mistake, returns nullopt and puts one line saying what is wrong
+// (without the program name) in `error`.
+std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
+
+}  // namespace vortelo::app
