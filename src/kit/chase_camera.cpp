@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "kit/smoothing.h"
 
 namespace kit {
 
@@ -12,13 +13,6 @@ namespace {
 
 // Heading of a direction on the ground, degrees: 0 along +z, 90 along +x.
 float yaw_of(engine::Vec3 direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
-
-// The share of the remaining way that a rate per second closes in `dt` seconds, the same
-// whatever the frame rate.
-float closing(float rate, float dt) {
-  if (!(rate > 0.0f) || !(dt > 0.0f)) return rate > 0.0f ? 0.0f : 1.0f;
-  return 1.0f - std::exp(-rate * dt);
-}
 
 }  // namespace
 
@@ -43,8 +37,8 @@ void ChaseCamera::late_update() {
     return;
   }
   const float dt = engine().time().delta();
-  yaw_ = engine::lerp_angle(yaw_, goal_yaw(*car, dt), closing(turn_rate, dt));
-  place(*car, yaw_, closing(follow_rate, dt));
+  yaw_ = engine::lerp_angle(yaw_, goal_yaw(*car, dt), closing_share(turn_rate, dt));
+  place(*car, yaw_, closing_share(follow_rate, dt));
   last_target_position_ = car->transform().position();
 }
 
