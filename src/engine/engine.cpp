@@ -57,6 +57,13 @@ std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
   return found;
 }
 
+std::vector<GameObject*> Engine::find_all_named(std::string_view name) const {
+  std::vector<GameObject*> found;
+  active_->find_all_named(name, found);
+  persistent_->find_all_named(name, found);
+  return found;
+}
+
 void Engine::destroy(GameObject& object) {
   if (object.destroy_queued_) return;
   object.destroy_queued_ = true;

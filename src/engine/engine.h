@@ -62,6 +62,7 @@ class Engine {
   GameObject* find(std::string_view name) const;
   GameObject* find_with_tag(std::string_view tag) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  std::vector<GameObject*> find_all_named(std::string_view name) const;
   // The first enabled behaviour of type T on a shown object, in update order.
   template <class T>
   T* find_object_of_type() const {

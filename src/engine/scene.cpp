@@ -61,12 +61,21 @@ GameObject* Scene::find_with_tag(std::string_view tag) const {
   return find_first([tag](const GameObject& o) { return o.tag() == tag; });
 }
 
-void Scene::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+template <class Match>
+void Scene::find_all(const Match& match, std::vector<GameObject*>& out) const {
   auto visit = [&](GameObject& o) {
-    if (o.tag() == tag) out.push_back(&o);
+    if (match(o)) out.push_back(&o);
     return false;
   };
   for (const auto& root : roots_) visit_shown(*root, visit);
+}
+
+void Scene::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+  find_all([tag](const GameObject& o) { return o.tag() == tag; }, out);
+}
+
+void Scene::find_all_named(std::string_view name, std::vector<GameObject*>& out) const {
+  find_all([name](const GameObject& o) { return o.name() == name; }, out);
 }
 
 size_t Scene::object_count() const {

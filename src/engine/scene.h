@@ -30,6 +30,7 @@ class Scene {
   GameObject* find(std::string_view name) const;
   GameObject* find_with_tag(std::string_view tag) const;
   void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
+  void find_all_named(std::string_view name, std::vector<GameObject*>& out) const;
   // Number of objects in the scene, shown or not.
   size_t object_count() const;
 
@@ -40,6 +41,9 @@ class Scene {
   // The first shown object in scene order for which `match` holds.
   template <class Match>
   GameObject* find_first(const Match& match) const;
+  // Appends every shown object for which `match` holds, in scene order.
+  template <class Match>
+  void find_all(const Match& match, std::vector<GameObject*>& out) const;
   // Takes a root out of the scene (to destroy it or move it elsewhere).
   std::unique_ptr<GameObject> release_root(GameObject& root);
   void adopt_root(std::unique_ptr<GameObject> root);

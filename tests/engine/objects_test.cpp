@@ -45,6 +45,10 @@ TEST(Lookups, FindOnlyShownObjectsInSceneOrder) {
   EXPECT_THAT(names(t.engine.find_all_with_tag("t")), ElementsAre("a", "a1", "a11", "a2", "a21", "b"));
   t.a.set_active(false);
   EXPECT_THAT(names(t.engine.find_all_with_tag("t")), ElementsAre("b"));
+
+  t.a.set_active(true);
+  t.b.set_name("a11");  // several objects may share a name: all are found, in scene order
+  EXPECT_THAT(t.engine.find_all_named("a11"), ElementsAre(&t.a11, &t.b));
 }
 
 TEST(Lookups, ChildrenByIndexAndName) {
