@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics_body.h"
 #include "engine/transform.h"
 #include "kit/smoothing.h"
 
@@ -43,7 +44,7 @@ void WaypointMover::start_run() {
   }
   state_ = State::Driving;
   laps_ = 0;
-  rejoin();
+  rejoin(true);
 }
 
 void WaypointMover::pause() {
@@ -69,13 +70,18 @@ void WaypointMover::start() {
 }
 
 void WaypointMover::on_enable() {
-  // While disabled the car may have been driven or put somewhere else.
+  // While disabled the car may have been driven or put somewhere else, and it may be moving:
+  // the player's car handed over at the tutorial's finish drives on at the speed it had.
   if (running()) rejoin_pending_ = true;
 }
 
 void WaypointMover::fixed_update() {
   if (!running() || transform() == nullptr) return;
-  if (rejoin_pending_ || moved_by_others()) rejoin();
+  if (rejoin_pending_) {
+    rejoin(true);
+  } else if (moved_by_others()) {
+    rejoin(false);
+  }
   if (paused_) return;
 
   const float dt = engine().time().delta();
@@ -104,12 +110,20 @@ void WaypointMover::fixed_update() {
   apply_pose(position, rotation);
 }
 
-void WaypointMover::rejoin() {
+void WaypointMover::rejoin(bool keep_speed) {
   rejoin_pending_ = false;
   const engine::Transform& place = *transform();
   along_ = path_.nearest_distance(place.position(), place.forward()).value_or(0.0f);
   off_path_ = place.position() - path_.point_at(along_);
   current_speed_ = 0.0f;
+  if (keep_speed) {
+    // A body that was driving on its own goes on at its speed along the path (never backwards,
+    // never faster than the mover's own speed).
+    const engine::Rigidbody* body = game_object()->get_component<engine::Rigidbody>();
+    if (body != nullptr && body->simulated() && !body->is_kinematic()) {
+      current_speed_ = engine::clamp(dot(body->velocity(), path_.direction_at(along_)), 0.0f, std::max(speed, 0.0f));
+    }
+  }
   last_position_ = place.position();
   last_rotation_ = place.rotation();
 }
@@ -121,8 +135,17 @@ bool WaypointMover::moved_by_others() const {
 }
 
 void WaypointMover::apply_pose(engine::Vec3 position, engine::Quat rotation) {
-  // Until the car's physics body joins here, the transform is moved directly.
-  transform()->set_position_and_rotation(position, rotation);
+  engine::Rigidbody* body = game_object()->get_component<engine::Rigidbody>();
+  if (body != nullptr && body->simulated()) {
+    // The mover owns the car's placement: forces (the vehicle's, gravity) must not fight it.
+    if (!body->is_kinematic()) body->set_kinematic(true);
+    // Moved over the step with the velocity that takes, so that it pushes what is in its way
+    // and the step's triggers see it pass; the physics step puts the transform there.
+    body->move_position(position);
+    body->move_rotation(rotation);
+  } else {
+    transform()->set_position_and_rotation(position, rotation);
+  }
   last_position_ = position;
   last_rotation_ = rotation;
 }

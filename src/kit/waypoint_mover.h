@@ -1,8 +1,10 @@
 #pragma once
 // Drives a car along a closed waypoint path, lap after lap: the opponents, and the player's car
 // after the tutorial's finish. It eases up to its speed and down to a halt, and turns the car
-// smoothly to face along the path. It moves the car in the fixed step, so that the physics
-// step sees every move and the trigger volumes on the way fire.
+// smoothly to face along the path. It moves the car in the fixed step, through the car's
+// physics body (kept kinematic while the mover drives, so that forces and gravity do not fight
+// it), so that every physics step sees the move and the trigger volumes on the way fire. A car
+// without a body in the simulation is moved by its transform.
 //
 // A run: start (on the first frame unless play_on_start is off) → driving → stop → eased halt →
 // stopped. Orthogonal to that, pause halts the car in place at once and resume lets it go on
@@ -12,7 +14,9 @@
 // respawn on a checkpoint) or the mover was disabled for a while, it rejoins the path: it takes
 // the nearest point of the path that runs the way the car faces, goes on from there from rest,
 // and merges onto the path over the next few metres rather than jumping, keeping the respawn's
-// heading and turning from it smoothly. Once stopped it lets the car be.
+// heading and turning from it smoothly. A car handed over while it drives by itself (the mover
+// enabled on the player's car) keeps its speed along the path instead of stopping dead. Once
+// stopped, the mover lets the car be (its body stays kinematic).
 
 #include <string_view>
 #include <vector>
@@ -70,11 +74,13 @@ class WaypointMover : public engine::Behaviour {
  private:
   enum class State { Idle, Driving, Stopping, Stopped };
 
-  // Joins the path from the car's present place and heading, at rest.
-  void rejoin();
+  // Joins the path from the car's present place and heading: at rest, or with `keep_speed` at
+  // the speed its own (dynamic) body has along the path.
+  void rejoin(bool keep_speed = false);
   // True when code other than the mover moved or turned the car since its last move.
   bool moved_by_others() const;
-  // Puts the car at a pose (the one place where the car's body joins in).
+  // Puts the car at a pose: through its physics body when it has one in the simulation (made
+  // kinematic), else by its transform.
   void apply_pose(engine::Vec3 position, engine::Quat rotation);
 
   WaypointPath path_;                  // what it follows

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics_body.h"
+#include "engine/physics_collider.h"
+#include "engine/physics_world.h"
 #include "engine/scene.h"
 
 namespace {
@@ -179,6 +184,96 @@ TEST(WaypointMover, NoPathToDriveIsReportedOnce) {
   EXPECT_EQ(car.transform().position(), Vec3::zero());
   EXPECT_EQ(engine.log().lines().size(), 1u);
   EXPECT_TRUE(engine.log().contains("AI_car3"));
+}
+
+}  // namespace
+
+// --- with physics: the mover drives the car's body ---
+
+namespace {
+
+// Writes down the trigger volumes the car enters and leaves.
+class TriggerLog : public engine::Behaviour {
+ public:
+  std::vector<std::string> events;  // "enter 2", "exit 2", ...
+
+  void on_trigger_enter(engine::GameObject& other) override { events.push_back("enter " + other.name()); }
+  void on_trigger_exit(engine::GameObject& other) override { events.push_back("exit " + other.name()); }
+};
+
+struct PhysicsFixture : Fixture {
+  engine::PhysicsWorld world{engine};
+  engine::Rigidbody& body = car.add_component<engine::Rigidbody>();
+  TriggerLog& log = car.add_component<TriggerLog>();
+
+  PhysicsFixture() {
+    car.transform().set_position({0, 0.5f, 0});
+    mover.set_path({{0, 0.5f, 0}, {10, 0.5f, 0}, {10, 0.5f, 10}, {0, 0.5f, 10}});
+    mover.acceleration = 0;
+    car.add_component<engine::BoxCollider>().set_size({1.8f, 1, 4});
+    // Checkpoints across the middle of each side, as thin as a real one.
+    checkpoint("1", {5, 0.5f, 0}, {0.5f, 3, 6});
+    checkpoint("2", {10, 0.5f, 5}, {6, 3, 0.5f});
+    checkpoint("3", {5, 0.5f, 10}, {0.5f, 3, 6});
+  }
+  void checkpoint(std::string name, Vec3 at, Vec3 size) {
+    auto& object = engine.active_scene().create(std::move(name));
+    object.transform().set_position(at);
+    auto& box = object.add_component<engine::BoxCollider>();
+    box.set_size(size);
+    box.set_trigger(true);
+  }
+};
+
+TEST(WaypointMoverPhysics, DrivesAKinematicBodyThroughTheTriggersOnItsPath) {
+  PhysicsFixture f;
+  f.seconds(8.1);  // two laps of 40 m at 10 m/s
+  EXPECT_TRUE(f.body.is_kinematic()) << "the mover keeps forces and gravity off its car";
+  EXPECT_EQ(f.mover.laps(), 2);
+  EXPECT_NEAR(f.position().y, 0.5f, 1e-3f) << "held on the path, not fallen";
+  const std::vector<std::string> lap = {"enter 1", "exit 1", "enter 2", "exit 2", "enter 3", "exit 3"};
+  std::vector<std::string> two_laps = lap;
+  two_laps.insert(two_laps.end(), lap.begin(), lap.end());
+  EXPECT_EQ(f.log.events, two_laps);
+  EXPECT_GT(f.body.velocity().length(), 9.0f) << "the body moves with the speed the mover gives it";
+}
+
+TEST(WaypointMoverPhysics, PauseHoldsTheBodyAndARespawnIsRejoined) {
+  PhysicsFixture f;
+  f.seconds(0.14);  // the 4 m car's nose still short of the first checkpoint
+  f.mover.pause();
+  f.seconds(0.1);
+  const Vec3 halted = f.position();
+  f.seconds(2);
+  EXPECT_TRUE(engine::nearly_equal(f.position(), halted, 1e-4f));
+  EXPECT_TRUE(f.log.events.empty()) << "halted short of the first checkpoint";
+  f.mover.resume();
+  f.seconds(0.3);
+  EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter 1"})) << "on from where it halted";
+
+  // A respawn puts the car on the second side; the mover goes on from there, through "2".
+  f.car.transform().set_position_and_rotation({10, 0.5f, 1}, Quat::euler(0, 0, 0));
+  f.seconds(0.1);
+  EXPECT_NEAR(f.mover.distance_along(), 12, 0.3);
+  f.seconds(0.8);
+  EXPECT_EQ(f.log.events, (std::vector<std::string>{"enter 1", "exit 1", "enter 2", "exit 2"}));
+}
+
+TEST(WaypointMoverPhysics, CarDrivingItselfIsTakenOverAtItsSpeed) {
+  // The tutorial's finish hands the player's car, driving on its own, to its mover.
+  PhysicsFixture f;
+  f.mover.set_enabled(false);
+  f.mover.acceleration = 2;
+  f.body.set_use_gravity(false);
+  f.body.set_velocity({8, 0, 0});
+  f.seconds(0.3);
+  ASSERT_FALSE(f.body.is_kinematic());
+  ASSERT_GT(f.position().x, 2.0f) << "driving by itself";
+
+  f.mover.set_enabled(true);
+  f.seconds(0.1);
+  EXPECT_TRUE(f.body.is_kinematic());
+  EXPECT_NEAR(f.mover.current_speed(), 8.2f, 0.1f) << "its own 8 m/s, easing up from there";
 }
 
 }  // namespace
