@@ -33,13 +33,24 @@ const engine::Operations& WaypointMover::operations() const {
 
 void WaypointMover::set_path(std::vector<engine::Vec3> points) {
   path_ = WaypointPath(std::move(points));
-  if (running()) rejoin();
+  if (!running()) return;
+  if (path_.drivable()) {
+    rejoin();
+  } else {
+    // Nothing left to follow: the run ends where the car is.
+    report_no_path();
+    state_ = State::Stopped;
+  }
+}
+
+void WaypointMover::report_no_path() const {
+  engine().log().info("WaypointMover on " + (game_object() ? game_object()->name() : std::string("?")) +
+                      ": no path to drive");
 }
 
 void WaypointMover::start_run() {
   if (!path_.drivable()) {
-    engine().log().info("WaypointMover on " + (game_object() ? game_object()->name() : std::string("?")) +
-                        ": no path to drive");
+    report_no_path();
     return;
   }
   state_ = State::Driving;

@@ -41,7 +41,7 @@ class WaypointMover : public engine::Behaviour {
   const engine::Operations& operations() const override;
 
   // The path to follow, world positions in driving order. A running mover rejoins the new
-  // path from where the car is.
+  // path from where the car is; a path that cannot be driven ends the run (with a log line).
   void set_path(std::vector<engine::Vec3> points);
   const WaypointPath& path() const { return path_; }
 
@@ -77,6 +77,8 @@ class WaypointMover : public engine::Behaviour {
   // Joins the path from the car's present place and heading: at rest, or with `keep_speed` at
   // the speed its own (dynamic) body has along the path.
   void rejoin(bool keep_speed = false);
+  // The one log line about a path that cannot be driven.
+  void report_no_path() const;
   // True when code other than the mover moved or turned the car since its last move.
   bool moved_by_others() const;
   // Puts the car at a pose: through its physics body when it has one in the simulation (made

@@ -172,7 +172,7 @@ TEST(WaypointMover, DisabledMoverLeavesTheCarAndRejoinsWhenEnabled) {
   EXPECT_NEAR(f.mover.distance_along(), 34 + 2, 0.3) << "the fourth side runs the way it faces";
 }
 
-TEST(WaypointMover, NoPathToDriveIsReportedOnce) {
+TEST(WaypointMover, NoPathToDriveIsReportedAndEndsTheRun) {
   engine::Engine engine;
   engine.log().capture();
   auto& car = engine.active_scene().create("AI_car3");
@@ -184,6 +184,16 @@ TEST(WaypointMover, NoPathToDriveIsReportedOnce) {
   EXPECT_EQ(car.transform().position(), Vec3::zero());
   EXPECT_EQ(engine.log().lines().size(), 1u);
   EXPECT_TRUE(engine.log().contains("AI_car3"));
+
+  // A running mover given a path that cannot be driven ends its run.
+  mover.set_path({{0, 0, 0}, {10, 0, 0}});
+  mover.resume();
+  engine.frame(kFrame);
+  ASSERT_TRUE(mover.running());
+  mover.set_path({});
+  engine.frame(kFrame);
+  EXPECT_TRUE(mover.stopped());
+  EXPECT_EQ(engine.log().lines().size(), 2u);
 }
 
 }  // namespace
