@@ -5,6 +5,9 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#ifdef VORTELO_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
 
 int main(int argc, char** argv) {
   std::string error;
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
     std::fputs(vortelo::app::kUsage.data(), stdout);
     return 0;
   }
-  // The window front end is on its way; until then every run is headless.
-  return vortelo::app::run_headless(*options);
+  if (options->headless) return vortelo::app::run_headless(*options);
+#ifdef VORTELO_DESKTOP
+  return vortelo::app::run_desktop(*options);
+#else
+  std::fputs("vortelo: this build has no window (SDL2 and OpenGL ES were not found); run with --headless\n", stderr);
+  return 1;
+#endif
 }

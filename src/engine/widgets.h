@@ -368,6 +368,9 @@ class AudioSource : public Component {
  public:
   bool loop = false;            // starts again at its end
   bool play_on_enable = false;  // plays each time it becomes enabled on a shown object
+  // Heard from its object's place, softer with distance from the listener (the sound manager's
+  // sounds at a position); otherwise the same in both ears at any place (music, menu sounds).
+  bool spatial = false;
 
   const std::string& clip() const { return clip_; }
   // A different clip stops what was playing; the same one changes nothing.
@@ -411,11 +414,21 @@ class Camera : public Component {
   bool shows_layer(int layer) const;
 };
 
+// The shape a Renderer draws, sized by its object's scale.
+enum class MeshKind {
+  Box,       // a cube of side 1 (bodies, ramps, obstacles, props)
+  Cylinder,  // diameter 1 and length 1 along the object's x axis (wheels, posts)
+  Ribbon,    // a flat strip along ribbon_points (roads, kerbs, skid marks)
+};
+
 // How a 3D object is drawn.
 class Renderer : public Component {
  public:
   std::string material;          // material name from the scene's assets
   Color color = Color::white();  // the material's main colour (the car paint)
+  MeshKind mesh = MeshKind::Box;  // the shape drawn
+  std::vector<Vec3> ribbon_points;  // Ribbon: the centre line, in the object's space
+  float ribbon_width = 1.0f;        // Ribbon: width across the centre line
 };
 
 }  // namespace engine

@@ -1,0 +1,137 @@
+#include "app/desktop/desktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/desktop/demo_scene.h"
+#include "engine/data_dir.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/pref_store.h"
+#include "engine/tweens.h"
+#include "render/game_renderer.h"
+#include "render/picture.h"
+#include "render/sdl_input.h"
+#include "render/window.h"
+
+namespace vortelo::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A screenshot run that says nothing about its length takes one second of game time.
+constexpr long kScreenshotFrames = 70;
+// Frames of a screenshot run all last one frame at the target rate, so pictures repeat.
+constexpr double kFixedFrame = 1.0 / 70.0;
+
+// Game controllers plugged in, open while they are.
+class Controllers {
+ public:
+  ~Controllers() {
+    for (auto& [id, controller] : open_) SDL_GameControllerClose(controller);
+  }
+  void handle(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED && SDL_IsGameController(event.cdevice.which)) {
+      if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+        open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
+      }
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+      if (auto it = open_.find(event.cdevice.which); it != open_.end()) {
+        SDL_GameControllerClose(it->second);
+        open_.erase(it);
+      }
+    }
+  }
+
+ private:
+  std::map<SDL_JoystickID, SDL_GameController*> open_;  // owned, by instance id
+};
+
+}  // namespace
+
+int run_desktop(const Options& options) {
+  std::string error;
+  const bool screenshot = options.screenshot.has_value();
+  auto window = render::Window::open({.size = {options.width, options.height}, .vsync = screenshot ? 0 : 1}, error);
+  if (!window) {
+    std::fprintf(stderr, "vortelo: %s; run with --headless to play without a window\n", error.c_str());
+    return 1;
+  }
+
+  engine::Engine engine(engine::EngineOptions{.seed = options.seed, .threaded_loads = true});
+  engine.set_prefs(engine::PrefStore::open(engine::progress_file(engine::resolve_data_dir(options.data_dir)), engine.log()));
+  engine.time().set_target_frame_rate(70);
+  engine::Input input(engine);
+  engine::Tweens tweens(engine);
+  render::GameRenderer renderer(*window, {.font = options.font, .pictures = std::string(VORTELO_ASSET_DIR) + "/art"});
+  if (!renderer.error().empty()) {
+    std::fprintf(stderr, "vortelo: the graphics driver cannot draw the game (%s)\n", renderer.error().c_str());
+    return 1;
+  }
+  if (!renderer.text_error().empty()) engine.log().warning("texts are not drawn: " + renderer.text_error());
+  engine.add_system(renderer);
+
+  const render::PixelSize size = window->size();
+  render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
+  Controllers controllers;
+
+  register_demo_scene(engine.scenes());
+  engine.scenes().load_now(kDemoScene);
+
+  const std::optional<long> limit = screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
+  long frames = 0;
+  int status = 0;
+  Clock::time_point last = Clock::now();
+  for (bool running = !limit || *limit > 0; running;) {
+    const Clock::time_point frame_start = Clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+        window->toggle_fullscreen();
+        continue;
+      }
+      controllers.handle(event);
+      sdl_input.handle(event);
+    }
+    if (!running) break;
+
+    if (!screenshot) window->set_vsync(engine.time().vsync_count());
+    const double real_seconds = screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
+    last = frame_start;
+    engine.frame(real_seconds);
+    ++frames;
+
+    if (limit && frames >= *limit) {
+      running = false;
+      if (screenshot) {
+        const render::PixelSize pixels = window->drawable_size();
+        if (render::write_png(render::read_framebuffer(pixels.width, pixels.height), *options.screenshot, error)) {
+          std::printf("vortelo: wrote %s (%dx%d) after %ld frames\n", options.screenshot->c_str(), pixels.width,
+                      pixels.height, frames);
+        } else {
+          std::fprintf(stderr, "vortelo: %s\n", error.c_str());
+          status = 1;
+        }
+      }
+    }
+    window->swap();
+
+    // The frame rate the game asks for; vertical sync may hold it lower still.
+    const int target = engine.time().target_frame_rate();
+    if (running && !screenshot && target > 0) {
+      std::this_thread::sleep_until(frame_start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+    }
+  }
+  engine.remove_system(renderer);
+  return status;
+}
+
+}  // namespace vortelo::app

@@ -1,0 +1,34 @@
+#include "render/game_renderer.h"
+
+#include "engine/engine.h"
+#include "render/interface_renderer.h"
+#include "render/scene_renderer.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "render/window.h"
+
+namespace render {
+
+GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : window_(window) {
+  const std::string font = find_font_file(settings.font, text_error_);
+  // Without a font the game is still playable to look at; its texts are left out.
+  text_ = std::make_unique<TextRenderer>(font);
+  if (text_error_.empty()) text_error_ = text_->error();
+  textures_ = std::make_unique<TextureStore>(settings.pictures);
+  scene_ = std::make_unique<SceneRenderer>();
+  interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
+  if (!scene_->error().empty()) error_ = scene_->error();
+  else if (!interface_->error().empty()) error_ = interface_->error();
+}
+
+GameRenderer::~GameRenderer() = default;
+
+void GameRenderer::on_render(engine::Engine& engine) {
+  if (!error_.empty()) return;
+  const PixelSize size = window_.drawable_size();
+  scene_->draw(engine, size);
+  interface_->draw(engine, size);
+  ++frames_;
+}
+
+}  // namespace render

@@ -1,0 +1,56 @@
+#pragma once
+// The renderer as an engine system: at the render step of every frame it draws the 3D world
+// from the camera in charge and the interface over it into the window's back buffer. It only
+// reads engine state; showing the frame (the swap) is the front end's.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/system.h"
+
+namespace render {
+
+class InterfaceRenderer;
+class SceneRenderer;
+class TextRenderer;
+class TextureStore;
+class Window;
+
+struct RendererSettings {
+  std::optional<std::string> font;   // font file for texts; found through fontconfig when not given
+  std::filesystem::path pictures;    // folder of the interface's PNG pictures
+};
+
+class GameRenderer final : public engine::EngineSystem {
+ public:
+  // Builds programs, meshes and the glyph cache; the window's context must be current. Adding
+  // it to the engine is the caller's (after the input, so it draws this frame's state).
+  GameRenderer(Window& window, const RendererSettings& settings);
+  ~GameRenderer() override;
+  GameRenderer(const GameRenderer&) = delete;
+  GameRenderer& operator=(const GameRenderer&) = delete;
+
+  // Why nothing can be drawn (the driver refused the programs); empty when all is well.
+  const std::string& error() const { return error_; }
+  // Why texts are not drawn (no font); empty when they are.
+  const std::string& text_error() const { return text_error_; }
+  TextRenderer* text() const { return text_.get(); }
+
+  void on_render(engine::Engine& engine) override;
+  // Frames drawn so far.
+  long frames_drawn() const { return frames_; }
+
+ private:
+  Window& window_;                                 // where it draws
+  std::unique_ptr<TextRenderer> text_;             // fonts and glyphs
+  std::unique_ptr<TextureStore> textures_;         // pictures by name
+  std::unique_ptr<SceneRenderer> scene_;           // the 3D world
+  std::unique_ptr<InterfaceRenderer> interface_;  // the widgets
+  std::string error_;                              // fatal: drawing is impossible
+  std::string text_error_;                         // texts are not drawn
+  long frames_ = 0;                                // frames drawn
+};
+
+}  // namespace render

@@ -1,0 +1,328 @@
+#include "render/interface_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "render/gl.h"
+#include "render/matrix.h"
+#include "render/palette.h"
+#include "render/text.h"
+#include "render/textures.h"
+
+namespace render {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec2 v_local;
+void main() {
+  v_uv = a_uv;
+  v_local = a_local;
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec2 v_local;
+uniform int u_mode;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+uniform int u_fill;
+uniform float u_amount;
+uniform vec2 u_size;
+uniform float u_radius;
+uniform float u_gradient;
+out vec4 frag_color;
+void main() {
+  if (u_amount < 1.0) {
+    if (u_fill == 1 && v_local.x >= u_amount) discard;
+    if (u_fill == 2 && v_local.y >= u_amount) discard;
+    if (u_fill == 3) {
+      // Clockwise from the top: 0 straight up, a quarter at the right.
+      vec2 d = v_local - 0.5;
+      float turn = atan(d.x, d.y) / 6.28318531;
+      if (turn < 0.0) turn += 1.0;
+      if (turn >= u_amount) discard;
+    }
+  }
+  vec4 c = u_color;
+  if (u_mode == 1) c *= texture(u_texture, v_uv);
+  if (u_mode == 2) c.a *= texture(u_texture, v_uv).r;
+  if (u_radius > 0.0) {
+    vec2 p = v_local * u_size;
+    vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
+    float outside = length(max(q, 0.0)) - u_radius;
+    c.a *= clamp(0.5 - outside, 0.0, 1.0);
+  }
+  c.rgb *= 1.0 + u_gradient * (v_local.y - 0.5);
+  frag_color = clamp(c, 0.0, 1.0);
+}
+)";
+
+int fill_code(engine::FillMethod method) {
+  switch (method) {
+    case engine::FillMethod::None: return 0;
+    case engine::FillMethod::Horizontal: return 1;
+    case engine::FillMethod::Vertical: return 2;
+    case engine::FillMethod::Radial360: return 3;
+  }
+  return 0;
+}
+
+// The colour after a subtree's look: greyed towards its own brightness, then faded.
+Color with_look(Color c, float gray, float alpha, float shade = 1.0f) {
+  const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  auto mix = [&](float v) { return (v + (luminance - v) * gray) * shade; };
+  return {mix(c.r), mix(c.g), mix(c.b), c.a * alpha};
+}
+
+HorizontalAlign horizontal_of(engine::TextAlignment a) {
+  switch (a) {
+    case engine::TextAlignment::UpperCenter:
+    case engine::TextAlignment::MiddleCenter:
+    case engine::TextAlignment::LowerCenter: return HorizontalAlign::Center;
+    case engine::TextAlignment::UpperRight:
+    case engine::TextAlignment::MiddleRight:
+    case engine::TextAlignment::LowerRight: return HorizontalAlign::Right;
+    default: return HorizontalAlign::Left;
+  }
+}
+
+// 0 top, 1 middle, 2 bottom.
+int vertical_of(engine::TextAlignment a) {
+  switch (a) {
+    case engine::TextAlignment::MiddleLeft:
+    case engine::TextAlignment::MiddleCenter:
+    case engine::TextAlignment::MiddleRight: return 1;
+    case engine::TextAlignment::LowerLeft:
+    case engine::TextAlignment::LowerCenter:
+    case engine::TextAlignment::LowerRight: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+InterfaceRenderer::Affine InterfaceRenderer::Affine::then(const Affine& o) const {
+  // o(this(p)).
+  return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * e + o.c * f + o.e,
+          o.b * e + o.d * f + o.f};
+}
+
+InterfaceRenderer::Affine InterfaceRenderer::Affine::about(Vec2 pivot, float cos_a, float sin_a, float scale) {
+  Affine r;
+  r.a = cos_a * scale;
+  r.b = sin_a * scale;
+  r.c = -sin_a * scale;
+  r.d = cos_a * scale;
+  r.e = pivot.x - (r.a * pivot.x + r.c * pivot.y);
+  r.f = pivot.y - (r.b * pivot.x + r.d * pivot.y);
+  return r;
+}
+
+InterfaceRenderer::InterfaceRenderer(TextRenderer& text, TextureStore& textures)
+    : text_(text), textures_(textures), program_("interface", kVertex, kFragment) {
+  if (!program_.ok()) error_ = program_.error();
+  glGenVertexArrays(1, &vertex_array_);
+  glGenBuffers(1, &buffer_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, lx)));
+  glBindVertexArray(0);
+}
+
+InterfaceRenderer::~InterfaceRenderer() {
+  if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
+  if (vertex_array_ != 0) glDeleteVertexArrays(1, &vertex_array_);
+}
+
+void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
+  if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
+  canvas_ = engine::canvas_size_for({static_cast<float>(size.width), static_cast<float>(size.height)});
+  scale_ = static_cast<float>(size.height) / canvas_.y;
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Colour blends as usual; the picture's own alpha stays opaque, so a screenshot is too.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  program_.use();
+  const Mat4 projection = orthographic(canvas_.x, canvas_.y);
+  glUniformMatrix4fv(program_.uniform("u_projection"), 1, GL_FALSE, projection.m.data());
+  glUniform1i(program_.uniform("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vertex_array_);
+  for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
+  }
+  glBindVertexArray(0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& parent, Look look) {
+  if (!object.active_in_hierarchy()) return;
+  Affine affine = parent;
+  float shade = 1.0f;
+  const Rect rect = engine::canvas_rect(object, canvas_);
+  const bool laid_out = object.get_component<engine::RectTransform>() != nullptr;
+  if (laid_out) {
+    // Only the turn about the screen's axis shows on a flat interface (the fortune wheel).
+    const engine::Vec3 up = object.transform().local_rotation() * engine::Vec3::up();
+    const float turn = std::atan2(-up.x, up.y);
+    const auto* button = object.get_component<engine::Button>();
+    const bool pressed = button != nullptr && button->usable() && button->pressed();
+    const float size = pressed ? palette::kPressedScale : 1.0f;
+    if (pressed) shade = palette::kPressedShade;
+    if (std::fabs(turn) > 1e-5f || pressed) {
+      affine = Affine::about(engine::canvas_pivot(object, canvas_), std::cos(turn), std::sin(turn), size).then(parent);
+    }
+  }
+  if (const auto* control = object.get_component<engine::Selectable>();
+      control != nullptr && control->is_active_and_enabled() && !control->interactable) {
+    look.alpha *= palette::kDisabledAlpha;
+    look.gray = std::max(look.gray, palette::kDisabledGray);
+  }
+
+  bool has_picture = false;
+  for (const auto& component : object.components()) {
+    const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
+    if (graphic == nullptr || !graphic->is_active_and_enabled()) continue;
+    const Color color = with_look(graphic->color, look.gray, look.alpha, shade);
+    if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+      if (color.a > 0.0f && !text->text.empty()) draw_text(*text, rect, affine, color);
+      continue;
+    }
+    has_picture = true;
+    if (color.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) continue;
+    Style style;
+    style.size_pixels = {rect.width * scale_, rect.height * scale_};
+    std::string picture;
+    if (const auto* image = dynamic_cast<const engine::Image*>(graphic)) {
+      picture = image->sprite;
+      style.fill = image->fill_method;
+      style.fill_amount = image->fill_amount();
+    } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(graphic)) {
+      picture = raw->texture;
+    }
+    Color tint = color;
+    if (const uint32_t texture = textures_.find(picture); texture != 0) {
+      style.mode = 1;
+      style.texture = texture;
+    } else if (!picture.empty() || dynamic_cast<const engine::RawImage*>(graphic) != nullptr) {
+      // A named picture that is not there yet: a rounded plate in its colour, lit from above.
+      const float shortest = std::min(style.size_pixels.x, style.size_pixels.y);
+      // A radial fill is a dial, and dials are round.
+      style.radius_pixels = style.fill == engine::FillMethod::Radial360 ? shortest * 0.5f
+                                                                         : std::min(10.0f * scale_, shortest * 0.25f);
+      style.gradient = 0.18f;
+      if (dynamic_cast<const engine::RawImage*>(graphic) != nullptr) {
+        tint = with_look({palette::kPanelLight.r * color.r, palette::kPanelLight.g * color.g,
+                          palette::kPanelLight.b * color.b, color.a},
+                         0.0f, 1.0f);
+      }
+    }
+    add_rect(rect, affine);
+    flush(style, tint);
+  }
+  // A button with nothing to show gets the generated button face.
+  if (!has_picture && laid_out) {
+    if (const auto* button = object.get_component<engine::Button>(); button != nullptr && button->is_active_and_enabled()) {
+      Style style;
+      style.size_pixels = {rect.width * scale_, rect.height * scale_};
+      style.radius_pixels = std::min(12.0f * scale_, std::min(style.size_pixels.x, style.size_pixels.y) * 0.3f);
+      style.gradient = 0.22f;
+      add_rect(rect, affine);
+      flush(style, with_look(palette::kButton, look.gray, look.alpha, shade));
+    }
+  }
+  for (size_t i = 0; i < object.child_count(); ++i) draw_object(*object.child(i), affine, look);
+}
+
+void InterfaceRenderer::draw_text(const engine::Text& text, const Rect& rect, const Affine& affine, Color color) {
+  const int pixel_size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.font_size) * scale_)));
+  const float width = rect.width * scale_;
+  const TextBlock block = text_.layout(text.text, pixel_size, width, horizontal_of(text.alignment));
+  if (block.quads.empty()) return;
+  // Whole screen pixels, so the glyphs stay sharp.
+  const float left = std::round(rect.x * scale_);
+  float top = std::round((rect.y + rect.height) * scale_);
+  const float room = rect.height * scale_ - block.height;
+  const int vertical = vertical_of(text.alignment);
+  if (vertical == 1) top -= std::round(room * 0.5f);
+  if (vertical == 2) top -= room;
+  Style style;
+  style.mode = 2;
+  style.texture = text_.texture();
+  // A soft shadow a pixel down and right keeps texts readable over the moving world.
+  for (int pass = 0; pass < 2; ++pass) {
+    const float shift = pass == 0 ? std::max(1.0f, std::round(pixel_size / 18.0f)) : 0.0f;
+    for (const GlyphQuad& q : block.quads) {
+      const Rect glyph{(left + q.x0 + shift) / scale_, (top - q.y1 - shift) / scale_, (q.x1 - q.x0) / scale_,
+                       (q.y1 - q.y0) / scale_};
+      const size_t first = batch_.size();
+      add_rect(glyph, affine);
+      // The glyph's place in the texture (rows from the top, as the font draws them).
+      const float us[4] = {q.u0, q.u1, q.u1, q.u0};
+      const float vs[4] = {q.v1, q.v1, q.v0, q.v0};
+      for (size_t k = 0; k < 6; ++k) {
+        QuadVertex& v = batch_[first + k];
+        const int corner = v.lx < 0.5f ? (v.ly < 0.5f ? 0 : 3) : (v.ly < 0.5f ? 1 : 2);
+        v.u = us[corner];
+        v.v = vs[corner];
+      }
+    }
+    flush(style, pass == 0 ? Color{0.0f, 0.0f, 0.0f, color.a * 0.35f} : color);
+  }
+}
+
+void InterfaceRenderer::add_rect(const Rect& rect, const Affine& affine, bool flip_v) {
+  const Vec2 corners[4] = {affine.apply({rect.x, rect.y}), affine.apply({rect.x + rect.width, rect.y}),
+                           affine.apply({rect.x + rect.width, rect.y + rect.height}),
+                           affine.apply({rect.x, rect.y + rect.height})};
+  const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k : {0, 1, 2, 0, 2, 3}) {
+    const float lx = local[k][0];
+    const float ly = local[k][1];
+    batch_.push_back({corners[k].x, corners[k].y, lx, flip_v ? 1.0f - ly : ly, lx, ly});
+  }
+}
+
+void InterfaceRenderer::flush(const Style& style, Color color) {
+  if (batch_.empty()) return;
+  glUniform1i(program_.uniform("u_mode"), style.mode);
+  glBindTexture(GL_TEXTURE_2D, style.texture);
+  glUniform4f(program_.uniform("u_color"), color.r, color.g, color.b, color.a);
+  glUniform1i(program_.uniform("u_fill"), fill_code(style.fill));
+  glUniform1f(program_.uniform("u_amount"), style.fill == engine::FillMethod::None ? 1.0f : style.fill_amount);
+  glUniform2f(program_.uniform("u_size"), style.size_pixels.x, style.size_pixels.y);
+  glUniform1f(program_.uniform("u_radius"), style.radius_pixels);
+  glUniform1f(program_.uniform("u_gradient"), style.gradient);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+  batch_.clear();
+}
+
+}  // namespace render

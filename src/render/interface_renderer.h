@@ -1,0 +1,90 @@
+#pragma once
+// Draws the interface: every shown widget in scene order (later ones on top, the persistent
+// scene's after the active scene's, the same order touches find them in), laid out on the
+// 1280 x 720 reference canvas and scaled to the window.
+//
+// Images are plain or filled rectangles (horizontal, vertical or radial fill); an image with a
+// sprite name draws the picture of that name when there is one and otherwise a rounded plate
+// in its colour, the generated look. Texts use the game's font. A held button darkens and
+// shrinks a little; a control that is not interactable fades and greys, with everything on it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/widgets.h"
+#include "render/shader.h"
+#include "render/window.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace render {
+
+class TextRenderer;
+class TextureStore;
+
+class InterfaceRenderer {
+ public:
+  // Needs the window's GL context current; `text` and `textures` must outlive it.
+  InterfaceRenderer(TextRenderer& text, TextureStore& textures);
+  ~InterfaceRenderer();
+  InterfaceRenderer(const InterfaceRenderer&) = delete;
+  InterfaceRenderer& operator=(const InterfaceRenderer&) = delete;
+
+  // Empty when the program was built; otherwise what the driver said.
+  const std::string& error() const { return error_; }
+
+  // Draws over what is in the viewport of `size` pixels.
+  void draw(engine::Engine& engine, PixelSize size);
+
+ private:
+  // A canvas-to-canvas mapping (rotations and the pressed shrink): p' = (a p.x + c p.y + e, b p.x + d p.y + f).
+  struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // 2x2 part and offset
+    engine::Vec2 apply(engine::Vec2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    Affine then(const Affine& o) const;  // this mapping, followed by o
+    static Affine about(engine::Vec2 pivot, float cos_a, float sin_a, float scale);
+  };
+  // How a subtree's colours are changed by the controls it sits on.
+  struct Look {
+    float alpha = 1.0f;  // opacity multiplier
+    float gray = 0.0f;   // 0 full colour .. 1 all grey
+  };
+  struct QuadVertex {
+    float x, y;    // canvas position
+    float u, v;    // texture coordinates
+    float lx, ly;  // place in the rectangle, 0..1 from the bottom-left
+  };
+  // What the fragment shader does with a batch.
+  struct Style {
+    int mode = 0;                    // 0 plain colour, 1 picture, 2 glyph coverage
+    uint32_t texture = 0;            // for modes 1 and 2
+    engine::FillMethod fill = engine::FillMethod::None;  // how much of the rectangle is drawn
+    float fill_amount = 1.0f;        // fraction drawn
+    engine::Vec2 size_pixels;        // the rectangle's size on screen
+    float radius_pixels = 0.0f;      // rounded corners
+    float gradient = 0.0f;           // lighter top, darker bottom
+  };
+
+  void draw_object(engine::GameObject& object, const Affine& parent, Look look);
+  void draw_text(const engine::Text& text, const engine::Rect& rect, const Affine& affine, engine::Color color);
+  // Adds a rectangle to the batch (corners through `affine`).
+  void add_rect(const engine::Rect& rect, const Affine& affine, bool flip_v = true);
+  void flush(const Style& style, engine::Color color);
+
+  TextRenderer& text_;        // fonts and glyphs
+  TextureStore& textures_;    // pictures by name
+  ShaderProgram program_;     // the one interface program
+  std::string error_;         // why drawing is impossible, if it is
+  uint32_t vertex_array_ = 0;  // GL vertex array
+  uint32_t buffer_ = 0;        // GL vertex buffer, refilled per batch
+  std::vector<QuadVertex> batch_;  // vertices waiting to be drawn
+  engine::Vec2 canvas_;        // canvas size of this frame
+  float scale_ = 1.0f;         // screen pixels per canvas pixel this frame
+};
+
+}  // namespace render

@@ -1,0 +1,160 @@
+#include "render/mesh.h"
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "render/gl.h"
+
+namespace render {
+
+using engine::Vec3;
+
+namespace {
+
+// Adds a flat quad a-b-c-d (in order round its edge) with normal n.
+void add_quad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+  const auto base = static_cast<uint32_t>(mesh.vertices.size());
+  for (Vec3 p : {a, b, c, d}) mesh.vertices.push_back({p, n});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
+}
+
+}  // namespace
+
+MeshData box_mesh() {
+  MeshData mesh;
+  const float h = 0.5f;
+  // Each face: its normal and two axes spanning it.
+  const Vec3 faces[6][3] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+  };
+  for (const auto& f : faces) {
+    const Vec3 c = f[0] * h;
+    const Vec3 u = f[1] * h;
+    const Vec3 v = f[2] * h;
+    add_quad(mesh, c - u - v, c + u - v, c + u + v, c - u + v, f[0]);
+  }
+  return mesh;
+}
+
+MeshData cylinder_mesh(int segments) {
+  if (segments < 3) segments = 3;
+  MeshData mesh;
+  const float r = 0.5f;
+  auto rim = [&](int i, float x) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    return Vec3{x, r * std::cos(a), r * std::sin(a)};
+  };
+  for (int i = 0; i < segments; ++i) {
+    const Vec3 a = rim(i, -0.5f), b = rim(i + 1, -0.5f), c = rim(i + 1, 0.5f), d = rim(i, 0.5f);
+    const Vec3 mid = (a + b) * 0.5f;
+    add_quad(mesh, a, b, c, d, Vec3{0, mid.y, mid.z}.normalized());
+  }
+  // The two caps, as fans round their centres.
+  for (float x : {-0.5f, 0.5f}) {
+    const auto center = static_cast<uint32_t>(mesh.vertices.size());
+    const Vec3 n{x < 0 ? -1.0f : 1.0f, 0, 0};
+    mesh.vertices.push_back({{x, 0, 0}, n});
+    for (int i = 0; i < segments; ++i) mesh.vertices.push_back({rim(i, x), n});
+    for (int i = 0; i < segments; ++i) {
+      mesh.indices.push_back(center);
+      mesh.indices.push_back(center + 1 + static_cast<uint32_t>(i));
+      mesh.indices.push_back(center + 1 + static_cast<uint32_t>((i + 1) % segments));
+    }
+  }
+  return mesh;
+}
+
+MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
+  MeshData mesh;
+  std::vector<Vec3> line;
+  for (Vec3 p : points) {
+    if (line.empty() || (p - line.back()).sqr_length() > 1e-8f) line.push_back(p);
+  }
+  if (line.size() < 2 || !(width > 0.0f)) return mesh;
+  const float half = width * 0.5f;
+  const size_t n = line.size();
+  // A loop (a circuit) ends where it began: its two ends mitre with each other, leaving no seam.
+  const bool loop = n >= 4 && (line.front() - line.back()).sqr_length() < 1e-4f;
+  for (size_t i = 0; i < n; ++i) {
+    // Along the line at this point: the mean of the neighbouring segments, so corners mitre.
+    Vec3 ahead = i + 1 < n ? line[i + 1] - line[i] : line[i] - line[i - 1];
+    Vec3 behind = i > 0 ? line[i] - line[i - 1] : ahead;
+    if (loop && i == 0) behind = line[0] - line[n - 2];
+    if (loop && i == n - 1) ahead = line[1] - line[0];
+    Vec3 along = ahead.normalized() + behind.normalized();
+    if (along.sqr_length() < 1e-8f) along = ahead;
+    // In our left-handed frame up x forward is right.
+    Vec3 side = engine::cross(Vec3::up(), along).normalized();
+    if (side.sqr_length() < 1e-8f) side = Vec3::right();
+    mesh.vertices.push_back({line[i] - side * half, Vec3::up()});
+    mesh.vertices.push_back({line[i] + side * half, Vec3::up()});
+  }
+  for (uint32_t i = 0; i + 1 < line.size(); ++i) {
+    const uint32_t a = 2 * i;
+    for (uint32_t k : {a, a + 1, a + 3, a, a + 3, a + 2}) mesh.indices.push_back(k);
+  }
+  return mesh;
+}
+
+MeshData ground_mesh(float size) {
+  MeshData mesh;
+  const float h = size * 0.5f;
+  add_quad(mesh, {-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}, Vec3::up());
+  return mesh;
+}
+
+GpuMesh::GpuMesh(const MeshData& data) {
+  if (data.indices.empty()) return;
+  glGenVertexArrays(1, &vertex_array_);
+  glGenBuffers(2, buffers_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glBindVertexArray(0);
+  index_count_ = static_cast<int>(data.indices.size());
+}
+
+GpuMesh::~GpuMesh() { release(); }
+
+GpuMesh::GpuMesh(GpuMesh&& other) noexcept
+    : vertex_array_(std::exchange(other.vertex_array_, 0)),
+      buffers_{std::exchange(other.buffers_[0], 0), std::exchange(other.buffers_[1], 0)},
+      index_count_(std::exchange(other.index_count_, 0)) {}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
+  if (this != &other) {
+    release();
+    vertex_array_ = std::exchange(other.vertex_array_, 0);
+    buffers_[0] = std::exchange(other.buffers_[0], 0);
+    buffers_[1] = std::exchange(other.buffers_[1], 0);
+    index_count_ = std::exchange(other.index_count_, 0);
+  }
+  return *this;
+}
+
+void GpuMesh::release() {
+  if (vertex_array_ != 0) glDeleteVertexArrays(1, &vertex_array_);
+  if (buffers_[0] != 0) glDeleteBuffers(2, buffers_);
+  vertex_array_ = 0;
+  buffers_[0] = buffers_[1] = 0;
+  index_count_ = 0;
+}
+
+void GpuMesh::draw() const {
+  if (index_count_ == 0) return;
+  glBindVertexArray(vertex_array_);
+  glDrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+}  // namespace render

@@ -1,0 +1,56 @@
+#pragma once
+// The shapes 3D objects are drawn with: generated low-poly meshes with flat normals (each face
+// its own vertices), so every face reads as one shade, and their upload to GL.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace render {
+
+struct Vertex {
+  engine::Vec3 position;  // object space
+  engine::Vec3 normal;    // unit, out of the face
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;    // three or more per face
+  std::vector<uint32_t> indices;   // triangles, three per
+};
+
+// A cube of side 1 about the origin: scaled by the object's scale, the size of a box.
+MeshData box_mesh();
+// A cylinder of diameter 1 and length 1 about the origin, its axis along x (the way a wheel's
+// axle lies), with `segments` flat sides.
+MeshData cylinder_mesh(int segments = 14);
+// A flat strip `width` wide along the centre line `points` (object space), facing up, as roads
+// are. Fewer than two points give an empty mesh; repeated points are passed over.
+MeshData ribbon_mesh(const std::vector<engine::Vec3>& points, float width);
+// A square of side `size` on the ground plane (y = 0) about the origin, facing up.
+MeshData ground_mesh(float size);
+
+// A mesh uploaded to GL: a vertex array with position (location 0) and normal (location 1).
+class GpuMesh {
+ public:
+  GpuMesh() = default;
+  explicit GpuMesh(const MeshData& data);
+  ~GpuMesh();
+  GpuMesh(GpuMesh&& other) noexcept;
+  GpuMesh& operator=(GpuMesh&& other) noexcept;
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+
+  // Draws its triangles with the program and uniforms in use.
+  void draw() const;
+  bool empty() const { return index_count_ == 0; }
+
+ private:
+  void release();
+
+  uint32_t vertex_array_ = 0;  // GL vertex array object
+  uint32_t buffers_[2] = {0, 0};  // GL vertex and index buffers
+  int index_count_ = 0;        // indices drawn
+};
+
+}  // namespace render

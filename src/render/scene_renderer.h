@@ -1,0 +1,68 @@
+#pragma once
+// Draws the 3D world: the sky, the ground and every shown object with an enabled Renderer,
+// seen from the camera in charge.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "render/mesh.h"
+#include "render/shader.h"
+#include "render/window.h"
+
+namespace engine {
+class Camera;
+class Engine;
+class Renderer;
+}  // namespace engine
+
+namespace render {
+
+// The camera in charge: the enabled Camera on a shown object with the highest depth (the first
+// in scene order among equals, the active scene before the persistent one); nullptr if none.
+engine::Camera* camera_in_charge(engine::Engine& engine);
+
+class SceneRenderer {
+ public:
+  // Builds the programs and meshes; needs the window's GL context current.
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Empty when the programs were built; otherwise what the driver said.
+  const std::string& error() const { return error_; }
+
+  // Draws into the whole viewport of `size` pixels. Without a camera in charge only the sky
+  // is drawn, as the game has nothing to show yet.
+  void draw(engine::Engine& engine, PixelSize size);
+
+  // Nearest and farthest distances drawn, and where distant things have faded into the sky.
+  static constexpr float kNear = 0.3f;
+  static constexpr float kFar = 2500.0f;
+  static constexpr float kFogStart = 180.0f;
+  static constexpr float kFogEnd = 1100.0f;
+
+ private:
+  // A road's mesh, kept while its points and width stay the same.
+  struct RibbonEntry {
+    std::vector<engine::Vec3> points;  // the centre line it was built from
+    float width = 0.0f;                // the width it was built with
+    GpuMesh mesh;                      // uploaded strip
+    bool seen = false;                 // drawn this frame; unseen entries go
+  };
+  const GpuMesh& ribbon_for(const engine::Renderer& renderer);
+
+  std::string error_;                   // why drawing is impossible, if it is
+  std::unique_ptr<ShaderProgram> lit_;  // shaded surfaces
+  std::unique_ptr<ShaderProgram> sky_;  // the sky gradient
+  GpuMesh box_;                         // unit cube
+  GpuMesh cylinder_;                    // unit cylinder along x
+  GpuMesh ground_;                      // the ground square
+  uint32_t sky_vertices_ = 0;           // empty vertex array for the full-screen triangle
+  std::map<const engine::Renderer*, RibbonEntry> ribbons_;  // by the component that draws them
+};
+
+}  // namespace render

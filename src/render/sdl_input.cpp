@@ -1,0 +1,171 @@
+#include "render/sdl_input.h"
+
+#include <algorithm>
+
+namespace render {
+
+using engine::Key;
+using engine::Vec2;
+
+std::optional<Key> key_for(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT: case SDLK_a: return Key::Left;
+    case SDLK_RIGHT: case SDLK_d: return Key::Right;
+    case SDLK_UP: case SDLK_w: return Key::Gas;
+    case SDLK_DOWN: case SDLK_s: return Key::Brake;
+    case SDLK_SPACE: return Key::Nitro;
+    case SDLK_c: return Key::Camera;
+    case SDLK_r: return Key::Respawn;
+    case SDLK_p: return Key::Pause;
+    case SDLK_ESCAPE: case SDLK_BACKSPACE: case SDLK_AC_BACK: return Key::Back;
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+std::optional<Key> key_for_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_A: return Key::Nitro;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::Camera;
+    case SDL_CONTROLLER_BUTTON_X: return Key::Respawn;
+    case SDL_CONTROLLER_BUTTON_START: return Key::Pause;
+    case SDL_CONTROLLER_BUTTON_B: return Key::Back;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(engine::Input& input, Vec2 window_size) : input_(input) { set_window_size(window_size); }
+
+void SdlInput::set_window_size(Vec2 size) {
+  window_size_ = size;
+  input_.set_screen_size(size);
+}
+
+Vec2 SdlInput::from_window(int x, int y) const {
+  return {static_cast<float>(x), window_size_.y - static_cast<float>(y)};
+}
+
+void SdlInput::set_key(Key key, Source source, bool down) {
+  unsigned& holders = holders_[static_cast<size_t>(key)];
+  const unsigned before = holders;
+  holders = down ? holders | source : holders & ~static_cast<unsigned>(source);
+  if (before == 0 && holders != 0) input_.press_key(key);
+  if (before != 0 && holders == 0) input_.release_key(key);
+}
+
+void SdlInput::release_everything() {
+  for (size_t k = 0; k < holders_.size(); ++k) {
+    if (holders_[k] != 0) input_.release_key(static_cast<Key>(k));
+    holders_[k] = 0;
+  }
+  if (mouse_down_) input_.cancel_touch(0);
+  mouse_down_ = false;
+  for (const auto& [finger, id] : fingers_) input_.cancel_touch(id);
+  fingers_.clear();
+}
+
+int SdlInput::touch_id_for(SDL_FingerID finger) {
+  if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+  // The lowest free id from 1, as phones number fingers.
+  int id = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+  fingers_[finger] = id;
+  return id;
+}
+
+bool SdlInput::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const auto key = key_for(event.key.keysym.sym);
+      if (!key) return false;
+      if (event.key.repeat == 0) set_key(*key, kKeyboard, event.type == SDL_KEYDOWN);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches already come as finger events; SDL's mouse copies of them would count twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+      const Vec2 at = from_window(event.button.x, event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN && !mouse_down_) {
+        mouse_down_ = true;
+        input_.begin_touch(0, at);
+      } else if (event.type == SDL_MOUSEBUTTONUP && mouse_down_) {
+        mouse_down_ = false;
+        input_.end_touch(0, at);
+      }
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return false;
+      input_.move_touch(0, from_window(event.motion.x, event.motion.y));
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      // Away from the player is positive, whichever way the system scrolls.
+      const float amount = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      input_.scroll_wheel(amount);
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;  // the mouse, already touch 0
+      const Vec2 at{event.tfinger.x * window_size_.x, (1.0f - event.tfinger.y) * window_size_.y};
+      if (event.type == SDL_FINGERDOWN) {
+        input_.begin_touch(touch_id_for(event.tfinger.fingerId), at);
+      } else if (auto it = fingers_.find(event.tfinger.fingerId); it != fingers_.end()) {
+        if (event.type == SDL_FINGERMOTION) {
+          input_.move_touch(it->second, at);
+        } else {
+          input_.end_touch(it->second, at);
+          fingers_.erase(it);
+        }
+      }
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const auto key = key_for_button(event.cbutton.button);
+      if (!key) return false;
+      set_key(*key, kControllerButton, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const int value = event.caxis.value;
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          set_key(Key::Left, kControllerAxis, value < -kDeadZone);
+          set_key(Key::Right, kControllerAxis, value > kDeadZone);
+          return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          set_key(Key::Gas, kControllerAxis, value > kDeadZone);
+          return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          set_key(Key::Brake, kControllerAxis, value > kDeadZone);
+          return true;
+        default:
+          return false;
+      }
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        set_window_size({static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
+        return true;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        release_everything();
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,46 @@
+#include "render/textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "render/gl.h"
+
+namespace render {
+
+TextureStore::~TextureStore() {
+  for (auto& [name, texture] : loaded_) {
+    if (texture != 0) glDeleteTextures(1, &texture);
+  }
+}
+
+uint32_t TextureStore::find(const std::string& name) {
+  if (name.empty()) return 0;
+  if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+  uint32_t texture = 0;
+  // Names come from scene data; one that climbs out of the folder is not a picture of ours.
+  const bool plain = name.find("..") == std::string::npos && name.find('/') == std::string::npos;
+  const std::filesystem::path path = folder_ / (name + ".png");
+  std::error_code ec;
+  if (plain && std::filesystem::is_regular_file(path, ec)) {
+    if (SDL_Surface* loaded = IMG_Load(path.string().c_str())) {
+      if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        SDL_LockSurface(rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        SDL_UnlockSurface(rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SDL_FreeSurface(rgba);
+      }
+      SDL_FreeSurface(loaded);
+    }
+  }
+  loaded_[name] = texture;
+  return texture;
+}
+
+}  // namespace render

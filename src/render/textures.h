@@ -1,0 +1,28 @@
+#pragma once
+// Pictures for the interface by name: `<folder>/<name>.png`, loaded into GL textures on first
+// use and kept. A name without a file is remembered too, so it is looked for only once; such
+// widgets get the generated look instead.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace render {
+
+class TextureStore {
+ public:
+  explicit TextureStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~TextureStore();
+  TextureStore(const TextureStore&) = delete;
+  TextureStore& operator=(const TextureStore&) = delete;
+
+  // The GL texture for `name`, or 0 when there is no such picture (or the name is empty).
+  uint32_t find(const std::string& name);
+
+ private:
+  std::filesystem::path folder_;          // where the pictures are
+  std::map<std::string, uint32_t> loaded_;  // by name; 0 for a name without a picture
+};
+
+}  // namespace render
