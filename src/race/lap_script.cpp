@@ -1,0 +1,33 @@
+#include "race/lap_script.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/widgets.h"
+#include "race/player_pos_gui.h"
+
+namespace vortelo {
+
+void lap_script::start() {
+  if (engine::GameObject* player = engine().find_with_tag("Player")) PlayerCar = player->get_component<player_pos_gui>();
+  if (engine::Text* label = lapDisplay.get()) initialFontSize = label->font_size;
+}
+
+void lap_script::update() {
+  if (interval <= 0 || engine().time().frame_count() % interval != 2) return;
+  engine::Text* label = lapDisplay.get();
+  player_pos_gui* player = PlayerCar.get();
+  if (label == nullptr || player == nullptr) return;
+  const int c = player->currentlap;
+  if (c > numberOfLaps) {
+    label->text = "Finished";
+    label->font_size = finishedFontSize;
+    hasfinished = true;
+  } else {
+    label->font_size = initialFontSize;
+    label->text = std::to_string(c) + "/" + std::to_string(numberOfLaps);
+  }
+}
+
+}  // namespace vortelo
