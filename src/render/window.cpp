@@ -16,7 +16,22 @@ namespace {
 int g_video_users = 0;
 
 bool start_video(std::string& error) {
-  if (g_video_users++ > 0) return true;
+  if (g_video_users > 0) {
+    ++g_video_users;
+    return true;
+  }
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  // Without either display SDL would only probe its way to drawing into memory, with the
+  // probes' own complaints on the way.
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  ++g_video_users;
   LeakScope quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
@@ -29,7 +44,7 @@ bool start_video(std::string& error) {
   if (driver != nullptr && std::string_view(driver) == "offscreen" &&
       (asked == nullptr || std::string_view(asked) != "offscreen")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    error = "no display to open a window on (is DISPLAY set?)";
+    error = "no display to open a window on (none of X11 or Wayland answered)";
     g_video_users = 0;
     return false;
   }

@@ -1,0 +1,230 @@
+// Draws small scenes in a real window and reads the pixels back: the camera in charge, shading,
+// the interface's fills, text and button looks, and the scaling of the canvas to the window.
+// Needs a display (the test script runs everything under Xvfb); without one these tests skip.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "render/game_renderer.h"
+#include "render/palette.h"
+#include "render/picture.h"
+#include "render/text.h"
+#include "render/window.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using render::Picture;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void open(int width, int height) {
+    std::string error;
+    window_ = render::Window::open({.size = {width, height}, .vsync = 0}, error);
+    if (!window_) {
+      GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
+    }
+    renderer_ = std::make_unique<render::GameRenderer>(*window_, render::RendererSettings{});
+    ASSERT_EQ(renderer_->error(), "");
+    ASSERT_EQ(renderer_->text_error(), "") << "the Chinese font (fonts-wqy-microhei) is missing";
+    engine_.add_system(*renderer_);
+  }
+  void SetUp() override { open(1280, 720); }
+  void TearDown() override {
+    if (renderer_) engine_.remove_system(*renderer_);
+  }
+
+  // Runs a frame (which draws it) and reads it back.
+  Picture frame() {
+    engine_.frame(1.0 / 70.0);
+    const render::PixelSize size = window_->drawable_size();
+    return render::read_framebuffer(size.width, size.height);
+  }
+
+  GameObject& camera_at(Vec3 position, Vec3 target, float depth = 0.0f) {
+    GameObject& eye = engine_.active_scene().create("Camera");
+    eye.transform().set_position(position);
+    eye.transform().look_at(target);
+    eye.add_component<engine::Camera>().depth = depth;
+    return eye;
+  }
+
+  GameObject& box_at(Vec3 position, Vec3 size, Color color) {
+    GameObject& box = engine_.active_scene().create("Box");
+    box.transform().set_position(position);
+    box.transform().set_local_scale(size);
+    box.add_component<engine::Renderer>().color = color;
+    return box;
+  }
+
+  // A widget with a fixed rectangle, `position` its bottom-left corner on the canvas.
+  GameObject& widget(Vec2 position, Vec2 size, GameObject* parent = nullptr) {
+    GameObject& object = parent ? parent->create_child("Widget") : engine_.active_scene().create("Widget");
+    auto& rt = object.add_component<engine::RectTransform>();
+    rt.anchor_min = rt.anchor_max = parent ? Vec2{0.5f, 0.5f} : Vec2{0, 0};
+    rt.pivot = {0, 0};
+    rt.anchored_position = position;
+    rt.size_delta = size;
+    return object;
+  }
+
+  // A canvas point (y up) in picture coordinates (rows from the top).
+  Picture::Pixel at_canvas(const Picture& picture, Vec2 p) const {
+    const float scale = static_cast<float>(picture.height) / 720.0f;
+    return picture.at(static_cast<int>(p.x * scale), picture.height - 1 - static_cast<int>(p.y * scale));
+  }
+
+  engine::Engine engine_;
+  engine::Input input_{engine_};
+  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<render::GameRenderer> renderer_;
+};
+
+bool reddish(Picture::Pixel p) { return p.r > 100 && p.r > p.g * 2 && p.r > p.b * 2; }
+bool bluish(Picture::Pixel p) { return p.b > 100 && p.b > p.r * 2 && p.b > p.g * 2; }
+bool near(Picture::Pixel p, Color c, int tolerance = 6) {
+  auto close = [&](uint8_t v, float want) { return std::abs(static_cast<int>(v) - static_cast<int>(want * 255.0f + 0.5f)) <= tolerance; };
+  return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+TEST_F(WindowTest, TheCameraInChargeShowsTheSkyAboveAndItsObjectsInMaterialColours) {
+  camera_at({0, 2, -20}, {0, 2, 0});
+  box_at({0, 2, 0}, {4, 4, 4}, {0.9f, 0.1f, 0.1f, 1});
+  Picture picture = frame();
+  const Picture::Pixel top = picture.at(640, 3);
+  EXPECT_GT(top.b, top.r) << "the top of the picture is the sky";
+  EXPECT_GT(top.b, 150);
+  EXPECT_TRUE(reddish(picture.at(640, 360))) << "the box straight ahead is in the middle";
+  EXPECT_FALSE(reddish(picture.at(100, 360))) << "and only there";
+  const Picture::Pixel ground = picture.at(640, 700);
+  EXPECT_GT(ground.g, ground.r) << "the ground is below the horizon";
+  EXPECT_GT(ground.g, ground.b);
+
+  // A second camera with a higher depth takes charge; hiding it gives the view back.
+  GameObject& other = camera_at({0, 2, 20}, {0, 2, 40}, 1.0f);
+  box_at({0, 2, 40}, {4, 4, 4}, {0.1f, 0.2f, 0.9f, 1});
+  picture = frame();
+  EXPECT_TRUE(bluish(picture.at(640, 360)));
+  other.set_active(false);
+  picture = frame();
+  EXPECT_TRUE(reddish(picture.at(640, 360)));
+}
+
+TEST_F(WindowTest, HiddenObjectsAndLayersTheCameraLeavesOutAreNotDrawn) {
+  GameObject& eye = camera_at({0, 2, -20}, {0, 2, 0});
+  GameObject& box = box_at({0, 2, 0}, {4, 4, 4}, {0.9f, 0.1f, 0.1f, 1});
+  box.set_layer(5);
+  EXPECT_TRUE(reddish(frame().at(640, 360)));
+  eye.get_component<engine::Camera>()->hide_layer(5);
+  EXPECT_FALSE(reddish(frame().at(640, 360)));
+  eye.get_component<engine::Camera>()->show_layer(5);
+  box.get_component<engine::Renderer>()->set_enabled(false);
+  EXPECT_FALSE(reddish(frame().at(640, 360)));
+}
+
+TEST_F(WindowTest, ImagesFillAsTheirFillMethodSays) {
+  struct Case {
+    engine::FillMethod method;
+    float amount;
+    Vec2 filled;  // a point inside the drawn part, relative to the image's corner
+    Vec2 empty;   // a point of the image left out
+  };
+  const Case cases[] = {
+      {engine::FillMethod::None, 0.2f, {190, 10}, {-10, -10}},
+      {engine::FillMethod::Horizontal, 0.5f, {40, 50}, {160, 50}},
+      {engine::FillMethod::Vertical, 0.25f, {100, 10}, {100, 60}},
+      // Clockwise from the top: a quarter is the top-right.
+      {engine::FillMethod::Radial360, 0.25f, {150, 150}, {50, 150}},
+  };
+  const Vec2 corner{200, 200};
+  GameObject& object = widget(corner, {200, 200});
+  auto& image = object.add_component<engine::Image>();
+  image.color = {0, 1, 0, 1};
+  for (const Case& c : cases) {
+    image.fill_method = c.method;
+    image.set_fill_amount(c.amount);
+    const Picture picture = frame();
+    EXPECT_TRUE(near(at_canvas(picture, corner + c.filled), image.color)) << static_cast<int>(c.method);
+    EXPECT_FALSE(near(at_canvas(picture, corner + c.empty), image.color)) << static_cast<int>(c.method);
+  }
+}
+
+TEST_F(WindowTest, TextsAreDrawnWithTheChineseFontAndTheirColour) {
+  EXPECT_EQ(renderer_->text()->missing_glyphs("加载: 90%"), U"");
+  GameObject& panel = widget({100, 300}, {600, 100});
+  panel.add_component<engine::Image>().color = Color::black();
+  GameObject& label = widget({-300, -50}, {600, 100}, &panel);
+  auto& text = label.add_component<engine::Text>();
+  text.text = "加载: 90%";
+  text.font_size = 60;
+  text.color = {1, 1, 0, 1};
+  auto count_text_pixels = [&](const Picture& picture) {
+    int count = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        if (near(at_canvas(picture, {100.0f + x, 300.0f + y}), text.color, 40)) ++count;
+      }
+    }
+    return count;
+  };
+  const int drawn = count_text_pixels(frame());
+  EXPECT_GT(drawn, 1500) << "the glyphs of the text are there, in its colour";
+  const size_t cached = renderer_->text()->glyphs_cached();
+  EXPECT_EQ(count_text_pixels(frame()), drawn) << "the same text draws the same way again";
+  EXPECT_EQ(renderer_->text()->glyphs_cached(), cached) << "from glyphs made once";
+  text.color.a = 0.0f;
+  EXPECT_EQ(count_text_pixels(frame()), 0);
+}
+
+TEST_F(WindowTest, ButtonsLookPressedWhileHeldAndFadedWhenNotInteractable) {
+  GameObject& object = widget({500, 300}, {200, 80});
+  object.add_component<engine::Image>().color = {0.2f, 0.6f, 1.0f, 1};
+  auto& button = object.add_component<engine::Button>();
+  const Vec2 middle{600, 340};
+  const Picture::Pixel normal = at_canvas(frame(), middle);
+  EXPECT_TRUE(near(normal, {0.2f, 0.6f, 1.0f, 1}));
+
+  input_.hold(button);
+  const Picture::Pixel pressed = at_canvas(frame(), middle);
+  EXPECT_LT(pressed.b, normal.b - 20) << "held: darker";
+  input_.release(button);
+  EXPECT_TRUE(near(at_canvas(frame(), middle), {0.2f, 0.6f, 1.0f, 1})) << "let go: as before";
+
+  button.interactable = false;
+  const Picture::Pixel faded = at_canvas(frame(), middle);
+  const Picture::Pixel background = at_canvas(frame(), {50, 50});
+  // Half way between the button's colour, greyed, and what is behind it.
+  EXPECT_LT(faded.b, normal.b - 40);
+  EXPECT_NE(faded.b, background.b);
+}
+
+class SmallWindowTest : public WindowTest {
+ protected:
+  void SetUp() override { open(854, 480); }
+};
+
+TEST_F(SmallWindowTest, TheCanvasIsScaledToTheWindow) {
+  // At 854 x 480 the canvas is 1281 x 720: a widget at canvas (300, 300) sits at two thirds of that.
+  GameObject& object = widget({300, 300}, {120, 60});
+  object.add_component<engine::Image>().color = {1, 0, 1, 1};
+  const Picture picture = frame();
+  ASSERT_EQ(picture.width, 854);
+  const float s = 480.0f / 720.0f;
+  auto pixel = [&](float cx, float cy) { return picture.at(static_cast<int>(cx * s), 479 - static_cast<int>(cy * s)); };
+  EXPECT_TRUE(near(pixel(310, 310), {1, 0, 1, 1}));
+  EXPECT_TRUE(near(pixel(410, 350), {1, 0, 1, 1}));
+  EXPECT_FALSE(near(pixel(440, 350), {1, 0, 1, 1}));
+  EXPECT_FALSE(near(pixel(310, 370), {1, 0, 1, 1}));
+}
+
+}  // namespace
