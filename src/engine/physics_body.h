@@ -101,7 +101,8 @@ class Rigidbody final : public Component {
   // Smooths the drawn motion between physics steps: from the frame's update on, the transform
   // shows the pose blended between the last two steps by the time left over, and at the start
   // of the next frame it holds the simulated pose again, so game code and the fixed step
-  // never see the blend. For dynamic bodies that the camera follows.
+  // never see the blend. For the cars the camera follows, and for kinematic bodies driven
+  // with move_position. A transform written by code is shown as written.
   bool interpolation() const { return interpolation_; }
   void set_interpolation(bool on) { interpolation_ = on; }
 

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -721,6 +722,7 @@ void PhysicsWorldImpl::step(float dt) {
     Rigidbody& rb = *body->rigidbody;
     btRigidBody& bt = *body->body;
     body->kinematic_moved = false;
+    body->previous = body->current;  // the blend of the drawn pose runs from here to the new pose
     if (body->kinematic) {
       if (rb.move_position_ || rb.move_rotation_) {
         const Pose target{rb.move_position_.value_or(body->current.position),
@@ -766,14 +768,13 @@ void PhysicsWorldImpl::step(float dt) {
       body->step_velocity = rb.velocity_;
       body->step_angular_velocity = rb.angular_velocity_;
       body->step_center = from_bt(bt.getWorldTransform().getOrigin());
-      body->previous = body->current;
+      body->showing_blend = false;
       if (body->kinematic_moved) write_pose(*body, body->current);
       continue;
     }
     const btTransform& transform = bt.getWorldTransform();
     const Quat rotation = from_bt(transform.getRotation());
     const Pose pose{from_bt(transform.getOrigin()) - rotation * body->com_offset, rotation};
-    body->previous = body->current;
     body->current = pose;
     body->showing_blend = false;
     write_pose(*body, pose);
@@ -926,7 +927,7 @@ void PhysicsWorldImpl::restore_simulated_poses() {
 void PhysicsWorldImpl::show_blended_poses() {
   const float blend = clamp01(static_cast<float>(engine_.time().fixed_accumulator() / Time::kFixedDelta));
   for (auto& body : bodies_) {
-    if (!body->in_world || body->kinematic || !body->rigidbody->interpolation()) continue;
+    if (!body->in_world || !body->rigidbody->interpolation()) continue;
     if (chain_version(*body->rigidbody->game_object()) != body->version) continue;  // code moved it
     const Pose pose{lerp(body->previous.position, body->current.position, blend),
                     slerp(body->previous.rotation, body->current.rotation, blend)};
@@ -943,7 +944,10 @@ namespace {
 class RayQuery final : public btCollisionWorld::ClosestRayResultCallback {
  public:
   RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers, const BodyRecord* ignore)
-      : ClosestRayResultCallback(from, to), mask_(mask), triggers_(triggers), ignore_(ignore) {}
+      : ClosestRayResultCallback(from, to), mask_(mask), triggers_(triggers), ignore_(ignore) {
+    // The default sub-simplex cast misses now and then against large boxes (a ground plate).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const Party* party = PairFilter::party_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));

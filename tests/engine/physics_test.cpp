@@ -477,6 +477,20 @@ TEST(Physics, RaycastsFilterByLayerTriggerAndBody) {
   EXPECT_EQ(w.physics.raycast({30, 10, 0}, Vec3::down(), 20)->object, &shell);
 }
 
+TEST(Physics, ShortRaysNeverMissALargeGroundPlate) {
+  World w;
+  auto& plate = w.scene().create("plate");
+  plate.transform().set_position({0, -0.5f, 0});
+  plate.add_component<BoxCollider>().set_size({2000, 1, 2000});
+  int misses = 0;
+  for (int i = 0; i < 400; ++i) {  // the cars' ground checks: half a metre above, a metre long
+    const Vec3 from{0.37f * static_cast<float>(i % 20) - 3.0f, 0.5f, 0.16f * static_cast<float>(i)};
+    const auto hit = w.physics.raycast(from, Vec3::down(), 1.0f);
+    if (!hit || std::fabs(hit->distance - 0.5f) > 1e-3f) ++misses;
+  }
+  EXPECT_EQ(misses, 0);
+}
+
 TEST(Physics, InterpolationBlendsTheDrawnPoseOnlyBetweenSteps) {
   World w;
   w.physics.set_gravity({});
@@ -501,6 +515,24 @@ TEST(Physics, InterpolationBlendsTheDrawnPoseOnlyBetweenSteps) {
   EXPECT_NEAR(watcher.in_update, 0.2f, 1e-4f);
   EXPECT_NEAR(watcher.in_late, 0.15f, 1e-4f);
   EXPECT_NEAR(body.velocity().x, 10.0f, 1e-4f);
+}
+
+TEST(Physics, InterpolationAlsoSmoothsKinematicMoves) {
+  World w;
+  auto& mover = w.scene().create("mover");
+  mover.add_component<BoxCollider>();
+  auto& body = mover.add_component<Rigidbody>();
+  body.set_kinematic(true);
+  body.set_interpolation(true);
+  body.move_position({1, 0, 0});
+  w.engine.frame(0.03);  // the move happens in the step; the drawn pose is half way there
+  EXPECT_NEAR(mover.transform().position().x, 0.5f, 1e-4f);
+  w.engine.frame(0.01);  // the next step has no move: the blend has arrived
+  EXPECT_NEAR(mover.transform().position().x, 1.0f, 1e-4f);
+  EXPECT_EQ(body.velocity(), Vec3{});
+  mover.transform().set_position({5, 0, 0});  // a teleport is shown as written
+  w.engine.frame(0.001);
+  EXPECT_NEAR(mover.transform().position().x, 5.0f, 1e-4f);
 }
 
 // Same scene, same inputs: the same numbers, bit for bit.
