@@ -1,0 +1,7 @@
+#include "menu/level_selection.h"
+
+namespace vortelo {
+
+std::shared_ptr<LevelSelection> LevelSelection::instance;
+
+}  // namespace vortelo
