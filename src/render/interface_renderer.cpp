@@ -192,10 +192,13 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     const float turn = std::atan2(-up.x, up.y);
     const auto* button = object.get_component<engine::Button>();
     const bool pressed = button != nullptr && button->usable() && button->pressed();
-    const float size = pressed ? palette::kPressedScale : 1.0f;
-    if (pressed) shade = palette::kPressedShade;
-    if (std::fabs(turn) > 1e-5f || pressed) {
-      affine = Affine::about(engine::canvas_pivot(object, canvas_), std::cos(turn), std::sin(turn), size).then(parent);
+    if (std::fabs(turn) > 1e-5f) {
+      affine = Affine::about(engine::canvas_pivot(object, canvas_), std::cos(turn), std::sin(turn), 1.0f).then(affine);
+    }
+    if (pressed) {
+      // Pressed in about its middle, wherever its pivot is.
+      shade = palette::kPressedShade;
+      affine = Affine::about(rect.center(), 1.0f, 0.0f, palette::kPressedScale).then(affine);
     }
   }
   if (const auto* control = object.get_component<engine::Selectable>();

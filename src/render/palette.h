@@ -13,9 +13,9 @@ using engine::Color;
 inline constexpr Color kSkyZenith{0.23f, 0.48f, 0.84f, 1.0f};   // straight up
 inline constexpr Color kSkyHorizon{0.70f, 0.84f, 0.95f, 1.0f};  // at the horizon; distant things fade to it
 inline constexpr Color kGround{0.42f, 0.63f, 0.36f, 1.0f};      // grass
-inline constexpr Color kSunLight{0.80f, 0.76f, 0.68f, 1.0f};    // warm direct light
-inline constexpr Color kSkyLight{0.40f, 0.44f, 0.54f, 1.0f};    // cool light from above
-inline constexpr Color kBounceLight{0.22f, 0.22f, 0.19f, 1.0f}; // light thrown up by the ground
+inline constexpr Color kSunLight{0.74f, 0.70f, 0.62f, 1.0f};    // warm direct light
+inline constexpr Color kSkyLight{0.46f, 0.50f, 0.60f, 1.0f};    // cool light from above
+inline constexpr Color kBounceLight{0.30f, 0.29f, 0.25f, 1.0f}; // light thrown up by the ground
 inline constexpr Color kAsphalt{0.29f, 0.31f, 0.34f, 1.0f};     // roads
 
 // --- the interface ---
