@@ -299,7 +299,7 @@ void InterfaceRenderer::draw_text(const engine::Text& text, const Rect& rect, co
   }
 }
 
-void InterfaceRenderer::add_rect(const Rect& rect, const Affine& affine, bool flip_v) {
+void InterfaceRenderer::add_rect(const Rect& rect, const Affine& affine) {
   const Vec2 corners[4] = {affine.apply({rect.x, rect.y}), affine.apply({rect.x + rect.width, rect.y}),
                            affine.apply({rect.x + rect.width, rect.y + rect.height}),
                            affine.apply({rect.x, rect.y + rect.height})};
@@ -307,7 +307,8 @@ void InterfaceRenderer::add_rect(const Rect& rect, const Affine& affine, bool fl
   for (int k : {0, 1, 2, 0, 2, 3}) {
     const float lx = local[k][0];
     const float ly = local[k][1];
-    batch_.push_back({corners[k].x, corners[k].y, lx, flip_v ? 1.0f - ly : ly, lx, ly});
+    // Pictures are stored top row first; the canvas counts from the bottom.
+    batch_.push_back({corners[k].x, corners[k].y, lx, 1.0f - ly, lx, ly});
   }
 }
 

@@ -72,8 +72,8 @@ class InterfaceRenderer {
 
   void draw_object(engine::GameObject& object, const Affine& parent, Look look);
   void draw_text(const engine::Text& text, const engine::Rect& rect, const Affine& affine, engine::Color color);
-  // Adds a rectangle to the batch (corners through `affine`).
-  void add_rect(const engine::Rect& rect, const Affine& affine, bool flip_v = true);
+  // Adds a rectangle to the batch (corners through `affine`), its picture upright.
+  void add_rect(const engine::Rect& rect, const Affine& affine);
   void flush(const Style& style, engine::Color color);
 
   TextRenderer& text_;        // fonts and glyphs

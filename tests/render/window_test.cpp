@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -34,7 +36,7 @@ class WindowTest : public ::testing::Test {
     if (!window_) {
       GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
     }
-    renderer_ = std::make_unique<render::GameRenderer>(*window_, render::RendererSettings{});
+    renderer_ = std::make_unique<render::GameRenderer>(*window_, settings_);
     ASSERT_EQ(renderer_->error(), "");
     ASSERT_EQ(renderer_->text_error(), "") << "the Chinese font (fonts-wqy-microhei) is missing";
     engine_.add_system(*renderer_);
@@ -84,6 +86,7 @@ class WindowTest : public ::testing::Test {
     return picture.at(static_cast<int>(p.x * scale), picture.height - 1 - static_cast<int>(p.y * scale));
   }
 
+  render::RendererSettings settings_;  // what the renderer is made with
   engine::Engine engine_;
   engine::Input input_{engine_};
   std::unique_ptr<render::Window> window_;
@@ -206,6 +209,42 @@ TEST_F(WindowTest, ButtonsLookPressedWhileHeldAndFadedWhenNotInteractable) {
   // Half way between the button's colour, greyed, and what is behind it.
   EXPECT_LT(faded.b, normal.b - 40);
   EXPECT_NE(faded.b, background.b);
+}
+
+class PictureWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    settings_.pictures = std::filesystem::temp_directory_path() / ("vortelo-pictures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(settings_.pictures);
+    // Two rows: red over blue.
+    Picture flag{2, 2, {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255}};
+    std::string error;
+    ASSERT_TRUE(render::write_png(flag, settings_.pictures / "flag.png", error)) << error;
+    open(1280, 720);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    std::filesystem::remove_all(settings_.pictures);
+  }
+};
+
+TEST_F(PictureWindowTest, NamedPicturesAreDrawnUprightAndMissingOnesInTheGeneratedLook) {
+  GameObject& object = widget({200, 200}, {200, 200});
+  auto& image = object.add_component<engine::Image>();
+  image.sprite = "flag";
+  Picture picture = frame();
+  EXPECT_TRUE(near(at_canvas(picture, {300, 350}), {1, 0, 0, 1}, 30)) << "the top row on top";
+  EXPECT_TRUE(near(at_canvas(picture, {300, 250}), {0, 0, 1, 1}, 30));
+  image.color = {1, 1, 1, 0.5f};
+  const Picture::Pixel faded = at_canvas(frame(), {300, 350});
+  EXPECT_GT(faded.g, 60) << "the colour's alpha lets what is behind show through";
+
+  image.sprite = "no_such_picture";
+  image.color = {0, 1, 0, 1};
+  picture = frame();
+  EXPECT_GT(at_canvas(picture, {300, 300}).g, 200) << "a plate in the image's colour";
+  EXPECT_LT(at_canvas(picture, {300, 300}).r, 40);
+  EXPECT_FALSE(near(at_canvas(picture, {201, 201}), {0, 1, 0, 1}, 60)) << "with rounded corners";
 }
 
 class SmallWindowTest : public WindowTest {
