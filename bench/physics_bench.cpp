@@ -111,10 +111,10 @@ engine::GameObject& make_car(engine::Scene& scene, const std::string& name, floa
 
 // The world of one race, built as the race scene would hold it.
 struct RaceWorld {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::GameObject* player = nullptr;
-  kit::VehicleController* controller = nullptr;
+  engine::Engine engine;                      // runs the frames
+  engine::PhysicsWorld physics{engine};       // what is measured
+  engine::GameObject* player = nullptr;       // the car on the vehicle controller
+  kit::VehicleController* controller = nullptr;  // its controller
 
   RaceWorld() {
     auto& scene = engine.active_scene();

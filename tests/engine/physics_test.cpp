@@ -302,6 +302,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 10.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SpinCase {
+  const char* name;
+  bool frozen;   // freeze rotation
+  Vec3 center;   // centre of mass, local
+  float spin_x;  // angular velocity about x after a 4 N s push at (0, 1, 0) along +z
+};
+
+class PushOffCentre : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(PushOffCentre, TurnsAboutTheCentreOfMassUnlessFrozen) {
+  World w;
+  w.physics.set_gravity({});
+  auto& ball = make_ball(w.scene(), {0, 0, 0});  // moment 0.2 about its centre
+  auto& body = *ball.get_component<Rigidbody>();
+  body.set_angular_drag(0);
+  body.set_freeze_rotation(GetParam().frozen);
+  body.set_center_of_mass(GetParam().center);
+  body.add_force_at_position({0, 0, 4}, {0, 1, 0}, ForceMode::Impulse);
+  w.engine.frame(kStep);
+  EXPECT_NEAR(body.velocity().z, 2.0f, 1e-4f) << "the push moves the body the same in every case";
+  EXPECT_NEAR(body.angular_velocity().x, GetParam().spin_x, 0.05f);
+  run(w.engine, 10);
+  if (GetParam().frozen) {
+    EXPECT_EQ(ball.transform().rotation(), Quat::identity());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PushOffCentre,
+                         ::testing::Values(SpinCase{"Free", false, {0, 0, 0}, 4.0f / 0.2f},  // tips forward: (0,1,0) x (0,0,4)
+                                           SpinCase{"Frozen", true, {0, 0, 0}, 0.0f},
+                                           SpinCase{"PushedThroughTheCentre", false, {0, 1, 0}, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Physics, DragDampsPerSecond) {
   World w;
   w.physics.set_gravity({});
