@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/system.h"
