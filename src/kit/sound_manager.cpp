@@ -74,6 +74,7 @@ void SoundManager::start(engine::AudioSource& source, const std::string& clip, e
     if (!object->active_self()) object->set_active(true);
   }
   source.set_enabled(true);
+  source.spatial = true;  // heard from where it plays, relative to the camera
   source.loop = loop;
   source.set_clip(clip);
   source.set_volume(volume);

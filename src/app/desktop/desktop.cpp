@@ -19,6 +19,10 @@
 #include "render/picture.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
+#ifdef VORTELO_AUDIO
+#include "audio/audio_system.h"
+#include "audio/openal_backend.h"
+#endif
 
 namespace vortelo::app {
 
@@ -77,6 +81,15 @@ int run_desktop(const Options& options) {
   }
   if (!renderer.text_error().empty()) engine.log().warning("texts are not drawn: " + renderer.text_error());
   engine.add_system(renderer);
+#ifdef VORTELO_AUDIO
+  // Sound for a player at the window; a screenshot run is silent. No audio device is one log
+  // line and silence.
+  std::unique_ptr<audio::AudioSystem> sound;
+  if (!screenshot) {
+    sound = std::make_unique<audio::AudioSystem>(
+        engine, audio::OpenAlBackend::open(std::filesystem::path(VORTELO_ASSET_DIR) / "audio", engine.log()));
+  }
+#endif
 
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
