@@ -1,0 +1,813 @@
+#include "scenes/level_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+namespace vortelo {
+
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+int laps_of_level(int level) {
+  if (level < 1 || level > kLevelCount) return 0;
+  return kLapsByLevel[static_cast<std::size_t>(level - 1)];
+}
+
+namespace level_names {
+std::string opponent_name(int index) { return "AI_car" + std::to_string(index); }
+std::string opponent_tag(int index) { return "AiCar" + std::to_string(index); }
+std::string tutorial_trigger(int step) { return "tutorialTrigger" + std::to_string(step); }
+}  // namespace level_names
+
+// ---------------------------------------------------------------------------------------------
+// Boxes
+
+Vec3 Box::world_center() const { return position + rotation * center; }
+
+namespace {
+// A hair of slack so that a point computed on the surface counts as touching, the same for
+// points and for segments.
+constexpr float kSlack = 1e-4f;
+}  // namespace
+
+bool Box::contains(Vec3 p) const {
+  const Vec3 local = rotation.inverse() * (p - world_center());
+  return std::fabs(local.x) <= size.x * 0.5f + kSlack && std::fabs(local.y) <= size.y * 0.5f + kSlack &&
+         std::fabs(local.z) <= size.z * 0.5f + kSlack;
+}
+
+bool Box::intersects_segment(Vec3 a, Vec3 b) const {
+  // Slab test in the box's own axes: clip the segment's parameter range [0, 1] against the
+  // three pairs of faces.
+  const Quat to_local = rotation.inverse();
+  const Vec3 c = world_center();
+  const Vec3 la = to_local * (a - c);
+  const Vec3 lb = to_local * (b - c);
+  const float start[3] = {la.x, la.y, la.z};
+  const float delta[3] = {lb.x - la.x, lb.y - la.y, lb.z - la.z};
+  const float half[3] = {size.x * 0.5f + kSlack, size.y * 0.5f + kSlack, size.z * 0.5f + kSlack};
+  float t_min = 0.0f;
+  float t_max = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::fabs(delta[axis]) < 1e-9f) {
+      if (std::fabs(start[axis]) > half[axis]) return false;
+      continue;
+    }
+    float t0 = (-half[axis] - start[axis]) / delta[axis];
+    float t1 = (half[axis] - start[axis]) / delta[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    t_min = std::max(t_min, t0);
+    t_max = std::min(t_max, t1);
+    if (t_min > t_max) return false;
+  }
+  return true;
+}
+
+Box Box::inflated(float margin) const {
+  Box grown = *this;
+  grown.size = size + Vec3{2.0f * margin, 2.0f * margin, 2.0f * margin};
+  return grown;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+std::mutex& asset_dir_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::filesystem::path& asset_dir_override() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+}  // namespace
+
+std::filesystem::path asset_dir() {
+  const std::lock_guard lock(asset_dir_mutex());
+  if (!asset_dir_override().empty()) return asset_dir_override();
+#ifdef VORTELO_ASSET_DIR
+  return std::filesystem::path(VORTELO_ASSET_DIR);
+#else
+  return std::filesystem::path("data");
+#endif
+}
+
+void set_asset_dir(std::filesystem::path dir) {
+  const std::lock_guard lock(asset_dir_mutex());
+  asset_dir_override() = std::move(dir);
+}
+
+std::string level_file_name(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", level);
+  return name;
+}
+
+std::filesystem::path level_path(int level) { return asset_dir() / "levels" / level_file_name(level); }
+
+std::string_view force_mode_name(ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Force: return "force";
+    case ForceMode::Acceleration: return "acceleration";
+    case ForceMode::Impulse: return "impulse";
+    case ForceMode::VelocityChange: return "velocity_change";
+  }
+  return "force";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// A problem with one field; parse_level turns it into the message. Thrown only inside this
+// file and always caught by parse_level.
+struct FieldError {
+  std::string path;     // where in the file, "checkpoints[3].size"; empty for the whole file
+  std::string problem;  // what is wrong, "expected 3 numbers"
+};
+
+[[noreturn]] void fail(const std::string& path, std::string problem) {
+  throw FieldError{path, std::move(problem)};
+}
+
+std::string child_path(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string index_path(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+// The fields of one JSON object: hands out the required fields by name and, at the end,
+// refuses any field nobody asked for (a misspelt optional name would otherwise vanish).
+class Fields {
+ public:
+  Fields(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
+    if (!object_.is_object()) fail(path_, "expected an object");
+  }
+
+  // The value of `key` and its path; a missing field is an error.
+  const Json& at(std::string_view key) {
+    const auto found = object_.find(std::string(key));
+    if (found == object_.end()) fail(child_path(path_, key), "missing field");
+    used_.emplace_back(key);
+    return *found;
+  }
+
+  std::string path(std::string_view key) const { return child_path(path_, key); }
+
+  // Refuses fields that were not read.
+  void finish() const {
+    for (const auto& [key, value] : object_.items()) {
+      if (std::find(used_.begin(), used_.end(), key) == used_.end()) fail(child_path(path_, key), "unknown field");
+    }
+  }
+
+ private:
+  const Json& object_;             // the object being read
+  std::string path_;               // its path in the file
+  std::vector<std::string> used_;  // the fields read so far
+};
+
+float read_float(const Json& j, const std::string& path) {
+  if (!j.is_number()) fail(path, "expected a number");
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) fail(path, "expected a number of sensible size");
+  return static_cast<float>(value);
+}
+
+int read_int(const Json& j, const std::string& path) {
+  if (!j.is_number_integer()) fail(path, "expected a whole number");
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+    fail(path, "expected a whole number of sensible size");
+  }
+  const auto value = j.get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    fail(path, "expected a whole number of sensible size");
+  }
+  return static_cast<int>(value);
+}
+
+std::string read_string(const Json& j, const std::string& path) {
+  if (!j.is_string()) fail(path, "expected a text");
+  return j.get<std::string>();
+}
+
+bool read_bool(const Json& j, const std::string& path) {
+  if (!j.is_boolean()) fail(path, "expected true or false");
+  return j.get<bool>();
+}
+
+// `count` numbers in an array.
+std::vector<float> read_numbers(const Json& j, const std::string& path, std::size_t count) {
+  const std::string expected = "expected " + std::to_string(count) + " numbers";
+  if (!j.is_array() || j.size() != count) fail(path, expected);
+  std::vector<float> numbers;
+  for (const auto& element : j) {
+    if (!element.is_number()) fail(path, expected);
+    numbers.push_back(read_float(element, path));
+  }
+  return numbers;
+}
+
+Vec3 read_vec3(const Json& j, const std::string& path) {
+  const auto n = read_numbers(j, path, 3);
+  return {n[0], n[1], n[2]};
+}
+
+Vec2 read_vec2(const Json& j, const std::string& path) {
+  const auto n = read_numbers(j, path, 2);
+  return {n[0], n[1]};
+}
+
+// A size: every extent above zero.
+Vec3 read_size(const Json& j, const std::string& path) {
+  const Vec3 size = read_vec3(j, path);
+  if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) fail(path, "expected 3 numbers above zero");
+  return size;
+}
+
+float read_positive(const Json& j, const std::string& path) {
+  const float value = read_float(j, path);
+  if (value <= 0.0f) fail(path, "expected a number above zero");
+  return value;
+}
+
+// A rotation [x, y, z, w]. The files round to 4 decimals, so the length may be a little off 1;
+// it is made exact here. Anything further off is a mistake, not rounding.
+Quat read_quat(const Json& j, const std::string& path) {
+  const auto n = read_numbers(j, path, 4);
+  const Quat q{n[0], n[1], n[2], n[3]};
+  const float length = std::sqrt(dot(q, q));
+  if (std::fabs(length - 1.0f) > 1e-3f) fail(path, "expected a unit quaternion [x, y, z, w]");
+  return q.normalized();
+}
+
+std::vector<Vec3> read_points(const Json& j, const std::string& path, std::size_t minimum) {
+  if (!j.is_array()) fail(path, "expected a list of points");
+  if (j.size() < minimum) fail(path, "expected at least " + std::to_string(minimum) + " points");
+  std::vector<Vec3> points;
+  points.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) points.push_back(read_vec3(j[i], index_path(path, i)));
+  return points;
+}
+
+// Reads every element of an array with `read_one(element, path)`.
+template <typename T, typename ReadOne>
+std::vector<T> read_list(const Json& j, const std::string& path, ReadOne read_one) {
+  if (!j.is_array()) fail(path, "expected a list");
+  std::vector<T> list;
+  list.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) list.push_back(read_one(j[i], index_path(path, i)));
+  return list;
+}
+
+Pose read_pose_fields(Fields& f) {
+  Pose pose;
+  pose.position = read_vec3(f.at("position"), f.path("position"));
+  pose.rotation = read_quat(f.at("rotation"), f.path("rotation"));
+  return pose;
+}
+
+Pose read_pose(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  const Pose pose = read_pose_fields(f);
+  f.finish();
+  return pose;
+}
+
+Box read_box_fields(Fields& f) {
+  Box box;
+  box.position = read_vec3(f.at("position"), f.path("position"));
+  box.rotation = read_quat(f.at("rotation"), f.path("rotation"));
+  box.size = read_size(f.at("size"), f.path("size"));
+  box.center = read_vec3(f.at("center"), f.path("center"));
+  return box;
+}
+
+TriggerBox read_trigger_fields(Fields& f) {
+  TriggerBox trigger;
+  trigger.name = read_string(f.at("name"), f.path("name"));
+  trigger.tag = read_string(f.at("tag"), f.path("tag"));
+  trigger.box = read_box_fields(f);
+  return trigger;
+}
+
+TriggerBox read_trigger(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  TriggerBox trigger = read_trigger_fields(f);
+  f.finish();
+  return trigger;
+}
+
+Holder read_holder(const Json& j, const std::string& path, bool with_tag) {
+  Fields f(j, path);
+  Holder holder;
+  holder.name = read_string(f.at("name"), f.path("name"));
+  if (with_tag) holder.tag = read_string(f.at("tag"), f.path("tag"));
+  f.finish();
+  return holder;
+}
+
+WaypointPath read_path(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  WaypointPath waypoints;
+  waypoints.speed = read_positive(f.at("speed"), f.path("speed"));
+  waypoints.easing = read_string(f.at("easing"), f.path("easing"));
+  waypoints.points = read_points(f.at("points"), f.path("points"), 3);
+  f.finish();
+  return waypoints;
+}
+
+CameraPlace read_camera(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  CameraPlace camera;
+  camera.tag = read_string(f.at("tag"), f.path("tag"));
+  camera.pose = read_pose_fields(f);
+  f.finish();
+  return camera;
+}
+
+ForceMode read_force_mode(const Json& j, const std::string& path) {
+  const std::string text = read_string(j, path);
+  for (const ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+    if (text == force_mode_name(mode)) return mode;
+  }
+  fail(path, "expected one of force, acceleration, impulse, velocity_change");
+}
+
+LevelData read_level(const Json& root) {
+  Fields f(root, "");
+  LevelData level;
+
+  level.format = read_int(f.at("format"), f.path("format"));
+  if (level.format != kLevelFormat) {
+    fail(f.path("format"), "expected " + std::to_string(kLevelFormat) + ", found " + std::to_string(level.format) +
+                               " (written by another version of the track generator)");
+  }
+  level.number = read_int(f.at("level"), f.path("level"));
+  if (level.number < 1 || level.number > kLevelCount) fail(f.path("level"), "expected a level number from 1 to 21");
+  level.theme = read_string(f.at("theme"), f.path("theme"));
+
+  {
+    Fields lap(f.at("lap_system"), f.path("lap_system"));
+    level.lap_system_name = read_string(lap.at("name"), lap.path("name"));
+    level.laps = read_int(lap.at("laps"), lap.path("laps"));
+    if (level.laps < 1) fail(lap.path("laps"), "expected at least 1 lap");
+    lap.finish();
+  }
+  {
+    Fields road(f.at("road"), f.path("road"));
+    level.road.width = read_positive(road.at("width"), road.path("width"));
+    level.road.verge = read_float(road.at("verge"), road.path("verge"));
+    if (level.road.verge < 0.0f) fail(road.path("verge"), "expected a number not below zero");
+    level.road.points = read_points(road.at("points"), road.path("points"), 3);
+    road.finish();
+  }
+  {
+    Fields ground(f.at("ground"), f.path("ground"));
+    level.ground.center = read_vec3(ground.at("center"), ground.path("center"));
+    level.ground.size = read_vec2(ground.at("size"), ground.path("size"));
+    if (level.ground.size.x <= 0.0f || level.ground.size.y <= 0.0f) {
+      fail(ground.path("size"), "expected 2 numbers above zero");
+    }
+    ground.finish();
+  }
+  {
+    Fields start(f.at("player_start"), f.path("player_start"));
+    level.player_start.name = read_string(start.at("name"), start.path("name"));
+    level.player_start.pose = read_pose_fields(start);
+    start.finish();
+  }
+  level.player_path = read_path(f.at("player_path"), f.path("player_path"));
+  level.opponents = read_list<Opponent>(f.at("opponents"), f.path("opponents"), [](const Json& j, const std::string& path) {
+    Fields o(j, path);
+    Opponent opponent;
+    opponent.index = read_int(o.at("index"), o.path("index"));
+    opponent.name = read_string(o.at("name"), o.path("name"));
+    opponent.tag = read_string(o.at("tag"), o.path("tag"));
+    opponent.start = read_pose(o.at("start"), o.path("start"));
+    opponent.path = read_path(o.at("path"), o.path("path"));
+    o.finish();
+    return opponent;
+  });
+
+  level.storage = read_holder(f.at("storage"), f.path("storage"), true);
+  level.markers = read_list<Marker>(f.at("markers"), f.path("markers"), [](const Json& j, const std::string& path) {
+    Fields m(j, path);
+    Marker marker;
+    marker.name = read_string(m.at("name"), m.path("name"));
+    marker.number = read_int(m.at("number"), m.path("number"));
+    marker.pose = read_pose_fields(m);
+    m.finish();
+    return marker;
+  });
+  level.reset_points =
+      read_list<ResetPoint>(f.at("reset_points"), f.path("reset_points"), [](const Json& j, const std::string& path) {
+        Fields r(j, path);
+        ResetPoint point;
+        point.name = read_string(r.at("name"), r.path("name"));
+        point.places = read_points(r.at("places"), r.path("places"), 4);
+        r.finish();
+        return point;
+      });
+
+  level.triggers = read_holder(f.at("triggers"), f.path("triggers"), true);
+  level.checkpoints = read_list<TriggerBox>(f.at("checkpoints"), f.path("checkpoints"), read_trigger);
+  level.finish_line = read_trigger(f.at("finish_line"), f.path("finish_line"));
+
+  level.hurdles = read_list<Hurdle>(f.at("hurdles"), f.path("hurdles"), [](const Json& j, const std::string& path) {
+    Fields h(j, path);
+    Hurdle hurdle;
+    hurdle.kind = read_string(h.at("kind"), h.path("kind"));
+    hurdle.tag = read_string(h.at("tag"), h.path("tag"));
+    hurdle.box = read_box_fields(h);
+    hurdle.trigger_size = read_size(h.at("trigger_size"), h.path("trigger_size"));
+    h.finish();
+    return hurdle;
+  });
+  level.ramps = read_list<Ramp>(f.at("ramps"), f.path("ramps"), [](const Json& j, const std::string& path) {
+    Fields r(j, path);
+    Ramp ramp;
+    ramp.pose = read_pose_fields(r);
+    ramp.size = read_size(r.at("size"), r.path("size"));
+    ramp.jump_trigger = read_trigger(r.at("jump_trigger"), r.path("jump_trigger"));
+    r.finish();
+    return ramp;
+  });
+  level.speed_zones = read_list<TriggerBox>(f.at("speed_zones"), f.path("speed_zones"), read_trigger);
+  level.torque_zones =
+      read_list<TorqueZone>(f.at("torque_zones"), f.path("torque_zones"), [](const Json& j, const std::string& path) {
+        Fields t(j, path);
+        TorqueZone zone;
+        zone.volume = read_trigger_fields(t);
+        zone.torque = read_vec3(t.at("torque"), t.path("torque"));
+        zone.force_mode = read_force_mode(t.at("force_mode"), t.path("force_mode"));
+        t.finish();
+        return zone;
+      });
+  level.hurdle_cars =
+      read_list<HurdleCar>(f.at("hurdle_cars"), f.path("hurdle_cars"), [](const Json& j, const std::string& path) {
+        Fields c(j, path);
+        HurdleCar car;
+        car.tag = read_string(c.at("tag"), c.path("tag"));
+        car.pose = read_pose_fields(c);
+        car.size = read_size(c.at("size"), c.path("size"));
+        car.mass = read_positive(c.at("mass"), c.path("mass"));
+        c.finish();
+        return car;
+      });
+
+  level.tutorial = read_holder(f.at("tutorial"), f.path("tutorial"), false);
+  level.tutorial_triggers = read_list<TriggerBox>(f.at("tutorial_triggers"), f.path("tutorial_triggers"), read_trigger);
+  level.intro_cameras = read_list<CameraPlace>(f.at("intro_cameras"), f.path("intro_cameras"), read_camera);
+  level.finish_camera = read_camera(f.at("finish_camera"), f.path("finish_camera"));
+  level.props = read_list<Prop>(f.at("props"), f.path("props"), [](const Json& j, const std::string& path) {
+    Fields p(j, path);
+    Prop prop;
+    prop.kind = read_string(p.at("kind"), p.path("kind"));
+    prop.pose = read_pose_fields(p);
+    prop.size = read_size(p.at("size"), p.path("size"));
+    prop.solid = read_bool(p.at("solid"), p.path("solid"));
+    p.finish();
+    return prop;
+  });
+
+  f.finish();
+  return level;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the player-facing
+// part is what follows.
+std::string without_exception_prefix(std::string message) {
+  if (!message.empty() && message.front() == '[') {
+    const auto end = message.find("] ");
+    if (end != std::string::npos) message.erase(0, end + 2);
+  }
+  return message;
+}
+
+}  // namespace
+
+LevelLoadResult parse_level(std::string_view text, std::string_view source) {
+  LevelLoadResult result;
+  const std::string prefix = std::string(source) + ": ";
+  try {
+    Json root;
+    try {
+      root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+      result.error = prefix + "not valid JSON: " + without_exception_prefix(error.what());
+      return result;
+    }
+    if (!root.is_object()) {
+      result.error = prefix + "expected a JSON object at the top level";
+      return result;
+    }
+    result.level = read_level(root);
+  } catch (const FieldError& error) {
+    result.level.reset();
+    result.error = prefix + (error.path.empty() ? "" : error.path + ": ") + error.problem;
+  } catch (const std::exception& error) {
+    // Nothing above should get here; a level that cannot be read must still not end the game.
+    result.level.reset();
+    result.error = prefix + "could not be read: " + without_exception_prefix(error.what());
+  }
+  return result;
+}
+
+LevelLoadResult load_level(const std::filesystem::path& file) {
+  const std::string source = file.string();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    return LevelLoadResult{std::nullopt, source + (exists ? ": cannot be opened" : ": no such file")};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return LevelLoadResult{std::nullopt, source + ": cannot be read"};
+  return parse_level(text.str(), source);
+}
+
+LevelLoadResult load_level(int level) {
+  if (level < 1 || level > kLevelCount) {
+    return LevelLoadResult{std::nullopt, "level " + std::to_string(level) + ": expected a level number from 1 to 21"};
+  }
+  const std::filesystem::path file = level_path(level);
+  LevelLoadResult result = load_level(file);
+  if (result.ok() && result.level->number != level) {
+    result.error = file.string() + ": level: expected " + std::to_string(level) + ", found " +
+                   std::to_string(result.level->number);
+    result.level.reset();
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// Decimals kept in the files: centimetres for lengths, 4 decimals for rotations.
+constexpr int kLengthDecimals = 2;
+constexpr int kRotationDecimals = 4;
+
+// `v` rounded to `decimals` places; whole values become integers so they print without ".0",
+// and a rounded negative zero prints as 0.
+OrderedJson number(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  double rounded = std::round(v * scale) / scale;
+  if (rounded == 0.0) rounded = 0.0;
+  if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e12) return static_cast<std::int64_t>(rounded);
+  return rounded;
+}
+
+OrderedJson vec3(Vec3 v, int decimals = kLengthDecimals) {
+  return OrderedJson::array({number(v.x, decimals), number(v.y, decimals), number(v.z, decimals)});
+}
+
+OrderedJson quat(Quat q) {
+  // q and -q are the same rotation; a positive w keeps the files free of needless sign flips.
+  if (q.w < 0.0f) q = Quat{-q.x, -q.y, -q.z, -q.w};
+  return OrderedJson::array({number(q.x, kRotationDecimals), number(q.y, kRotationDecimals),
+                             number(q.z, kRotationDecimals), number(q.w, kRotationDecimals)});
+}
+
+OrderedJson points(const std::vector<Vec3>& list) {
+  OrderedJson array = OrderedJson::array();
+  for (const Vec3& p : list) array.push_back(vec3(p));
+  return array;
+}
+
+void put_pose(OrderedJson& j, const Pose& pose) {
+  j["position"] = vec3(pose.position);
+  j["rotation"] = quat(pose.rotation);
+}
+
+void put_box(OrderedJson& j, const Box& box) {
+  j["position"] = vec3(box.position);
+  j["rotation"] = quat(box.rotation);
+  j["size"] = vec3(box.size);
+  j["center"] = vec3(box.center);
+}
+
+OrderedJson trigger(const TriggerBox& t) {
+  OrderedJson j;
+  j["name"] = t.name;
+  j["tag"] = t.tag;
+  put_box(j, t.box);
+  return j;
+}
+
+OrderedJson path(const WaypointPath& p) {
+  OrderedJson j;
+  j["speed"] = number(p.speed, 1);
+  j["easing"] = p.easing;
+  j["points"] = points(p.points);
+  return j;
+}
+
+OrderedJson camera(const CameraPlace& c) {
+  OrderedJson j;
+  j["tag"] = c.tag;
+  put_pose(j, c.pose);
+  return j;
+}
+
+OrderedJson to_json(const LevelData& level) {
+  OrderedJson j;
+  j["format"] = level.format;
+  j["level"] = level.number;
+  j["theme"] = level.theme;
+  j["lap_system"] = {{"name", level.lap_system_name}, {"laps", level.laps}};
+  j["road"] = {{"width", number(level.road.width, kLengthDecimals)},
+               {"verge", number(level.road.verge, kLengthDecimals)},
+               {"points", points(level.road.points)}};
+  j["ground"] = {{"center", vec3(level.ground.center)},
+                 {"size", OrderedJson::array({number(level.ground.size.x, kLengthDecimals),
+                                              number(level.ground.size.y, kLengthDecimals)})}};
+  OrderedJson start;
+  start["name"] = level.player_start.name;
+  put_pose(start, level.player_start.pose);
+  j["player_start"] = start;
+  j["player_path"] = path(level.player_path);
+  OrderedJson opponents = OrderedJson::array();
+  for (const Opponent& o : level.opponents) {
+    OrderedJson opponent;
+    opponent["index"] = o.index;
+    opponent["name"] = o.name;
+    opponent["tag"] = o.tag;
+    OrderedJson pose;
+    put_pose(pose, o.start);
+    opponent["start"] = pose;
+    opponent["path"] = path(o.path);
+    opponents.push_back(opponent);
+  }
+  j["opponents"] = opponents;
+
+  j["storage"] = {{"name", level.storage.name}, {"tag", level.storage.tag}};
+  OrderedJson markers = OrderedJson::array();
+  for (const Marker& m : level.markers) {
+    OrderedJson marker;
+    marker["name"] = m.name;
+    marker["number"] = m.number;
+    put_pose(marker, m.pose);
+    markers.push_back(marker);
+  }
+  j["markers"] = markers;
+  OrderedJson resets = OrderedJson::array();
+  for (const ResetPoint& r : level.reset_points) resets.push_back({{"name", r.name}, {"places", points(r.places)}});
+  j["reset_points"] = resets;
+
+  j["triggers"] = {{"name", level.triggers.name}, {"tag", level.triggers.tag}};
+  OrderedJson checkpoints = OrderedJson::array();
+  for (const TriggerBox& c : level.checkpoints) checkpoints.push_back(trigger(c));
+  j["checkpoints"] = checkpoints;
+  j["finish_line"] = trigger(level.finish_line);
+
+  OrderedJson hurdles = OrderedJson::array();
+  for (const Hurdle& h : level.hurdles) {
+    OrderedJson hurdle;
+    hurdle["kind"] = h.kind;
+    hurdle["tag"] = h.tag;
+    put_box(hurdle, h.box);
+    hurdle["trigger_size"] = vec3(h.trigger_size);
+    hurdles.push_back(hurdle);
+  }
+  j["hurdles"] = hurdles;
+  OrderedJson ramps = OrderedJson::array();
+  for (const Ramp& r : level.ramps) {
+    OrderedJson ramp;
+    put_pose(ramp, r.pose);
+    ramp["size"] = vec3(r.size);
+    ramp["jump_trigger"] = trigger(r.jump_trigger);
+    ramps.push_back(ramp);
+  }
+  j["ramps"] = ramps;
+  OrderedJson zones = OrderedJson::array();
+  for (const TriggerBox& z : level.speed_zones) zones.push_back(trigger(z));
+  j["speed_zones"] = zones;
+  OrderedJson torque_zones = OrderedJson::array();
+  for (const TorqueZone& t : level.torque_zones) {
+    OrderedJson zone = trigger(t.volume);
+    zone["torque"] = vec3(t.torque);
+    zone["force_mode"] = std::string(force_mode_name(t.force_mode));
+    torque_zones.push_back(zone);
+  }
+  j["torque_zones"] = torque_zones;
+  OrderedJson cars = OrderedJson::array();
+  for (const HurdleCar& c : level.hurdle_cars) {
+    OrderedJson car;
+    car["tag"] = c.tag;
+    put_pose(car, c.pose);
+    car["size"] = vec3(c.size);
+    car["mass"] = number(c.mass, 0);
+    cars.push_back(car);
+  }
+  j["hurdle_cars"] = cars;
+
+  j["tutorial"] = {{"name", level.tutorial.name}};
+  OrderedJson tutorial = OrderedJson::array();
+  for (const TriggerBox& t : level.tutorial_triggers) tutorial.push_back(trigger(t));
+  j["tutorial_triggers"] = tutorial;
+  OrderedJson cameras = OrderedJson::array();
+  for (const CameraPlace& c : level.intro_cameras) cameras.push_back(camera(c));
+  j["intro_cameras"] = cameras;
+  j["finish_camera"] = camera(level.finish_camera);
+  OrderedJson props = OrderedJson::array();
+  for (const Prop& p : level.props) {
+    OrderedJson prop;
+    prop["kind"] = p.kind;
+    put_pose(prop, p.pose);
+    prop["size"] = vec3(p.size);
+    prop["solid"] = p.solid;
+    props.push_back(prop);
+  }
+  j["props"] = props;
+  return j;
+}
+
+// Lines up to this long stay on one line; longer values spread over several.
+constexpr std::size_t kLineWidth = 110;
+
+// Appends the one-line form of `j` to `out`; gives up (returns false) as soon as `out` would
+// grow past `budget`, since a value that long gets several lines anyway.
+bool write_compact(const OrderedJson& j, std::string& out, std::size_t budget) {
+  if (j.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : j.items()) {
+      if (!first) out += ", ";
+      first = false;
+      out += OrderedJson(key).dump();
+      out += ": ";
+      if (out.size() > budget || !write_compact(value, out, budget)) return false;
+    }
+    out += '}';
+  } else if (j.is_array()) {
+    out += '[';
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (i > 0) out += ", ";
+      if (out.size() > budget || !write_compact(j[i], out, budget)) return false;
+    }
+    out += ']';
+  } else {
+    out += j.dump();
+  }
+  return out.size() <= budget;
+}
+
+void write_pretty(const OrderedJson& j, std::size_t indent, std::size_t key_width, std::string& out) {
+  std::string compact;
+  const std::size_t room = kLineWidth > indent + key_width ? kLineWidth - indent - key_width : 0;
+  if (write_compact(j, compact, room) || !j.is_structured() || j.empty()) {
+    if (!j.is_structured()) compact = j.dump();
+    out += compact;
+    return;
+  }
+  const std::string inner(indent + 2, ' ');
+  const bool object = j.is_object();
+  out += object ? "{\n" : "[\n";
+  std::size_t i = 0;
+  for (const auto& [key, value] : j.items()) {
+    out += inner;
+    std::size_t width = 0;
+    if (object) {
+      const std::string quoted = OrderedJson(key).dump() + ": ";
+      out += quoted;
+      width = quoted.size();
+    }
+    write_pretty(value, indent + 2, width, out);
+    out += ++i < j.size() ? ",\n" : "\n";
+  }
+  out += std::string(indent, ' ');
+  out += object ? '}' : ']';
+}
+
+}  // namespace
+
+std::string level_to_json(const LevelData& level) {
+  std::string out;
+  write_pretty(to_json(level), 0, 0, out);
+  out += '\n';
+  return out;
+}
+
+}  // namespace vortelo
