@@ -23,7 +23,7 @@
 //      reported with the field and nothing is written. Common causes: an outline whose far
 //      apart stretches come too close (markers would pick the wrong stretch), or a bend
 //      tighter than a 12 m radius.
-//   3. Run the tests (vortelo_tests --gtest_filter='Level*') and commit the design change
+//   3. Run the tests (vortelo_tests --gtest_filter='Level*:TrackGenerator*') and commit the design change
 //      together with the regenerated JSON.
 // Do not edit the JSON by hand: the staleness test would fail. The laps of each level come
 // from kLapsByLevel in src/scenes/level_data.h, the table the level selection shows.
