@@ -18,6 +18,7 @@
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
+#include "rules/wrong_direction.h"
 
 namespace vortelo {
 
@@ -270,7 +271,7 @@ void gameplayManager::camChanger() {
 }
 
 void gameplayManager::respawnFunc() {
-  // Puts the car back on its checkpoint; joins with the checkpoint rules.
+  if (wrongDirection* rules = wrongDirection::instance.get()) rules->respawnCarPostion();
 }
 
 void gameplayManager::skidPlay() { play(skidmark_sound); }

@@ -27,6 +27,9 @@
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
+#include "rules/crown_manager.h"
+#include "rules/stars_system.h"
+#include "rules/wrong_direction.h"
 
 namespace test {
 
@@ -44,10 +47,52 @@ struct RaceScene {
   vortelo::lap_script* counter = nullptr;
   kit::PedalButton* gas = nullptr;
 
+  // The race rules' part: checkpoints in a row far from the cars, the finish line, a jump
+  // trigger and two obstacles, the warning line, and the banners and panels of the race end.
+  int checkpoint_count = 12;  // set before load(): checkpoints "1".."N" under "Triggers"
+  engine::GameObject* triggers = nullptr;
+  std::vector<engine::GameObject*> checkpoints;
+  engine::GameObject* finish_line = nullptr;   // "indicator", the last child of "Triggers"
+  engine::GameObject* jump_trigger = nullptr;  // tagged "jumpTrigger"
+  engine::GameObject* hurdle_zone = nullptr;   // trigger volume tagged "hurdels"
+  engine::GameObject* hurdle_floor = nullptr;  // solid obstacle tagged "hurdels", a slab to rest on
+  engine::Text* warning = nullptr;             // the wrong-way warning line
+  vortelo::starsSystem* stars = nullptr;
+  vortelo::crownManager* crowns = nullptr;
+  engine::GameObject* nos_flame = nullptr;
+  engine::GameObject* menu_root = nullptr;  // set when a "Menu" scene has been built
+
+  // Where checkpoint k (1-based) stands, and the finish line after the last one; the parking
+  // place touches none of the trigger volumes.
+  static engine::Vec3 checkpoint_at(int k) { return {1000.0f, 0.5f, 40.0f * k}; }
+  static engine::Vec3 parking() { return {1000.0f, 0.5f, -200.0f}; }
+  static engine::Vec3 hurdle_floor_at() { return {-500.0f, 0.0f, 0.0f}; }
+
+  engine::GameObject& player() const { return *cars->child(static_cast<size_t>(car_)); }
+  vortelo::wrongDirection& rules() const { return *vortelo::wrongDirection::instance; }
+
+  // Drives the player's car into `trigger` and out again to the parking place.
+  void pass(const engine::GameObject& trigger) {
+    player().transform().set_position(trigger.transform().position());
+    frames(3);
+    player().transform().set_position(parking());
+    frames(3);
+  }
+  // Registers a "Menu" scene with one object, so that the ways home have somewhere to go;
+  // menu_loads counts the loads asked for (each prepares the scene once).
+  void register_menu() {
+    engine.scenes().register_scene("Menu", {.prepare = [this](const engine::SceneRecipe::Progress&) -> std::any {
+                                              ++menu_loads;
+                                              return {};
+                                            },
+                                            .build = [this](engine::Scene& s, std::any&) { menu_root = &s.create("MenuRoot"); }});
+  }
+  int menu_loads = 0;
+
   // The start point of level L, where the chosen car must stand.
   static engine::Vec3 start_of(int level) { return {100.0f * level, 0.5f, 7.0f}; }
 
-  RaceScene(int level, int car, int laps = 3) {
+  RaceScene(int level, int car, int laps = 3) : car_(car) {
     engine.log().capture();
     vortelo::MenuManager::instance = std::make_shared<vortelo::MenuManager>();
     vortelo::MenuManager::instance->car_counter = car;
@@ -65,6 +110,98 @@ struct RaceScene {
   void seconds(double s) { frames(static_cast<int>(s * 70 + 0.5)); }
 
  private:
+  int car_ = 0;  // the chosen car
+
+  static engine::GameObject& hidden(engine::GameObject& object) {
+    object.set_active(false);
+    return object;
+  }
+  static engine::Text& text_on(engine::GameObject& parent, std::string name) {
+    return parent.create_child(std::move(name)).add_component<engine::Text>();
+  }
+  static engine::GameObject& trigger_box(engine::GameObject& parent, std::string name, std::string tag, engine::Vec3 at) {
+    auto& box = parent.create_child(std::move(name));
+    box.set_tag(std::move(tag));
+    box.transform().set_position(at);
+    box.transform().set_euler_angles({0, 90, 0});
+    auto& collider = box.add_component<engine::BoxCollider>();
+    collider.set_size({12, 6, 4});
+    collider.set_trigger(true);
+    return box;
+  }
+
+  void build_track(engine::Scene& s) {
+    triggers = &s.create("Triggers");
+    triggers->set_tag("Triggers");
+    checkpoints.clear();
+    for (int k = 1; k <= checkpoint_count; ++k) {
+      checkpoints.push_back(&trigger_box(*triggers, std::to_string(k), "forward", checkpoint_at(k)));
+    }
+    finish_line = &trigger_box(*triggers, "indicator", "indicator", checkpoint_at(checkpoint_count + 1));
+    auto& extras = s.create("TrackExtras");
+    jump_trigger = &trigger_box(extras, "jumpTrigger", "jumpTrigger", {1100.0f, 0.5f, 0.0f});
+    hurdle_zone = &trigger_box(extras, "hurdle", "hurdels", {1200.0f, 0.5f, 0.0f});
+    hurdle_floor = &extras.create_child("barrier");
+    hurdle_floor->set_tag("hurdels");
+    hurdle_floor->transform().set_position(hurdle_floor_at());
+    hurdle_floor->add_component<engine::BoxCollider>().set_size({20, 1, 20});
+    nos_flame = &s.create("NosFlame");
+    nos_flame->set_tag("NosFlame");
+  }
+
+  void build_race_end(engine::Scene& s, engine::GameObject& result) {
+    vortelo::gameplayManager& r = *race;
+    r.finished = &hidden(s.create("finished"));
+    r.finishedfail = &hidden(s.create("finishedfail"));
+    r.final_lap_bar = &hidden(s.create("final_lap_bar"));
+    r.levelCompleteParticles = &hidden(s.create("levelCompleteParticles"));
+    r.tutorialCompletePanel = &hidden(s.create("tutorialCompletePanel"));
+    r.upgrade_panel = &hidden(s.create("upgrade_panel"));
+    auto& pause_panel = hidden(s.create("pausePanel"));
+    r.pausePanel = &pause_panel;
+    for (size_t k = 0; k < 3; ++k) r.DFPauseObj[k] = &text_on(pause_panel, "target" + std::to_string(k));
+    auto& banner = pause_panel.create_child("moreGames");
+    banner.add_component<engine::Image>();
+    r.moreGames = &banner;
+    r.moreGamesBanners = {"banner_offroad", "banner_drift"};
+    auto& loading_panel = hidden(s.create("loading"));
+    r.loading = &loading_panel;
+    r.m_Text = &text_on(loading_panel, "progress");
+
+    r.finishedPosition = &text_on(result, "finishedPosition");
+    r.cashOnComplete = &text_on(result, "cash");
+    r.gemsOnComplete = &text_on(result, "gems");
+    r.show_driftPoints = &text_on(result, "drift");
+    for (size_t k = 0; k < 3; ++k) r.position_images[k] = &hidden(result.create_child("place" + std::to_string(k + 1)));
+    auto& picture = result.create_child("pos_img");
+    picture.add_component<engine::Image>();
+    r.pos_img = &picture;
+    r.positions_img = {"pos1", "pos2", "pos3", "pos4"};
+    auto& header = result.create_child("header");
+    header.add_component<engine::Image>().sprite = "won_header";
+    r.position_final_completePanel = &header;
+    r.position_final_completePanel_img = "lost_header";
+    auto& next_button = result.create_child("NextBtn");
+    next_button.add_component<engine::Button>();
+    r.NextBtn = &next_button;
+
+    stars = &result.add_component<vortelo::starsSystem>();
+    crowns = &result.add_component<vortelo::crownManager>();
+    for (size_t k = 0; k < 3; ++k) {
+      stars->s_empty[k] = &result.create_child("star_empty" + std::to_string(k));
+      stars->s_filled[k] = &hidden(result.create_child("star" + std::to_string(k)));
+      crowns->c_empty[k] = &result.create_child("crown_empty" + std::to_string(k));
+      crowns->c_filled[k] = &hidden(result.create_child("crown" + std::to_string(k)));
+    }
+
+    auto& sounds = s.create("Sounds");
+    for (int k = 0; k < 21; ++k) r.allAudios.emplace_back(&sounds.create_child("sfx" + std::to_string(k)).add_component<engine::AudioSource>());
+    auto& music = s.create("gameplayMusic");
+    music.add_component<engine::AudioSource>();
+    r.gameplayMusic = &music;
+    r.booster = &s.create("booster").add_component<engine::AudioSource>();
+  }
+
   void build(engine::Scene& s, int car, int laps) {
     auto& levels = s.create("Levels");
     std::array<engine::GameObject*, 21> roots{};
@@ -76,6 +213,8 @@ struct RaceScene {
       start.transform().set_euler_angles({0, 90, 0});
       roots[static_cast<size_t>(l - 1)] = &root;
     }
+    build_track(s);
+    warning = &s.create("wrongDirectionText").add_component<engine::Text>();
     cars = &s.create("PlayerCars");
     for (int k = 0; k < 8; ++k) {
       auto& c = cars->create_child("car" + std::to_string(k));
@@ -86,6 +225,10 @@ struct RaceScene {
       c.add_component<engine::BoxCollider>();
       c.add_component<kit::VehicleController>();
       c.add_component<vortelo::player_pos_gui>();
+      auto& own_path = c.add_component<kit::WaypointMover>();  // drives the car after the tutorial
+      own_path.set_enabled(false);
+      own_path.set_path({{0, 0.5f, 0}, {0, 0.5f, 300}, {-5, 0.5f, 300}});
+      c.add_component<vortelo::wrongDirection>().wrongDirectionText = warning;
     }
     for (int i = 0; i < 3; ++i) {
       const std::string n = std::to_string(i + 1);
@@ -123,7 +266,7 @@ struct RaceScene {
     for (const char* tag : {"lerpCam", "lerpCam1", "lerpCam2", "lerpCamSwitch", "finishingCamera", "jumpcamera"}) {
       s.create(tag).set_tag(tag);
     }
-    s.find_with_tag("jumpcamera")->set_active(false);
+    // The jump camera stays shown here: the wrong-way handler finds it and hides it itself.
 
     auto& manager_object = s.create("gameplayManager");
     race = &manager_object.add_component<vortelo::gameplayManager>();
@@ -134,6 +277,7 @@ struct RaceScene {
     auto& result = s.create("completePanel1");
     result.set_active(false);
     race->completePanel1 = &result;
+    build_race_end(s, result);
 
     auto& intro_object = s.create("lerpCamera");
     auto& managers = s.create("Managers");

@@ -1,0 +1,323 @@
+#include "rules/wrong_direction.h"
+
+#include <string>
+
+#include "engine/collision.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/widgets.h"
+#include "kit/chase_camera.h"
+#include "kit/waypoint_mover.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+#include "progress/balance.h"
+#include "progress/keys.h"
+#include "race/gameplay_manager.h"
+#include "race/lap_script.h"
+#include "race/lerp_camera.h"
+#include "race/player_pos_gui.h"
+#include "rules/shown.h"
+
+namespace vortelo {
+
+engine::Handle<wrongDirection> wrongDirection::instance;
+
+namespace {
+
+constexpr std::string_view kForward = "forward";
+constexpr std::string_view kBack = "back";
+constexpr std::string_view kHurdle = "hurdels";
+constexpr std::string_view kBlank = " ";
+// The tag of the camera object whose follow camera playerCamera_on switches on.
+constexpr std::string_view kPlayerCameraTag = "playerCamera";
+
+void set_text(const engine::Handle<engine::Text>& text, std::string_view value) {
+  if (engine::Text* t = text.get()) t->text = value;
+}
+
+bool is_obstacle(const engine::GameObject* object) { return object != nullptr && object->compare_tag(kHurdle); }
+
+}  // namespace
+
+const engine::Operations& wrongDirection::operations() const {
+  static const auto table = engine::Operations::of<wrongDirection>({
+      {"fx_nos_on", &wrongDirection::fx_nos_on},
+      {"fx_nos_off", &wrongDirection::fx_nos_off},
+      {"respawnCarPostion", &wrongDirection::respawnCarPostion},
+      {"resetCarPostion", &wrongDirection::resetCarPostion},
+      {"stars_pref_save", &wrongDirection::stars_pref_save},
+      {"jumpCameraOff", &wrongDirection::jumpCameraOff},
+      {"tutorialCameraMove", &wrongDirection::tutorialCameraMove},
+      {"complete_Panel", &wrongDirection::complete_Panel},
+      {"captureSreenshot", &wrongDirection::captureSreenshot},
+      {"finalLap_bar_off", &wrongDirection::finalLap_bar_off},
+      {"playerCarStop", &wrongDirection::playerCarStop},
+      {"playerAIrun", &wrongDirection::playerAIrun},
+      {"playerCamera_on", &wrongDirection::playerCamera_on},
+      {"car1controlOff", &wrongDirection::car1controlOff},
+  });
+  return table;
+}
+
+void wrongDirection::start() {
+  counter = 0;
+  if (engine::GameObject* player = engine().find_with_tag("Player")) positionObject = player->get_component<player_pos_gui>();
+  jumpCamera = engine().find_with_tag("jumpcamera");
+  set_shown(jumpCamera, false);
+  instance = this;
+  FX_NOS = engine().find_with_tag("NosFlame");
+  set_shown(FX_NOS, false);
+  if (engine::GameObject* laps = engine().find("LapSystem")) lap_scriptObject = laps->get_component<lap_script>();
+
+  // Every child of "Triggers" but the last is a checkpoint; a holder without children gives
+  // none rather than a list of minus one entries.
+  checkpoints.clear();
+  if (engine::GameObject* triggers = engine().find_with_tag("Triggers")) {
+    for (size_t k = 0; k + 1 < triggers->child_count(); ++k) checkpoints.emplace_back(triggers->child(k));
+  }
+}
+
+void wrongDirection::fx_nos_on() { set_shown(FX_NOS, true); }
+void wrongDirection::fx_nos_off() { set_shown(FX_NOS, false); }
+
+void wrongDirection::on_trigger_enter(engine::GameObject& other) {
+  // Five independent tests; each reads the tag as it is at that moment, so a checkpoint that
+  // the third test has just marked passed also counts once in the fourth.
+  if (other.compare_tag(kHurdle)) invoke("respawnCarPostion", 2);
+
+  if (other.compare_tag("jumpTrigger")) {
+    set_shown(jumpCamera, true);
+    engine().time().set_time_scale(gameplayManager::kJumpTimeScale);
+    invoke("jumpCameraOff", 1.1);
+  }
+
+  if (other.compare_tag(kForward)) {
+    ++counter;
+    engine().log().info("corrext counter is:" + std::to_string(counter) + "col object name is: " + other.name());
+    if (std::to_string(counter) == other.name()) {
+      other.set_tag(std::string(kBack));
+      set_text(wrongDirectionText, kBlank);
+      backk = 0;
+    } else {
+      --counter;
+      set_text(wrongDirectionText, "CheckPoint is Missing");
+      invoke("respawnCarPostion", 1);
+    }
+  }
+
+  if (other.compare_tag(kBack)) {
+    ++backk;
+    engine().log().info("backkkkkkkkk : " + std::to_string(backk));
+    if (backk == kWrongWayEntries) {
+      backk = 0;
+      set_text(wrongDirectionText, "Wrong Direction");
+      invoke("respawnCarPostion", 1);
+    }
+  }
+
+  if (other.name() == "indicator") finish_line();
+}
+
+void wrongDirection::finish_line() {
+  gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr) return;
+
+  if (is_shown(race->Levels[0])) {
+    engine().log().info("tutoriallllaaa");
+    // The tutorial's own trigger group (tutsTriggers of the tutorial) is hidden here once the
+    // tutorial behaviour joins.
+    if (engine::AudioSource* nitro = race->booster.get()) nitro->stop();
+    auto& prefs = engine().prefs();
+    // Only the first completion moves the selection on to level 2.
+    if (prefs.get_int(keys::S_level(1)) != 3 && LevelSelection::instance) {
+      LevelSelection::instance->currentLevel += 1;
+      prefs.set_int(keys::currentLevelis, LevelSelection::instance->currentLevel);
+    }
+    prefs.set_int(keys::S_level(1), 3);
+    invoke("tutorialCameraMove", 0.1);
+    set_shown(race->levelCompleteParticles, true);
+    set_shown(race->HUD, false);
+    set_shown(race->newGui, false);
+    // The tracker's own on-screen label (showgui) goes off here once the tracker has one.
+    set_shown(race->tutorialCompletePanel, true);
+    return;
+  }
+
+  // A lap counts only with every checkpoint of it passed in order.
+  if (counter != static_cast<int>(checkpoints.size())) return;
+  const player_pos_gui* tracker = positionObject.get();
+  const lap_script* laps = lap_scriptObject.get();
+  if (tracker == nullptr || laps == nullptr) return;
+
+  if (tracker->currentlap == laps->numberOfLaps - 1) {
+    set_shown(race->final_lap_bar, true);
+    invoke("finalLap_bar_off", 1.5);
+  }
+  if (counter >= kRearmCheckpoints) {
+    if (counter >= 16 && counter != 22 && counter != 31) engine().log().info("else if entered");
+    for (const auto& checkpoint : checkpoints) {
+      if (engine::GameObject* c = checkpoint.get()) c->set_tag(std::string(kForward));
+    }
+    counter = 0;
+  }
+  if (tracker->currentlap == laps->numberOfLaps) player_finished();
+}
+
+void wrongDirection::player_finished() {
+  gameplayManager* race = gameplayManager::instance.get();
+  // The engine sound drops to zero pitch here once the vehicle behaviour joins.
+  pos = positionObject->raceposition + 1;
+  if (engine::Text* label = lap_scriptObject->lapDisplay.get()) label->text = "Finished";
+  set_shown(race->HUD, false);
+  set_shown(race->newGui, false);
+  // The tracker's own on-screen label (showgui) goes off here once the tracker has one.
+  set_shown(race->finishingCam1, true);
+
+  const bool won = pos >= 1 && pos <= 3;
+  if (auto* next = component_on<engine::Button>(race->NextBtn)) next->interactable = won;
+  if (won) set_shown(race->levelCompleteParticles, true);
+  set_shown(race->finished, won);
+  set_shown(race->finishedfail, !won);
+
+  invoke("complete_Panel", 4);
+  invoke("captureSreenshot", 1.5);
+  invoke("playerCarStop", 1.3);
+  invoke("playerAIrun", 3);
+}
+
+void wrongDirection::on_collision_stay(const engine::Collision& collision) {
+  // The steering buttons' value (mobileSteering of the driving aids) is read here once the
+  // driving aids join; until then no button counts as held.
+  if (is_obstacle(collision.other)) obstacle_contact(0.0f);
+}
+
+void wrongDirection::on_collision_exit(const engine::Collision& collision) {
+  if (is_obstacle(collision.other)) wait = 0;
+}
+
+void wrongDirection::obstacle_contact(float steering) {
+  engine::GameObject* car = game_object();
+  engine::Rigidbody* body = car != nullptr ? car->get_component<engine::Rigidbody>() : nullptr;
+  if (body == nullptr) return;
+  if (steering == 1.0f) {
+    torque = {0, 1050, 0};
+    body->add_relative_torque(torque, forcemode);
+  } else if (steering == -1.0f) {
+    torque = {0, -850, 0};
+    body->add_relative_torque(torque, forcemode);
+  } else if (++wait > kStuckSteps) {
+    invoke("respawnCarPostion", 0.1);
+    wait = 0;
+  }
+}
+
+void wrongDirection::respawnCarPostion() {
+  backk = 0;
+  set_text(wrongDirectionText, kBlank);
+  // A track without checkpoints has nowhere to put the car back: it stays where it is.
+  if (checkpoints.empty()) return;
+  if (counter == 0) engine().log().info("check points are null");
+  const engine::GameObject* target = checkpoints[static_cast<size_t>(counter == 0 ? 0 : counter - 1)].get();
+  engine::GameObject* player = engine().find_with_tag("Player");
+  if (target == nullptr || player == nullptr) return;
+  player->transform().set_rotation(target->transform().rotation());
+  player->transform().set_position(target->transform().position());
+}
+
+void wrongDirection::resetCarPostion() {
+  const player_pos_gui* tracker = positionObject.get();
+  engine::Transform* own = transform();
+  if (tracker == nullptr || own == nullptr) return;
+  b = tracker->positionn;
+  a = std::to_string(b);
+  // The reset point named after the marker number keeps the place for a reset car as child 3.
+  const engine::GameObject* point = engine().find(a);
+  const engine::GameObject* place = point != nullptr ? point->child(3) : nullptr;
+  if (place != nullptr) own->set_position(place->transform().position());
+  if (const engine::GameObject* marker = tracker->closest.get()) own->set_rotation(marker->transform().rotation());
+}
+
+void wrongDirection::stars_pref_save() {
+  const gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr) return;
+  // Level 1 is graded by its own completion; levels 2 to 21 by the finishing position.
+  for (int k = 1; k < static_cast<int>(race->Levels.size()); ++k) {
+    if (!is_shown(race->Levels[static_cast<size_t>(k)])) continue;
+    const int grade = pos >= 1 && pos <= 3 ? 4 - pos : 0;
+    i = grade;
+    stars_Anim = true;
+    save_best_grade(engine().prefs(), keys::S_level(k + 1), grade);
+  }
+}
+
+void wrongDirection::jumpCameraOff() {
+  engine().time().set_time_scale(1.0f);
+  set_shown(jumpCamera, false);
+  if (gameplayManager* race = gameplayManager::instance.get()) {
+    set_shown(race->HUD, true);
+    set_shown(race->newGui, true);
+  }
+}
+
+void wrongDirection::tutorialCameraMove() {
+  // After the tutorial's finish the car drives itself along its path.
+  if (engine::GameObject* player = engine().find_with_tag("Player")) {
+    if (auto* mover = player->get_component<kit::WaypointMover>()) mover->set_enabled(true);
+  }
+}
+
+void wrongDirection::complete_Panel() {
+  gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr) return;
+  set_shown(race->finished, false);
+  set_shown(race->finishedfail, false);
+  set_shown(race->completePanel1, true);
+}
+
+void wrongDirection::captureSreenshot() {
+  // The screenshot for sharing (captureit_kesdo of the screenshot controller) is taken here
+  // once screenshot sharing joins.
+}
+
+void wrongDirection::finalLap_bar_off() {
+  if (gameplayManager* race = gameplayManager::instance.get()) set_shown(race->final_lap_bar, false);
+}
+
+void wrongDirection::playerCarStop() {
+  if (engine::GameObject* player = engine().find_with_tag("Player")) {
+    if (auto* body = player->get_component<engine::Rigidbody>()) body->set_kinematic(true);
+  }
+}
+
+void wrongDirection::playerAIrun() {
+  gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr) return;
+  set_shown(race->finishingCam1, false);
+  const char* followed = race->tutorial   ? "Player"
+                         : !race->Isai1Stop ? "AiCar1"
+                         : !race->Isai2Stop ? "AiCar2"
+                         : !race->Isai3Stop ? "AiCar3"
+                                            : nullptr;
+  if (followed == nullptr) {
+    // Every opponent is through: the third intro camera shows the field instead.
+    if (lerpCamera* start = lerpCamera::instance.get()) set_shown(start->l_cam3, true);
+    return;
+  }
+  if (auto* camera = engine().find_object_of_type<kit::ChaseCamera>()) camera->target = engine().find_with_tag(followed);
+}
+
+void wrongDirection::playerCamera_on() {
+  if (engine::GameObject* camera = engine().find_with_tag(kPlayerCameraTag)) {
+    if (auto* follow = camera->get_component<kit::ChaseCamera>()) follow->set_enabled(true);
+  }
+}
+
+void wrongDirection::car1controlOff() {
+  const int car = MenuManager::instance ? MenuManager::instance->car_counter : 0;
+  gameplayManager* race = gameplayManager::instance.get();
+  if (car != 0 || race == nullptr) return;
+  set_shown(race->HUD, false);
+  set_shown(race->newGui, false);
+}
+
+}  // namespace vortelo
