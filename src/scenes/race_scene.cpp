@@ -1,0 +1,500 @@
+#include "scenes/race_scene.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics_body.h"
+#include "engine/physics_collider.h"
+#include "engine/physics_layers.h"
+#include "engine/physics_world.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "kit/chase_camera.h"
+#include "kit/main_camera.h"
+#include "kit/pedal_button.h"
+#include "kit/sound_manager.h"
+#include "kit/vehicle_controller.h"
+#include "kit/waypoint_mover.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+#include "race/add_tarque.h"
+#include "race/ai_cars_respawn.h"
+#include "race/camera_smoothfollow.h"
+#include "race/computer_car_script.h"
+#include "race/gameplay_manager.h"
+#include "race/get_position_sensor.h"
+#include "race/lap_script.h"
+#include "race/lerp_camera.h"
+#include "race/player_pos_gui.h"
+#include "race/position_sensor.h"
+#include "rules/wrong_direction.h"
+
+namespace vortelo {
+
+const std::array<CarModel, 8> kCarModels = {{
+    {"Comet", 0.85f, 0.20f, 0.18f, 4.2f, 1.9f},
+    {"Falcon", 0.15f, 0.45f, 0.85f, 4.3f, 1.9f},
+    {"Viper", 0.20f, 0.70f, 0.30f, 4.4f, 1.9f},
+    {"Blaze", 0.95f, 0.55f, 0.10f, 4.4f, 2.0f},
+    {"Phantom", 0.25f, 0.25f, 0.30f, 4.5f, 2.0f},
+    {"Storm", 0.55f, 0.30f, 0.75f, 4.5f, 2.0f},
+    {"Thunder", 0.90f, 0.85f, 0.80f, 4.6f, 2.0f},
+    {"Titan", 0.60f, 0.45f, 0.25f, 6.0f, 2.5f},  // the truck
+}};
+
+namespace {
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+
+constexpr float kRoadLift = 0.02f;  // the road lies just above the ground, so rays meet it first
+constexpr std::array<std::string_view, 4> kRaceMusic = {"race_music_1", "race_music_2", "race_music_3",
+                                                        "race_music_4"};
+constexpr int kSoundEffects = 21;  // the scene's sound-effect sources; [20] is the result music
+
+engine::Color colour_of(const CarModel& car) { return {car.r, car.g, car.b, 1.0f}; }
+
+void place(GameObject& object, const Pose& pose) {
+  object.transform().set_position_and_rotation(pose.position, pose.rotation);
+}
+
+// A shape to look at: a child scaled to `size`, so the object's own scale stays 1 for physics.
+GameObject& look(GameObject& parent, Vec3 size, engine::Color colour, Vec3 offset = {},
+                 engine::MeshKind mesh = engine::MeshKind::Box) {
+  GameObject& shape = parent.create_child("look");
+  shape.transform().set_local_position(offset);
+  shape.transform().set_local_scale(size);
+  auto& renderer = shape.add_component<engine::Renderer>();
+  renderer.color = colour;
+  renderer.mesh = mesh;
+  return shape;
+}
+
+engine::BoxCollider& box_collider(GameObject& object, const Box& box, bool trigger) {
+  auto& collider = object.add_component<engine::BoxCollider>();
+  collider.set_size(box.size);
+  collider.set_center(box.center);
+  collider.set_trigger(trigger);
+  return collider;
+}
+
+GameObject& trigger_box(GameObject& parent, const TriggerBox& trigger) {
+  GameObject& object = parent.create_child(trigger.name);
+  object.set_tag(trigger.tag);
+  object.transform().set_position_and_rotation(trigger.box.position, trigger.box.rotation);
+  box_collider(object, trigger.box, /*trigger=*/true);
+  return object;
+}
+
+engine::ForceMode engine_mode(ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Acceleration: return engine::ForceMode::Acceleration;
+    case ForceMode::Impulse: return engine::ForceMode::Impulse;
+    case ForceMode::VelocityChange: return engine::ForceMode::VelocityChange;
+    case ForceMode::Force: break;
+  }
+  return engine::ForceMode::Force;
+}
+
+// The road surface as triangles: a strip of the road's width along its closed centre line.
+std::shared_ptr<engine::TriangleMesh> road_mesh(const Road& road) {
+  auto mesh = std::make_shared<engine::TriangleMesh>();
+  const size_t n = road.points.size();
+  if (n < 3) return mesh;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 ahead = road.points[(i + 1) % n] - road.points[(i + n - 1) % n];
+    const Vec3 across = engine::cross(Vec3::up(), ahead).normalized() * (road.width * 0.5f);
+    const Vec3 centre = road.points[i] + Vec3{0, kRoadLift, 0};
+    mesh->vertices.push_back(centre - across);
+    mesh->vertices.push_back(centre + across);
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t a = 2 * i, b = a + 1, c = 2 * ((i + 1) % static_cast<uint32_t>(n)), d = c + 1;
+    mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+  }
+  return mesh;
+}
+
+engine::Color theme_colour(const std::string& theme, std::string_view what) {
+  const bool desert = theme.find("desert") != std::string::npos;
+  const bool snow = theme.find("snow") != std::string::npos;
+  if (what == "prop") return desert ? engine::Color{0.76f, 0.6f, 0.4f, 1} : engine::Color{0.25f, 0.5f, 0.25f, 1};
+  if (what == "ground") return snow ? engine::Color{0.9f, 0.92f, 0.95f, 1} : engine::Color{0.45f, 0.6f, 0.3f, 1};
+  return {0.3f, 0.3f, 0.33f, 1};
+}
+
+// Fills a level root with the level's objects, in the documented child order.
+void fill_level(GameObject& root, const LevelData& level) {
+  const int ground_layer = engine::layers::ground();
+
+  GameObject& ground = root.create_child("Ground");
+  ground.set_layer(ground_layer);
+  ground.transform().set_position(level.ground.center - Vec3{0, 0.5f, 0});
+  ground.add_component<engine::BoxCollider>().set_size({level.ground.size.x, 1.0f, level.ground.size.y});
+
+  GameObject& road = root.create_child("Road");
+  road.set_tag("Road");
+  road.set_layer(ground_layer);
+  road.add_component<engine::MeshCollider>().set_mesh(road_mesh(level.road));
+  auto& surface = road.add_component<engine::Renderer>();
+  surface.mesh = engine::MeshKind::Ribbon;
+  surface.ribbon_points = level.road.points;
+  for (Vec3& p : surface.ribbon_points) p.y += kRoadLift;
+  surface.ribbon_width = level.road.width;
+  surface.color = theme_colour(level.theme, "road");
+
+  place(root.create_child(level.player_start.name), level.player_start.pose);
+
+  GameObject& laps = root.create_child(level.lap_system_name);
+  auto& label = laps.add_component<engine::Text>();
+  label.set_enabled(false);  // the counter's own label; the HUD shows its mirror
+  label.font_size = 28;
+  auto& counter = laps.add_component<lap_script>();
+  counter.lapDisplay = &label;
+  counter.numberOfLaps = level.laps;
+
+  GameObject& resets = root.create_child("ResetPoints");
+  for (const ResetPoint& point : level.reset_points) {
+    GameObject& object = resets.create_child(point.name);
+    for (size_t i = 0; i < point.places.size(); ++i) {
+      object.create_child("place" + std::to_string(i)).transform().set_position(point.places[i]);
+    }
+  }
+
+  GameObject& storage = root.create_child(level.storage.name);
+  storage.set_tag(level.storage.tag);
+  for (const Marker& marker : level.markers) {
+    GameObject& object = storage.create_child(marker.name);
+    place(object, marker.pose);
+    object.add_component<position_sensor>().positionnumber = marker.number;
+  }
+
+  GameObject& triggers = root.create_child(level.triggers.name);
+  triggers.set_tag(level.triggers.tag);
+  for (const TriggerBox& checkpoint : level.checkpoints) trigger_box(triggers, checkpoint);
+  trigger_box(triggers, level.finish_line);  // the last child: never a checkpoint
+  GameObject& line = look(*triggers.child(triggers.child_count() - 1), {level.road.width, 0.05f, 1.5f},
+                          engine::Color::white(), {0, kRoadLift + 0.01f, 0});
+  line.set_name("finish line");
+
+  GameObject& hurdles = root.create_child("Hurdles");
+  for (const Hurdle& hurdle : level.hurdles) {
+    GameObject& object = hurdles.create_child(hurdle.kind);
+    object.set_tag(hurdle.tag);
+    object.transform().set_position_and_rotation(hurdle.box.position, hurdle.box.rotation);
+    box_collider(object, hurdle.box, /*trigger=*/false);
+    look(object, hurdle.box.size, {0.85f, 0.35f, 0.1f, 1}, hurdle.box.center);
+    GameObject& zone = object.create_child("hurdle trigger");
+    zone.set_tag(hurdle.tag);
+    Box around = hurdle.box;
+    around.size = hurdle.trigger_size;
+    box_collider(zone, around, /*trigger=*/true);
+  }
+
+  GameObject& ramps = root.create_child("Ramps");
+  for (const Ramp& ramp : level.ramps) {
+    // A tilted slab from the foot up to the lip, rising along the ramp's forward axis.
+    const float length = ramp.size.z, height = ramp.size.y, thickness = 0.3f;
+    const float slope = std::sqrt(length * length + height * height);
+    const float pitch = -std::atan2(height, length) * engine::kRadToDeg;
+    const Quat tilt = ramp.pose.rotation * Quat::euler(pitch, 0, 0);
+    GameObject& slab = ramps.create_child("ramp");
+    slab.set_layer(ground_layer);
+    slab.set_tag("Road");
+    slab.transform().set_position_and_rotation(ramp.pose.position + tilt * Vec3{0, -thickness * 0.5f, slope * 0.5f}, tilt);
+    slab.add_component<engine::BoxCollider>().set_size({ramp.size.x, thickness, slope});
+    look(slab, {ramp.size.x, thickness, slope}, {0.9f, 0.75f, 0.2f, 1});
+    trigger_box(ramps, ramp.jump_trigger);
+  }
+
+  GameObject& speed = root.create_child("SpeedZones");
+  for (const TriggerBox& zone : level.speed_zones) trigger_box(speed, zone);
+
+  GameObject& torque = root.create_child("TorqueZones");
+  for (const TorqueZone& zone : level.torque_zones) {
+    auto& spin = trigger_box(torque, zone.volume).add_component<AddTarque>();
+    spin.torque = zone.torque;
+    spin.forcemode = engine_mode(zone.force_mode);
+  }
+
+  GameObject& loose = root.create_child("HurdleCars");
+  for (const HurdleCar& car : level.hurdle_cars) {
+    GameObject& object = loose.create_child("hurdle car");
+    object.set_tag(car.tag);
+    place(object, car.pose);
+    object.add_component<engine::Rigidbody>().set_mass(car.mass);
+    object.add_component<engine::BoxCollider>().set_size(car.size);
+    look(object, car.size, {0.7f, 0.7f, 0.75f, 1});
+  }
+
+  GameObject& tutorial = root.create_child(level.tutorial.name);
+  for (const TriggerBox& step : level.tutorial_triggers) trigger_box(tutorial, step);
+
+  root.create_child("OpponentPaths");
+  root.create_child("PlayerPath");
+
+  GameObject& cameras = root.create_child("Cameras");
+  for (const CameraPlace& place_of : level.intro_cameras) {
+    GameObject& camera = cameras.create_child(place_of.tag);
+    camera.set_tag(place_of.tag);
+    place(camera, place_of.pose);
+    camera.add_component<engine::Camera>().depth = 2;
+  }
+  GameObject& finish_camera = cameras.create_child(level.finish_camera.tag);
+  finish_camera.set_tag(level.finish_camera.tag);
+  place(finish_camera, level.finish_camera.pose);
+  finish_camera.add_component<engine::Camera>().depth = 2;
+
+  GameObject& props = root.create_child("Props");
+  for (const Prop& prop : level.props) {
+    GameObject& object = props.create_child(prop.kind);
+    place(object, prop.pose);
+    look(object, prop.size, theme_colour(level.theme, "prop"), {0, prop.size.y * 0.5f, 0});
+    if (prop.solid) {
+      auto& collider = object.add_component<engine::BoxCollider>();
+      collider.set_size(prop.size);
+      collider.set_center({0, prop.size.y * 0.5f, 0});
+    }
+  }
+}
+
+// One of the eight garage cars: body (child 0, the painted part), wheels, physics, driving.
+GameObject& make_car(GameObject& parent, int index, const LevelData* level) {
+  const CarModel& model = kCarModels[static_cast<size_t>(index)];
+  GameObject& car = parent.create_child(std::string(model.name));
+  car.set_tag("Player");
+  car.set_active(false);
+  look(car, {model.width, 0.9f, model.length}, colour_of(model), {0, 0.55f, 0}).set_name("body");
+  for (int w = 0; w < 4; ++w) {
+    const float x = (w % 2 ? 0.5f : -0.5f) * model.width;
+    const float z = (w < 2 ? 0.33f : -0.33f) * model.length;
+    look(car, {0.35f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {x, 0.35f, z}, engine::MeshKind::Cylinder).set_name("wheel");
+  }
+  auto& body = car.add_component<engine::Rigidbody>();
+  body.set_mass(index == 7 ? 2500.0f : 1000.0f);
+  auto& collider = car.add_component<engine::BoxCollider>();
+  collider.set_size({model.width, 0.9f, model.length});
+  collider.set_center({0, 0.6f, 0});  // above the origin: the car rides on its ground rays
+  car.add_component<kit::VehicleController>();
+  auto& tracker = car.add_component<player_pos_gui>();
+  tracker.PosTextures = {"position_1", "position_2", "position_3", "position_4"};
+  car.add_component<wrongDirection>();
+  // After the tutorial's finish the car drives itself along the player's path.
+  auto& mover = car.add_component<kit::WaypointMover>();
+  if (level) {
+    mover.set_path(level->player_path.points);
+    mover.speed = level->player_path.speed;
+  }
+  mover.set_enabled(false);
+  return car;
+}
+
+GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, int highest_marker, bool tutorial) {
+  GameObject& car = scene.create(opponent.name);
+  car.set_tag(opponent.tag);
+  place(car, opponent.start);
+  const CarModel& model = kCarModels[static_cast<size_t>(opponent.index)];
+  look(car, {model.width, 0.9f, model.length}, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
+       {0, 0.55f, 0});
+  auto& badge = look(car, {0.8f, 0.8f, 0.05f}, engine::Color::white(), {0, 2.2f, 0});
+  badge.set_name("position badge");
+  auto& body = car.add_component<engine::Rigidbody>();
+  body.set_mass(1000);
+  body.set_kinematic(true);
+  auto& collider = car.add_component<engine::BoxCollider>();
+  collider.set_size({model.width, 0.9f, model.length});
+  collider.set_center({0, 0.6f, 0});
+  auto& tracker = car.add_component<Computer_Car_Script>();
+  tracker.numberofpositions = highest_marker;
+  tracker.objecttochangetexture = &badge;
+  tracker.positionTextures = {"badge_1", "badge_2", "badge_3", "badge_4"};
+  auto& mover = car.add_component<kit::WaypointMover>();
+  mover.set_path(opponent.path.points);
+  mover.speed = opponent.path.speed;
+  mover.play_on_start = !tutorial;  // the tutorial's opponents stay on the grid
+  if (opponent.index == 2) {
+    car.add_component<AICarsRespawn>();
+  } else {
+    car.add_component<ai_cars_respawn>();
+  }
+  return car;
+}
+
+engine::AudioSource& sound(GameObject& holder, std::string name, std::string clip, bool loop = false) {
+  auto& source = holder.create_child(std::move(name)).add_component<engine::AudioSource>();
+  source.set_clip(std::move(clip));
+  source.loop = loop;
+  return source;
+}
+
+}  // namespace
+
+void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels) {
+  engine::Engine& engine = scene.engine();
+  if (engine.system<engine::PhysicsWorld>() == nullptr) {
+    engine.log().warning("race scene: the engine has no physics world; cars will not drive");
+  }
+  const int chosen = LevelSelection::instance ? LevelSelection::instance->currentLevel : 0;
+  const int car_index = MenuManager::instance ? MenuManager::instance->car_counter : 0;
+  const LevelData* level = nullptr;
+  if (chosen >= 1 && chosen <= kLevelCount) {
+    const LevelLoadResult& result = levels[static_cast<size_t>(chosen - 1)];
+    if (result.ok()) {
+      level = &*result.level;
+    } else {
+      engine.log().error("race scene: " + result.error);
+    }
+  }
+
+  // The level roots, all hidden; the race controller shows the chosen one.
+  GameObject& holder = scene.create("Levels");
+  std::array<GameObject*, kLevelCount> roots{};
+  for (int l = 1; l <= kLevelCount; ++l) {
+    GameObject& root = holder.create_child("Level" + std::to_string(l));
+    root.set_active(false);
+    if (level && l == chosen) fill_level(root, *level);
+    roots[static_cast<size_t>(l - 1)] = &root;
+  }
+
+  // The eight cars; the garage's choice is shown before the race looks it up.
+  GameObject& cars = scene.create("PlayerCars");
+  for (int k = 0; k < 8; ++k) make_car(cars, k, level);
+  GameObject* player = cars.child(static_cast<size_t>(std::clamp(car_index, 0, 7)));
+  player->set_active(true);
+  GameObject& flame = player->create_child("NosFlame");
+  flame.set_tag("NosFlame");
+  look(flame, {0.5f, 0.5f, 1.6f}, {1.0f, 0.55f, 0.1f, 1}, {0, 0.5f, -2.8f});
+  GameObject& arrow = player->create_child("arrow");
+  look(arrow, {0.6f, 0.6f, 0.6f}, {1.0f, 0.85f, 0.1f, 1}, {0, 3.2f, 0});
+
+  std::array<GameObject*, 3> opponents{};
+  if (level) {
+    for (const Opponent& opponent : level->opponents) {
+      if (opponent.index >= 1 && opponent.index <= 3) {
+        opponents[static_cast<size_t>(opponent.index - 1)] =
+            &make_opponent(scene, opponent, level->highest_marker(), chosen == 1);
+      }
+    }
+    for (GameObject* car : opponents) {
+      if (car == nullptr) continue;
+      auto* tracker = car->get_component<Computer_Car_Script>();
+      for (GameObject* other : opponents) {
+        if (other && other != car) tracker->othercomputercars.emplace_back(other->get_component<Computer_Car_Script>());
+      }
+    }
+  }
+
+  // Cameras: the chase camera in charge while racing, the jump camera for ramps.
+  GameObject& main_camera = scene.create("Main Camera");
+  main_camera.add_component<engine::Camera>();
+  main_camera.add_component<kit::MainCamera>();
+  main_camera.add_component<kit::ChaseCamera>().target = player;
+  GameObject& jump_camera = scene.create("jumpcamera");
+  jump_camera.set_tag("jumpcamera");
+  jump_camera.add_component<engine::Camera>().depth = 3;
+  auto& jump_follow = jump_camera.add_component<Camera_smoothfollow>();
+  jump_follow.target = player;
+  jump_follow.distance = 9;
+  jump_follow.height = 3;
+  GameObject& camera_switch = scene.create("lerpCamSwitch");
+  camera_switch.set_tag("lerpCamSwitch");
+
+  for (const auto& [tag, roll] : {std::pair{"from", 0.0f}, std::pair{"toL", 4.0f}, std::pair{"toR", -4.0f}}) {
+    GameObject& reference = scene.create(tag);
+    reference.set_tag(tag);
+    reference.transform().set_euler_angles({0, 0, roll});
+  }
+
+  // Sound: the race music, the effects and the kit's sound manager under "Managers".
+  GameObject& music = scene.create("Music");
+  auto& music_source = music.add_component<engine::AudioSource>();
+  music_source.loop = true;
+  music_source.play_on_enable = true;
+  GameObject& effects = scene.create("Sounds");
+  std::vector<engine::Handle<engine::AudioSource>> all_audios;
+  for (int i = 0; i < kSoundEffects; ++i) {
+    all_audios.emplace_back(&sound(effects, "effect" + std::to_string(i), i == 20 ? "result_music" : "tick"));
+  }
+  GameObject& managers = scene.create("Managers");
+  managers.create_child("SoundManager").add_component<kit::SoundManager>();
+  for (int i = 1; i < 4; ++i) managers.create_child(i == 3 ? "Effects" : "Manager" + std::to_string(i));
+
+  // The driving interface until the interface layout lands: HUD with the lap label, controls.
+  GameObject& hud = scene.create("HUD");
+  auto& hud_lap = hud.create_child("lapText").add_component<engine::Text>();
+  hud_lap.font_size = 32;
+  GameObject& controls = scene.create("newGui");
+  GameObject& gas = controls.create_child("Gas");
+  gas.add_component<engine::Button>();
+  auto& pedal = gas.add_component<kit::PedalButton>();
+  for (size_t k = 0; k < cars.child_count(); ++k) cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = &pedal;
+
+  // The controllers, in the order they must run: the race controller before the start sequence.
+  GameObject& control = scene.create("gameplayManager");
+  auto& race = control.add_component<gameplayManager>();
+  for (size_t i = 0; i < roots.size(); ++i) race.Levels[i] = roots[i];
+  race.playercars = &cars;
+  race.HUD = &hud;
+  race.newGui = &controls;
+  race.gameplayMusic = &music;
+  for (size_t i = 0; i < kRaceMusic.size(); ++i) race.gameMusics[i] = kRaceMusic[i];
+  race.allAudios = all_audios;
+  race.booster = &sound(effects, "booster", "nitro", true);
+  race.skidmark_sound = &sound(effects, "skid", "skid", true);
+  race.onlevelCompleteAudios = {&sound(effects, "star", "star"), &sound(effects, "crown", "crown"),
+                                &sound(effects, "tick", "tick")};
+  race.positions_img = {"position_1", "position_2", "position_3", "position_4"};
+  race.loadingSprites = {"loading_1", "loading_2", "loading_3", "loading_4"};
+
+  GameObject& intro_object = scene.create("lerpCamera");
+  auto& intro = intro_object.add_component<lerpCamera>();
+  intro.Managers = &managers;
+  // The countdown "3, 2, 1, GO" lasts three seconds; its end releases the cars.
+  GameObject& countdown = scene.create("countdown");
+  countdown.set_active(false);
+  auto& countdown_text = countdown.add_component<engine::Text>();
+  countdown_text.font_size = 96;
+  auto& animator = countdown.add_component<engine::Animator>();
+  animator.add_state({.name = "countdown", .length = 3.0f, .loop = false,
+                      .events = {{.time = 3.0f, .binding = {&intro, "cars_start", std::nullopt}}}});
+  intro.counteDownSprite = &countdown;
+
+  GameObject& mirror_object = scene.create("LapMirror");
+  auto& mirror = mirror_object.add_component<getPositionSensor>();
+  mirror.lapText = &hud_lap;
+  mirror.playerIs = player;
+}
+
+void register_race_scene(engine::Engine& engine) {
+  engine::SceneRecipe recipe;
+  recipe.prepare = [](const engine::SceneRecipe::Progress& progress) {
+    // The level files do not change while the game runs: they are read once, and every later
+    // race (Retry, the next level) reuses them.
+    static std::mutex mutex;
+    static std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> cache;
+    static std::filesystem::path cached_from;
+    std::lock_guard lock(mutex);
+    if (!cache || cached_from != asset_dir()) {
+      auto levels = std::make_shared<std::array<LevelLoadResult, kLevelCount>>();
+      for (int l = 1; l <= kLevelCount; ++l) {
+        (*levels)[static_cast<size_t>(l - 1)] = load_level(l);
+        progress(static_cast<float>(l) / kLevelCount);
+      }
+      cache = levels;
+      cached_from = asset_dir();
+    }
+    return std::any(cache);
+  };
+  recipe.build = [](engine::Scene& scene, std::any& prepared) {
+    using Levels = std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>>;
+    if (const auto* levels = std::any_cast<Levels>(&prepared); levels && *levels) build_race_scene(scene, **levels);
+  };
+  engine.scenes().register_scene(std::string(kRaceScene), std::move(recipe));
+}
+
+}  // namespace vortelo
