@@ -83,6 +83,25 @@ const engine::Operations& gameplayManager::operations() const {
       {"ai3Stop", &gameplayManager::ai3Stop},
       {"cameraOncomplete", &gameplayManager::cameraOncomplete},
       {"Level_complete", &gameplayManager::Level_complete},
+      {"rewardsOnComplete", &gameplayManager::rewardsOnComplete},
+      {"checkStage", &gameplayManager::checkStage},
+      {"checkStageFirst", &gameplayManager::checkStageFirst},
+      {"adsOnComplete", &gameplayManager::adsOnComplete},
+      {"upgradePanel", &gameplayManager::upgradePanel},
+      {"CloseupgradePanel", &gameplayManager::CloseupgradePanel},
+      {"upgradeButton", &gameplayManager::upgradeButton},
+      {"complete_Panel", &gameplayManager::complete_Panel},
+      {"next", &gameplayManager::next},
+      {"Home", &gameplayManager::Home},
+      {"loading_on", &gameplayManager::loading_on},
+      {"Home_rewind", &gameplayManager::Home_rewind},
+      {"Home_pause", &gameplayManager::Home_pause},
+      {"LoadButton", &gameplayManager::LoadButton},
+      {"pause", &gameplayManager::pause},
+      {"resume", &gameplayManager::resume},
+      {"onPauseObjectiveShow", &gameplayManager::onPauseObjectiveShow},
+      {"Retry", &gameplayManager::Retry},
+      {"moreGameslinks", &gameplayManager::moreGameslinks},
   });
   return table;
 }
@@ -325,10 +344,6 @@ void gameplayManager::cameraOncomplete() {
   } else if (lerpCamera* start = lerpCamera::instance.get()) {
     set_shown(start->l_cam3, true);
   }
-}
-
-void gameplayManager::Level_complete() {
-  // Gems, the unlock progression and the star grade join with the race-end rules.
 }
 
 }  // namespace vortelo

@@ -112,8 +112,31 @@ class gameplayManager : public engine::Behaviour {
   void ai2Stop();
   void ai3Stop();
   void cameraOncomplete();
-  // The race end: gems, progression and the star grade. Joins with the race-end rules.
+
+  // --- Race end, rewards, pause and leaving the race (gameplay_manager_race_end.cpp) ---
+  // The race end, once per race: gems, progression and the star grade, and the result panel.
   void Level_complete();
+  void rewardsOnComplete();  // gems for a win by level group and place, then the stage check
+  void checkStage();         // stage flags for the frontiers 6, 11 and 16
+  void checkStageFirst();    // stage flags for the frontiers 5, 10 and 15
+  void adsOnComplete();      // the interstitial 8 s after the race end
+  void upgradePanel();       // offers the upgrade panel 10 s after a lost race
+  void CloseupgradePanel();
+  void upgradeButton();      // to the garage of the menu
+  void complete_Panel();     // swaps the finish banners for the result panel
+  void next();               // to the level panel of the menu
+  void Home();               // to the menu from the result panel
+  void loading_on();         // shows the loading panel and schedules the load once
+  void Home_rewind();        // starts the load of the menu
+  void Home_pause();         // to the menu from the pause panel
+  void LoadButton();         // starts the load of the menu without an advert
+  void pause();
+  void resume();
+  void onPauseObjectiveShow();  // fills the pause panel: drift targets and a banner
+  void Retry();              // races the level just raced again
+  void moreGameslinks();     // the store page of one of the maker's other games
+  // The timed loading sequence: loads "Menu" behind the loading panel, showing its progress.
+  engine::Sequence LoadScene();
 
  protected:
   void awake() override;

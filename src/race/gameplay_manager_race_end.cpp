@@ -1,0 +1,343 @@
+// The race scene controller after the race and around it: the race end with its rewards and
+// the unlock progression, the result panel, pause and resume, and the ways out of the race
+// (home to the menu behind the loading panel, next, the garage, Retry).
+
+#include <array>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/scene_manager.h"
+#include "engine/tweens.h"
+#include "engine/widgets.h"
+#include "menu/level_selection.h"
+#include "progress/balance.h"
+#include "progress/keys.h"
+#include "race/gameplay_manager.h"
+#include "rules/level_groups.h"
+#include "rules/shown.h"
+#include "rules/wrong_direction.h"
+
+namespace vortelo {
+
+namespace {
+
+// The scene the race returns to, and the race scene itself.
+constexpr std::string_view kMenuScene = "Menu";
+constexpr std::string_view kRaceScene = "after";
+// Time scale at the moment of pausing; the controller's next frame holds it at kPausedTimeScale.
+constexpr float kPauseTimeScale = 0.000001f;
+// A lost race pays this much, and offers the upgrade panel this long after the race end.
+constexpr int kLossCash = 100;
+constexpr int kLossGems = 1;
+constexpr double kUpgradeOfferDelay = 10;
+// The interstitial comes this long after the race end.
+constexpr double kAdvertDelay = 8;
+// The first return home from a race before a profile was saved pays this once.
+constexpr int kFirstHomeGift = 1000;
+// Store pages of the maker's two other games, opened from the pause panel's banner.
+constexpr std::array<std::string_view, 2> kMoreGamesPages = {
+    "https://play.google.com/store/apps/details?id=com.vortelo.offroad",
+    "https://play.google.com/store/apps/details?id=com.vortelo.drift",
+};
+
+// A stage opens with enough stars and crowns: checkStage tests the frontier after the stage's
+// first level has been won, checkStageFirst the one before it.
+struct StageRow {
+  int check_stage_frontier;        // "levels" tested by checkStage
+  int check_stage_first_frontier;  // "levels" tested by checkStageFirst
+  bool gameplayManager::*flag;     // the stage flag set
+  int stars;                       // stars needed at least
+  int crowns;                      // crowns needed at least
+};
+constexpr std::array<StageRow, 3> kStages = {{
+    {6, 5, &gameplayManager::stage2, 13, 9},
+    {11, 10, &gameplayManager::stage3, 26, 20},
+    {16, 15, &gameplayManager::stage4, 40, 34},
+}};
+
+bool is_stage_frontier(int levels) { return levels == 6 || levels == 11 || levels == 16; }
+bool is_first_frontier(int levels) { return levels == 5 || levels == 10 || levels == 15; }
+
+// The sum of "S_level" + n or "C_level" + n over the 21 levels. The menu record's
+// totalStarOnleveComplete and totalCrownOnleveComplete compute the same sums from the same
+// keys; the race calls them there once the level selection joins.
+int grade_total(const engine::PrefStore& prefs, std::string (*key)(int)) {
+  int total = 0;
+  for (int level = 1; level <= 21; ++level) total += prefs.get_int(key(level));
+  return total;
+}
+
+// Sets the flag of the row whose frontier (`frontier_of`) is the saved "levels", when the
+// totals of before this race reach the row's minimums; other flags stay as they are.
+void check_stage_rows(gameplayManager& race, int StageRow::*frontier_of) {
+  const engine::PrefStore& prefs = race.engine().prefs();
+  const int stars = grade_total(prefs, &keys::S_level);
+  const int crowns = grade_total(prefs, &keys::C_level);
+  const int levels = prefs.get_int(keys::levels);
+  for (const StageRow& row : kStages) {
+    if (levels == row.*frontier_of && stars >= row.stars && crowns >= row.crowns) race.*(row.flag) = true;
+  }
+}
+
+void set_text(const engine::Handle<engine::Text>& text, const std::string& value) {
+  if (engine::Text* t = text.get()) t->text = value;
+}
+
+void set_sprite(const engine::Handle<engine::GameObject>& object, const std::string& sprite) {
+  if (auto* image = component_on<engine::Image>(object)) image->sprite = sprite;
+}
+
+void set_volume(const engine::Handle<engine::GameObject>& object, float volume) {
+  if (auto* source = component_on<engine::AudioSource>(object)) source->set_volume(volume);
+}
+
+// The unlock progression of a won race (rows A1 to C2, the first matching row applies).
+void apply_progression(gameplayManager& race) {
+  auto& prefs = race.engine().prefs();
+  const int L = prefs.get_int(keys::levels);
+  LevelSelection* selection = LevelSelection::instance.get();
+  const int c = selection != nullptr ? selection->currentLevel : 0;
+  const bool first = prefs.get_int(keys::S_level(c)) == 0;  // before this race's stars are saved
+
+  const auto unlock = [&] {
+    if (first) prefs.set_int(keys::levels, L + 1);
+  };
+  const auto advance = [&] {
+    if (selection == nullptr) return;
+    race.retry = true;
+    selection->currentLevel += 1;
+    prefs.set_int(keys::currentLevelis, selection->currentLevel);
+  };
+  const bool stage_flag = race.stage2 || race.stage3 || race.stage4;
+
+  if (is_stage_frontier(L)) {
+    if (stage_flag) {  // A1
+      unlock();
+      advance();
+    } else if (level_root_shown(race.Levels, 5) || level_root_shown(race.Levels, 10) ||
+               level_root_shown(race.Levels, 15)) {
+      // A2: the stage's first level waits for its stars and crowns; nothing moves.
+    } else {  // A3
+      advance();
+    }
+  } else if (is_first_frontier(L)) {
+    race.checkStageFirst();
+    unlock();  // B1 and B2
+    if (race.stage2 || race.stage3 || race.stage4) advance();  // B1
+  } else if (level_root_shown(race.Levels, 20)) {  // C1: after the last level the first comes next
+    if (selection != nullptr) {
+      race.retry = true;
+      selection->currentLevel = 1;
+      prefs.set_int(keys::currentLevelis, 1);
+    }
+  } else {  // C2
+    unlock();
+    advance();
+  }
+}
+
+// The result panel's position digit and pictures.
+void fill_result_panel(gameplayManager& race, int p) {
+  set_shown(race.HUD, false);
+  set_shown(race.newGui, false);
+  set_text(race.finishedPosition, std::to_string(p));
+  if (p >= 1 && p <= 3) {
+    for (int k = 0; k < 3; ++k) set_shown(race.position_images[static_cast<size_t>(k)], k == p - 1);
+    set_sprite(race.pos_img, race.positions_img[static_cast<size_t>(p - 1)]);
+  } else {
+    set_sprite(race.position_final_completePanel, race.position_final_completePanel_img);
+    for (const auto& image : race.position_images) set_shown(image, false);
+    set_sprite(race.pos_img, race.positions_img[3]);
+  }
+}
+
+}  // namespace
+
+void gameplayManager::Level_complete() {
+  if (!isComplete) return;
+  invoke("adsOnComplete", kAdvertDelay);
+  wrongDirection* rules = wrongDirection::instance.get();
+  const int p = rules != nullptr ? rules->pos : 0;
+  auto& prefs = engine().prefs();
+
+  if (p >= 1 && p <= 3) {
+    set_shown(finished, true);
+    rewardsOnComplete();
+    apply_progression(*this);
+    rules->stars_pref_save();
+  } else {
+    // A loss moves neither the frontier nor the level number and keeps the star grade.
+    add_to_balance(prefs, keys::cash, kLossCash);
+    set_text(cashOnComplete, std::to_string(kLossCash));
+    add_to_balance(prefs, keys::gems, kLossGems);
+    set_text(gemsOnComplete, std::to_string(kLossGems));
+    invoke("upgradePanel", kUpgradeOfferDelay);
+  }
+  fill_result_panel(*this, p);
+}
+
+void gameplayManager::rewardsOnComplete() {
+  const wrongDirection* rules = wrongDirection::instance.get();
+  const int p = rules != nullptr ? rules->pos : 0;
+  const auto group = shown_level_group(Levels);
+  if (group && p >= 1 && p <= 3) {
+    const int gems = kWinGems[static_cast<size_t>(*group)][static_cast<size_t>(p - 1)];
+    add_to_balance(engine().prefs(), keys::gems, gems);
+    set_text(gemsOnComplete, std::to_string(gems));
+  }
+  if (is_stage_frontier(engine().prefs().get_int(keys::levels))) checkStage();
+}
+
+void gameplayManager::checkStage() { check_stage_rows(*this, &StageRow::check_stage_frontier); }
+
+void gameplayManager::checkStageFirst() { check_stage_rows(*this, &StageRow::check_stage_first_frontier); }
+
+void gameplayManager::adsOnComplete() {
+  // The interstitial (ShowInterstitail of the advertising facade) is requested here once the
+  // advertising facade joins.
+}
+
+void gameplayManager::upgradePanel() { set_shown(upgrade_panel, true); }
+
+void gameplayManager::CloseupgradePanel() { set_shown(upgrade_panel, false); }
+
+void gameplayManager::upgradeButton() {
+  engine().prefs().set_int(keys::IsUpgradePanel, 1);
+  set_shown(upgrade_panel, false);
+  Home();
+}
+
+void gameplayManager::complete_Panel() {
+  set_shown(finished, false);
+  set_shown(finishedfail, false);
+  set_shown(completePanel1, true);
+}
+
+void gameplayManager::next() {
+  engine().prefs().set_int(keys::IsNext, 1);
+  Home();
+}
+
+void gameplayManager::Home() {
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
+  auto& prefs = engine().prefs();
+  if (prefs.get_int(keys::isSave) == 0) {
+    // The gift and the mark that it was given reach the disk together, so a crash cannot
+    // leave the cash saved without the mark and pay the gift a second time.
+    add_to_balance(prefs, keys::cash, kFirstHomeGift);
+    prefs.set_int(keys::isSave, 1);
+    prefs.flush();
+  }
+  invoke("loading_on", 0.2);
+}
+
+void gameplayManager::loading_on() {
+  set_shown(loading, true);
+  if (go_home) return;  // a second press of home: the load is already on its way
+  go_home = true;
+  invoke("Home_rewind", 0.2);
+}
+
+void gameplayManager::Home_rewind() {
+  start_sequence("LoadScene", LoadScene());
+  // The interstitial (ShowInterstitail of the advertising facade) is requested here once the
+  // advertising facade joins.
+}
+
+void gameplayManager::Home_pause() {
+  // Leaving the pause ends it: with isPause still set, the per-frame time scale would go back
+  // to the paused value and hold the delayed load for ever.
+  isPause = false;
+  engine().time().set_time_scale(1.0f);
+  set_shown(pausePanel, false);
+  set_shown(loading, true);
+  invoke("Home_rewind", 0.1);
+}
+
+void gameplayManager::LoadButton() { start_sequence("LoadScene", LoadScene()); }
+
+engine::Sequence gameplayManager::LoadScene() {
+  co_await engine::next_frame();
+  const std::shared_ptr<engine::AsyncLoad> load = engine().scenes().load_async(kMenuScene);
+  // Without a menu scene the scene manager has said so in the log, and the race stays.
+  if (!load) co_return;
+  load->set_allow_activation(false);
+  while (!load->done()) {
+    const float progress = load->progress();
+    const double percent = static_cast<double>(progress * 100.0f);
+    set_text(m_Text, "加载: " + engine::format_general(engine::round_half_even(percent, 2)) + "%");
+    if (progress >= 0.9f && is_shown(loading)) {
+      set_text(m_Text, "加载: " + engine::format_general(engine::round_half_even(percent)) + "%");
+      co_await engine::wait_seconds(0.1);
+      load->set_allow_activation(true);
+    }
+    co_await engine::next_frame();
+  }
+}
+
+void gameplayManager::pause() {
+  isPause = true;
+  onPauseObjectiveShow();
+  auto& prefs = engine().prefs();
+  const float effects = prefs.get_float(keys::menuAudio) * 0.5f;
+  for (const auto& source : allAudios) {
+    if (engine::AudioSource* s = source.get()) s->set_volume(effects);
+  }
+  set_volume(gameplayMusic, prefs.get_float(keys::menuMusic) * 0.5f);
+  // The engine loop goes silent here (_engineSoundPitch of the vehicle behaviour = 0) once
+  // the vehicle behaviour joins.
+  set_shown(pausePanel, true);
+  set_shown(newGui, false);
+  engine().time().set_time_scale(kPauseTimeScale);
+  // An interstitial, then the banner (ShowInterstitail, showBanner of the advertising facade),
+  // are requested here once the advertising facade joins.
+}
+
+void gameplayManager::resume() {
+  isPause = false;
+  auto& prefs = engine().prefs();
+  const float effects = prefs.get_float(keys::menuAudio);
+  for (const auto& source : allAudios) {
+    if (engine::AudioSource* s = source.get()) s->set_volume(effects);
+  }
+  engine().time().set_time_scale(1.0f);
+  set_volume(gameplayMusic, prefs.get_float(keys::menuMusic));
+  // The engine loop sounds again here (_engineSoundPitch of the vehicle behaviour = 1) once
+  // the vehicle behaviour joins.
+  set_shown(newGui, true);
+  set_shown(pausePanel, false);
+  // The banner goes (hideBanner of the advertising facade) here once the advertising facade
+  // joins.
+}
+
+void gameplayManager::onPauseObjectiveShow() {
+  // The level's drift targets for one, two and three crowns; the tutorial's stay as they are.
+  if (const auto group = shown_level_group(Levels)) {
+    const auto& targets = kDriftTargets[static_cast<size_t>(*group)];
+    for (size_t k = 0; k < targets.size(); ++k) set_text(DFPauseObj[k], std::to_string(targets[k]));
+  }
+  moreRandom = engine().random().range(0, 2);
+  set_sprite(moreGames, moreGamesBanners[static_cast<size_t>(moreRandom)]);
+}
+
+void gameplayManager::Retry() {
+  engine().time().set_time_scale(1.0f);
+  // The level number moved on after this race (or back to 1 after the last level): step it
+  // back to the level just raced.
+  if (retry && LevelSelection::instance) {
+    int& level = LevelSelection::instance->currentLevel;
+    level = level == 1 ? 21 : level - 1;
+  }
+  engine().scenes().load(kRaceScene);
+}
+
+void gameplayManager::moreGameslinks() {
+  const std::string_view page = kMoreGamesPages[moreRandom == 1 ? 1 : 0];
+  // The page opens through the platform's web opener once the kit's opener joins.
+  static_cast<void>(page);
+}
+
+}  // namespace vortelo
