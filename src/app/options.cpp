@@ -8,6 +8,7 @@ namespace vortelo::app {
 const std::string_view kUsage =
     "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
+    "               [--level L] [--car K] [--demo]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
@@ -19,7 +20,10 @@ const std::string_view kUsage =
     "                     picture of the window to FILE and quit\n"
     "  --size WxH         window size in pixels (default 1280x720)\n"
     "  --font FILE        font for the interface texts (default: $VORTELO_FONT, else the\n"
-    "                     WenQuanYi Micro Hei font found through fontconfig)\n";
+    "                     WenQuanYi Micro Hei font found through fontconfig)\n"
+    "  --level L          race level L, 1 to 21 (default 2)\n"
+    "  --car K            race with car K, 0 to 7 (default 0)\n"
+    "  --demo             with a window: the demo scene instead of a race\n";
 
 namespace {
 
@@ -92,6 +96,18 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       double seconds = 0.0;
       if (!parse_number(*v, seconds) || !(seconds >= 0.0) || seconds > 1e6) return wrong(*v, "a number of seconds");
       options.after = seconds;
+    } else if (arg == "--level" || arg == "--car") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int n = 0;
+      const bool level = arg == "--level";
+      if (!parse_number(*v, n) || n < (level ? 1 : 0) || n > (level ? 21 : 7)) {
+        return wrong(*v, level ? "a level from 1 to 21" : "a car from 0 to 7");
+      }
+      (level ? options.level : options.car) = n;
+      options.race_asked = true;
+    } else if (arg == "--demo") {
+      options.demo = true;
     } else if (arg == "--size") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -103,6 +119,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.frames && options.after) {
     error = "--frames and --after both say how long to run; give one";
+    return std::nullopt;
+  }
+  if (options.demo && options.race_asked) {
+    error = "--demo shows the demo scene, not a race; leave out --level and --car";
     return std::nullopt;
   }
   if (options.headless && options.screenshot) {

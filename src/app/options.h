@@ -18,6 +18,10 @@ struct Options {
   int width = 1280;                      // --size: window width in pixels
   int height = 720;                      // --size: window height in pixels
   std::optional<std::string> font;       // --font: the font file for the interface texts
+  int level = 2;                         // --level: the level to race (1..21), until the menu exists
+  int car = 0;                           // --car: the car to race (0..7)
+  bool demo = false;                     // --demo: the window's demo scene instead of a race
+  bool race_asked = false;               // --level or --car was given
   bool help = false;                     // --help: print the usage and stop
 
   // Frames the run lasts, when it is limited: --frames, else --after at 70 frames per second.

@@ -36,14 +36,15 @@
 namespace vortelo {
 
 const std::array<CarModel, 8> kCarModels = {{
-    {"Comet", 0.85f, 0.20f, 0.18f, 4.2f, 1.9f},
-    {"Falcon", 0.15f, 0.45f, 0.85f, 4.3f, 1.9f},
-    {"Viper", 0.20f, 0.70f, 0.30f, 4.4f, 1.9f},
-    {"Blaze", 0.95f, 0.55f, 0.10f, 4.4f, 2.0f},
-    {"Phantom", 0.25f, 0.25f, 0.30f, 4.5f, 2.0f},
-    {"Storm", 0.55f, 0.30f, 0.75f, 4.5f, 2.0f},
-    {"Thunder", 0.90f, 0.85f, 0.80f, 4.6f, 2.0f},
-    {"Titan", 0.60f, 0.45f, 0.25f, 6.0f, 2.5f},  // the truck
+    // Later cars are faster: the stages' tracks ask for 24 to 30 m/s.
+    {"Comet", 0.85f, 0.20f, 0.18f, 4.2f, 1.9f, 24.0f, 7.0f, 3.0f},
+    {"Falcon", 0.15f, 0.45f, 0.85f, 4.3f, 1.9f, 25.0f, 7.5f, 3.0f},
+    {"Viper", 0.20f, 0.70f, 0.30f, 4.4f, 1.9f, 26.0f, 8.0f, 3.2f},
+    {"Blaze", 0.95f, 0.55f, 0.10f, 4.4f, 2.0f, 27.0f, 8.0f, 3.2f},
+    {"Phantom", 0.25f, 0.25f, 0.30f, 4.5f, 2.0f, 28.0f, 8.5f, 3.4f},
+    {"Storm", 0.55f, 0.30f, 0.75f, 4.5f, 2.0f, 29.0f, 9.0f, 3.4f},
+    {"Thunder", 0.90f, 0.85f, 0.80f, 4.6f, 2.0f, 30.0f, 9.5f, 3.5f},
+    {"Titan", 0.60f, 0.45f, 0.25f, 6.0f, 2.5f, 27.0f, 7.0f, 2.6f},  // the truck
 }};
 
 namespace {
@@ -280,7 +281,10 @@ GameObject& make_car(GameObject& parent, int index, const LevelData* level) {
   auto& collider = car.add_component<engine::BoxCollider>();
   collider.set_size({model.width, 0.9f, model.length});
   collider.set_center({0, 0.6f, 0});  // above the origin: the car rides on its ground rays
-  car.add_component<kit::VehicleController>();
+  auto& vehicle = car.add_component<kit::VehicleController>();
+  vehicle.maximum_velocity = model.maximum_velocity;
+  vehicle.acceleration = model.acceleration;
+  vehicle.steering_speed = model.steering_speed;
   auto& tracker = car.add_component<player_pos_gui>();
   tracker.PosTextures = {"position_1", "position_2", "position_3", "position_4"};
   car.add_component<wrongDirection>();

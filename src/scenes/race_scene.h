@@ -27,11 +27,15 @@ inline constexpr std::string_view kRaceScene = "after";
 // files (off the frame loop in a background load); the build fills the chosen level.
 void register_race_scene(engine::Engine& engine);
 
-// The car models of the garage, index 0 to 7: the name the garage shows and the body colour.
+// The car models of the garage, index 0 to 7: the name the garage shows, the body, and the
+// vehicle controller's own values (what the garage shows and publishes before any upgrade).
 struct CarModel {
   std::string_view name;   // shown in the garage and on the objective panel
   float r, g, b;           // the model's own paint, kept unless the player paints the car
   float length, width;     // body size in metres
+  float maximum_velocity;  // m/s
+  float acceleration;      // m/s^2
+  float steering_speed;    // steering amount per second
 };
 extern const std::array<CarModel, 8> kCarModels;
 

@@ -50,7 +50,7 @@ TEST_F(GameWindow, TheDemoScreenshotShowsSkyWorldAndInterface) {
     GTEST_SKIP() << "no display; scripts/test runs the window tests under xvfb-run -a";
   }
   const fs::path shot = dir_ / "demo.png";
-  const GameRun run = run_game("", "--screenshot " + shot.string() + " --frames 35 --data-dir " + dir_.string());
+  const GameRun run = run_game("", "--demo --screenshot " + shot.string() + " --frames 35 --data-dir " + dir_.string());
   if (run.output.find("no display") != std::string::npos) GTEST_SKIP() << run.output;
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("wrote " + shot.string() + " (1280x720) after 35 frames"), std::string::npos) << run.output;

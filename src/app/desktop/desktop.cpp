@@ -13,9 +13,12 @@
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/physics_world.h"
 #include "engine/pref_store.h"
 #include "engine/tweens.h"
 #include "render/game_renderer.h"
+#include "scenes/race_scene.h"
+#include "scenes/race_start.h"
 #include "render/picture.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
@@ -95,8 +98,16 @@ int run_desktop(const Options& options) {
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
 
-  register_demo_scene(engine.scenes());
-  engine.scenes().load_now(kDemoScene);
+  // Until the menu exists the window opens straight into a race (or the demo scene).
+  engine::PhysicsWorld physics(engine);
+  if (options.demo) {
+    register_demo_scene(engine.scenes());
+    engine.scenes().load_now(kDemoScene);
+  } else {
+    register_race_scene(engine);
+    choose_race(engine, options.level, options.car);
+    engine.scenes().load_now(kRaceScene);
+  }
 
   const std::optional<long> limit = screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
   long frames = 0;
