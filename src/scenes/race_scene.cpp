@@ -32,6 +32,7 @@
 #include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
 #include "rules/wrong_direction.h"
+#include "scenes/race_scene_aids.h"
 
 namespace vortelo {
 
@@ -472,6 +473,8 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   auto& mirror = mirror_object.add_component<getPositionSensor>();
   mirror.lapText = &hud_lap;
   mirror.playerIs = player;
+
+  add_race_aids(scene);
 }
 
 void register_race_scene(engine::Engine& engine) {
