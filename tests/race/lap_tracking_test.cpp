@@ -8,7 +8,9 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "engine/immediate_gui.h"
 #include "race/camera_smoothfollow.h"
+#include "race/control.h"
 #include "race/computer_car_script.h"
 #include "race/get_position_sensor.h"
 #include "race/lap_script.h"
@@ -185,6 +187,31 @@ TEST(Followers, DemonstrationDriverGoesRoundItsRectangle) {
     if (driver.headingto != before) headings.push_back(driver.headingto);
   }
   EXPECT_THAT(headings, ::testing::ElementsAre(2, 3, 4, 1, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Followers, DebugSlidersSetTheDriversSpeedsAsWholeNumbers) {
+  engine::Engine engine;
+  engine::ImmediateGui gui(engine);
+  auto& object = engine.active_scene().create("debug");
+  std::array<Player_move*, 4> drivers{};
+  for (auto& d : drivers) d = &engine.active_scene().create("driver").add_component<Player_move>();
+  auto& control = object.add_component<Control>();
+  control.player = drivers[0];
+  control.ai_one = drivers[1];
+  control.ai_two = drivers[2];
+  control.ai_three = drivers[3];
+  engine.frame(1.0 / 70);
+  ASSERT_EQ(gui.sliders().size(), 0u) << "drawn anew each frame, cleared at its end";
+  gui.drag({25, 65, 300, 30}, 7.9f);  // the second slider: the first opponent's driver
+  gui.drag({25, 145, 300, 30}, 42.0f);
+  engine.frame(1.0 / 70);
+  EXPECT_EQ(drivers[0]->speed, 2);
+  EXPECT_EQ(drivers[1]->speed, 7) << "truncated";
+  EXPECT_EQ(drivers[3]->speed, 10) << "limited to the slider's range";
 }
 
 }  // namespace
