@@ -33,6 +33,92 @@
 
 namespace test {
 
+// The banners, panels and sounds of the race end, wired into the race controller: the result
+// panel (completePanel1) with its texts, pictures, next button, stars and crowns and the two
+// grading behaviours, the finish banners, the upgrade offer, the pause and loading panels.
+struct RaceEndPanels {
+  vortelo::starsSystem* stars = nullptr;
+  vortelo::crownManager* crowns = nullptr;
+};
+
+inline engine::GameObject& hidden(engine::GameObject& object) {
+  object.set_active(false);
+  return object;
+}
+
+inline engine::Text& text_on(engine::GameObject& parent, std::string name) {
+  return parent.create_child(std::move(name)).add_component<engine::Text>();
+}
+
+// How many of `images` (the stars or crowns of the result panel) are lit.
+template <size_t N>
+int lit_count(const std::array<engine::Handle<engine::GameObject>, N>& images) {
+  int count = 0;
+  for (const auto& image : images) count += image && image->active_self() ? 1 : 0;
+  return count;
+}
+
+inline RaceEndPanels add_race_end_panels(engine::Scene& s, vortelo::gameplayManager& r) {
+  auto& result = hidden(s.create("completePanel1"));
+  r.completePanel1 = &result;
+  r.finished = &hidden(s.create("finished"));
+  r.finishedfail = &hidden(s.create("finishedfail"));
+  r.final_lap_bar = &hidden(s.create("final_lap_bar"));
+  r.levelCompleteParticles = &hidden(s.create("levelCompleteParticles"));
+  r.tutorialCompletePanel = &hidden(s.create("tutorialCompletePanel"));
+  r.upgrade_panel = &hidden(s.create("upgrade_panel"));
+  auto& pause_panel = hidden(s.create("pausePanel"));
+  r.pausePanel = &pause_panel;
+  for (size_t k = 0; k < 3; ++k) r.DFPauseObj[k] = &text_on(pause_panel, "target" + std::to_string(k));
+  auto& banner = pause_panel.create_child("moreGames");
+  banner.add_component<engine::Image>();
+  r.moreGames = &banner;
+  r.moreGamesBanners = {"banner_offroad", "banner_drift"};
+  auto& loading_panel = hidden(s.create("loading"));
+  r.loading = &loading_panel;
+  r.m_Text = &text_on(loading_panel, "progress");
+
+  r.finishedPosition = &text_on(result, "finishedPosition");
+  r.cashOnComplete = &text_on(result, "cash");
+  r.gemsOnComplete = &text_on(result, "gems");
+  r.show_driftPoints = &text_on(result, "drift");
+  for (size_t k = 0; k < 3; ++k) r.position_images[k] = &hidden(result.create_child("place" + std::to_string(k + 1)));
+  auto& picture = result.create_child("pos_img");
+  picture.add_component<engine::Image>();
+  r.pos_img = &picture;
+  r.positions_img = {"pos1", "pos2", "pos3", "pos4"};
+  auto& header = result.create_child("header");
+  header.add_component<engine::Image>().sprite = "won_header";
+  r.position_final_completePanel = &header;
+  r.position_final_completePanel_img = "lost_header";
+  auto& next_button = result.create_child("NextBtn");
+  next_button.add_component<engine::Button>();
+  r.NextBtn = &next_button;
+
+  RaceEndPanels panels;
+  panels.stars = &result.add_component<vortelo::starsSystem>();
+  panels.crowns = &result.add_component<vortelo::crownManager>();
+  for (size_t k = 0; k < 3; ++k) {
+    panels.stars->s_empty[k] = &result.create_child("star_empty" + std::to_string(k));
+    panels.stars->s_filled[k] = &hidden(result.create_child("star" + std::to_string(k)));
+    panels.crowns->c_empty[k] = &result.create_child("crown_empty" + std::to_string(k));
+    panels.crowns->c_filled[k] = &hidden(result.create_child("crown" + std::to_string(k)));
+  }
+  if (r.allAudios.empty()) {
+    auto& sounds = s.create("Sounds");
+    for (int k = 0; k < 21; ++k) {
+      r.allAudios.emplace_back(&sounds.create_child("sfx" + std::to_string(k)).add_component<engine::AudioSource>());
+    }
+  }
+  if (!r.gameplayMusic) {
+    auto& music = s.create("gameplayMusic");
+    music.add_component<engine::AudioSource>();
+    r.gameplayMusic = &music;
+  }
+  if (!r.booster) r.booster = &s.create("booster").add_component<engine::AudioSource>();
+  return panels;
+}
+
 struct RaceScene {
   engine::Engine engine;
   engine::PhysicsWorld physics{engine};
@@ -112,13 +198,6 @@ struct RaceScene {
  private:
   int car_ = 0;  // the chosen car
 
-  static engine::GameObject& hidden(engine::GameObject& object) {
-    object.set_active(false);
-    return object;
-  }
-  static engine::Text& text_on(engine::GameObject& parent, std::string name) {
-    return parent.create_child(std::move(name)).add_component<engine::Text>();
-  }
   static engine::GameObject& trigger_box(engine::GameObject& parent, std::string name, std::string tag, engine::Vec3 at) {
     auto& box = parent.create_child(std::move(name));
     box.set_tag(std::move(tag));
@@ -147,59 +226,6 @@ struct RaceScene {
     hurdle_floor->add_component<engine::BoxCollider>().set_size({20, 1, 20});
     nos_flame = &s.create("NosFlame");
     nos_flame->set_tag("NosFlame");
-  }
-
-  void build_race_end(engine::Scene& s, engine::GameObject& result) {
-    vortelo::gameplayManager& r = *race;
-    r.finished = &hidden(s.create("finished"));
-    r.finishedfail = &hidden(s.create("finishedfail"));
-    r.final_lap_bar = &hidden(s.create("final_lap_bar"));
-    r.levelCompleteParticles = &hidden(s.create("levelCompleteParticles"));
-    r.tutorialCompletePanel = &hidden(s.create("tutorialCompletePanel"));
-    r.upgrade_panel = &hidden(s.create("upgrade_panel"));
-    auto& pause_panel = hidden(s.create("pausePanel"));
-    r.pausePanel = &pause_panel;
-    for (size_t k = 0; k < 3; ++k) r.DFPauseObj[k] = &text_on(pause_panel, "target" + std::to_string(k));
-    auto& banner = pause_panel.create_child("moreGames");
-    banner.add_component<engine::Image>();
-    r.moreGames = &banner;
-    r.moreGamesBanners = {"banner_offroad", "banner_drift"};
-    auto& loading_panel = hidden(s.create("loading"));
-    r.loading = &loading_panel;
-    r.m_Text = &text_on(loading_panel, "progress");
-
-    r.finishedPosition = &text_on(result, "finishedPosition");
-    r.cashOnComplete = &text_on(result, "cash");
-    r.gemsOnComplete = &text_on(result, "gems");
-    r.show_driftPoints = &text_on(result, "drift");
-    for (size_t k = 0; k < 3; ++k) r.position_images[k] = &hidden(result.create_child("place" + std::to_string(k + 1)));
-    auto& picture = result.create_child("pos_img");
-    picture.add_component<engine::Image>();
-    r.pos_img = &picture;
-    r.positions_img = {"pos1", "pos2", "pos3", "pos4"};
-    auto& header = result.create_child("header");
-    header.add_component<engine::Image>().sprite = "won_header";
-    r.position_final_completePanel = &header;
-    r.position_final_completePanel_img = "lost_header";
-    auto& next_button = result.create_child("NextBtn");
-    next_button.add_component<engine::Button>();
-    r.NextBtn = &next_button;
-
-    stars = &result.add_component<vortelo::starsSystem>();
-    crowns = &result.add_component<vortelo::crownManager>();
-    for (size_t k = 0; k < 3; ++k) {
-      stars->s_empty[k] = &result.create_child("star_empty" + std::to_string(k));
-      stars->s_filled[k] = &hidden(result.create_child("star" + std::to_string(k)));
-      crowns->c_empty[k] = &result.create_child("crown_empty" + std::to_string(k));
-      crowns->c_filled[k] = &hidden(result.create_child("crown" + std::to_string(k)));
-    }
-
-    auto& sounds = s.create("Sounds");
-    for (int k = 0; k < 21; ++k) r.allAudios.emplace_back(&sounds.create_child("sfx" + std::to_string(k)).add_component<engine::AudioSource>());
-    auto& music = s.create("gameplayMusic");
-    music.add_component<engine::AudioSource>();
-    r.gameplayMusic = &music;
-    r.booster = &s.create("booster").add_component<engine::AudioSource>();
   }
 
   void build(engine::Scene& s, int car, int laps) {
@@ -274,10 +300,9 @@ struct RaceScene {
     race->HUD = &hud;
     race->newGui = &controls;
     race->playercars = cars;
-    auto& result = s.create("completePanel1");
-    result.set_active(false);
-    race->completePanel1 = &result;
-    build_race_end(s, result);
+    const RaceEndPanels panels = add_race_end_panels(s, *race);
+    stars = panels.stars;
+    crowns = panels.crowns;
 
     auto& intro_object = s.create("lerpCamera");
     auto& managers = s.create("Managers");

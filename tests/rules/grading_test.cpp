@@ -19,12 +19,6 @@ struct Graded : RaceScene {
     frames(2);
   }
   engine::PrefStore& prefs() { return engine.prefs(); }
-  template <size_t N>
-  static int lit(const std::array<engine::Handle<engine::GameObject>, N>& images) {
-    int count = 0;
-    for (const auto& image : images) count += image->active_self() ? 1 : 0;
-    return count;
-  }
 };
 
 TEST(Stars, TheBestStarGradeIsKept) {
@@ -52,19 +46,19 @@ TEST(Stars, TheStarsLightOneByOneOnceThePanelShows) {
     race.rules().pos = c.place;
     race.rules().stars_pref_save();
     race.frames(5);
-    EXPECT_EQ(Graded::lit(race.stars->s_filled), 0) << "not before the result panel shows";
+    EXPECT_EQ(test::lit_count(race.stars->s_filled), 0) << "not before the result panel shows";
     race.race->complete_Panel();
     const double shown = race.engine.time().time();
     std::vector<int> lit_over_time;
     for (double t : {0.05, 0.15, 0.25, 0.35, 1.0}) {
       while (race.engine.time().time() < shown + t) race.frames(1);
-      lit_over_time.push_back(Graded::lit(race.stars->s_filled));
+      lit_over_time.push_back(test::lit_count(race.stars->s_filled));
     }
     std::vector<int> expected;
     for (int step = 0; step < 5; ++step) expected.push_back(std::min(step, c.stars));
     EXPECT_EQ(lit_over_time, expected) << "place " << c.place;
     for (size_t k = 0; k < 3; ++k) EXPECT_EQ(race.stars->s_filled[k]->active_self(), static_cast<int>(k) < c.stars);
-    EXPECT_EQ(Graded::lit(race.stars->s_empty), 3) << "the empty stars stay";
+    EXPECT_EQ(test::lit_count(race.stars->s_empty), 3) << "the empty stars stay";
   }
 }
 
@@ -77,7 +71,7 @@ TEST(Stars, FourthPlaceLightsNoStarAndKeepsTheStoredGrade) {
   race.race->complete_Panel();
   race.seconds(1.0);
   EXPECT_FALSE(race.rules().stars_Anim);
-  EXPECT_EQ(Graded::lit(race.stars->s_filled), 0);
+  EXPECT_EQ(test::lit_count(race.stars->s_filled), 0);
   EXPECT_EQ(race.prefs().get_int(keys::S_level(4)), 2);
 }
 
@@ -98,7 +92,7 @@ TEST(Crowns, ThresholdsAndCashAtTheBoundaries) {
     EXPECT_EQ(race.race->show_driftPoints->text, std::to_string(c.points));
     EXPECT_EQ(race.prefs().get_int(keys::C_level(c.level)), c.crowns);
     race.seconds(0.5);
-    EXPECT_EQ(Graded::lit(race.crowns->c_filled), c.crowns);
+    EXPECT_EQ(test::lit_count(race.crowns->c_filled), c.crowns);
   }
 }
 
@@ -110,7 +104,7 @@ TEST(Crowns, TheCrownsLightOneByOne) {
   std::vector<int> lit_over_time;
   for (double t : {0.05, 0.15, 0.25, 0.35}) {
     while (race.engine.time().time() < graded + t) race.frames(1);
-    lit_over_time.push_back(Graded::lit(race.crowns->c_filled));
+    lit_over_time.push_back(test::lit_count(race.crowns->c_filled));
   }
   EXPECT_EQ(lit_over_time, (std::vector<int>{0, 1, 2, 3}));
 }
@@ -164,7 +158,7 @@ TEST(Crowns, TheTutorialGetsNoCrownsAndNoCash) {
   EXPECT_EQ(race.prefs().get_int(keys::cash), 0);
   EXPECT_FALSE(race.prefs().has_key(keys::C_level(1)));
   race.seconds(0.5);
-  EXPECT_EQ(Graded::lit(race.crowns->c_filled), 0);
+  EXPECT_EQ(test::lit_count(race.crowns->c_filled), 0);
 }
 
 TEST(LevelGroups, GroupsOfTheLevelRoots) {
