@@ -17,6 +17,7 @@ class player_pos_gui : public CarTracker {
 
   std::array<std::string, 4> PosTextures;  // badge picture per race position
   std::array<engine::Handle<Computer_Car_Script>, 3> computercars;  // refilled every update
+  bool showgui = true;  // the tracker's own on-screen read-out; switched off at the finish
 
  protected:
   void start() override;

@@ -138,7 +138,7 @@ void wrongDirection::finish_line() {
     set_shown(race->levelCompleteParticles, true);
     set_shown(race->HUD, false);
     set_shown(race->newGui, false);
-    // The tracker's own on-screen label (showgui) goes off here once the tracker has one.
+    if (player_pos_gui* tracker = positionObject.get()) tracker->showgui = false;
     set_shown(race->tutorialCompletePanel, true);
     return;
   }
@@ -170,7 +170,7 @@ void wrongDirection::player_finished() {
   if (engine::Text* label = lap_scriptObject->lapDisplay.get()) label->text = "Finished";
   set_shown(race->HUD, false);
   set_shown(race->newGui, false);
-  // The tracker's own on-screen label (showgui) goes off here once the tracker has one.
+  if (player_pos_gui* tracker = positionObject.get()) tracker->showgui = false;
   set_shown(race->finishingCam1, true);
 
   const bool won = pos >= 1 && pos <= 3;
