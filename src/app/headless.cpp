@@ -5,7 +5,11 @@
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
+#include "engine/input.h"
+#include "engine/physics_world.h"
+#include "engine/tweens.h"
 #include "progress/keys.h"
+#include "scenes/headless_race.h"
 
 namespace vortelo::app {
 
@@ -14,6 +18,22 @@ int run_headless(const Options& options) {
   const auto store_path = engine::progress_file(engine::resolve_data_dir(options.data_dir));
   engine.set_prefs(engine::PrefStore::open(store_path, engine.log()));
   engine.time().set_target_frame_rate(70);
+
+  if (options.race) {
+    engine::PhysicsWorld physics(engine);
+    engine::Input input(engine);
+    engine::Tweens tweens(engine);
+    const HeadlessRace race{.level = *options.race, .car = options.car, .autopilot = options.autopilot,
+                            .autopilot_speed = options.autopilot_speed};
+    const HeadlessRaceResult result = play_headless_race(engine, race);
+    std::fputs(summary(race, result).c_str(), stdout);
+    if (result.timed_out) {
+      std::fprintf(stderr, "vortelo: the race of level %d was not finished within %.0f s of game time\n", race.level,
+                   result.time_limit);
+      return 1;
+    }
+    return 0;
+  }
 
   constexpr double kFrame = 1.0 / 70.0;
   const long frames = options.frame_limit().value_or(700);

@@ -9,6 +9,7 @@ const std::string_view kUsage =
     "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--demo]\n"
+    "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
@@ -23,7 +24,10 @@ const std::string_view kUsage =
     "                     WenQuanYi Micro Hei font found through fontconfig)\n"
     "  --level L          race level L, 1 to 21 (default 2)\n"
     "  --car K            race with car K, 0 to 7 (default 0)\n"
-    "  --demo             with a window: the demo scene instead of a race\n";
+    "  --demo             with a window: the demo scene instead of a race\n"
+    "  --race L           headless: play one whole race of level L and print its summary\n"
+    "  --autopilot        the player's car drives itself (otherwise it stands still)\n"
+    "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n";
 
 namespace {
 
@@ -106,6 +110,23 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       }
       (level ? options.level : options.car) = n;
       options.race_asked = true;
+    } else if (arg == "--race") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_number(*v, n) || n < 1 || n > 21) return wrong(*v, "a level from 1 to 21");
+      options.race = n;
+      options.level = n;
+      options.headless = true;
+    } else if (arg == "--autopilot") {
+      options.autopilot = true;
+    } else if (arg == "--autopilot-speed") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      double f = 0;
+      if (!parse_number(*v, f) || !(f > 0.0 && f <= 1.0)) return wrong(*v, "a fraction above 0 and at most 1");
+      options.autopilot_speed = static_cast<float>(f);
+      options.autopilot = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--size") {
@@ -119,6 +140,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.frames && options.after) {
     error = "--frames and --after both say how long to run; give one";
+    return std::nullopt;
+  }
+  if (options.race && options.screenshot) {
+    error = "--race plays headless; --screenshot needs the window";
     return std::nullopt;
   }
   if (options.demo && options.race_asked) {

@@ -21,6 +21,9 @@ struct Options {
   int level = 2;                         // --level: the level to race (1..21), until the menu exists
   int car = 0;                           // --car: the car to race (0..7)
   bool demo = false;                     // --demo: the window's demo scene instead of a race
+  std::optional<int> race;               // --race: headless, play one whole race of this level
+  bool autopilot = false;                // --autopilot: the player's car drives itself
+  float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed
   bool race_asked = false;               // --level or --car was given
   bool help = false;                     // --help: print the usage and stop
 
