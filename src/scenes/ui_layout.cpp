@@ -1,0 +1,975 @@
+#include "scenes/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/tweens.h"
+#include "kit/hold_button.h"
+#include "kit/pedal_button.h"
+#include "scenes/level_data.h"
+
+namespace vortelo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using Json = nlohmann::json;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Behaviours the layouts put on their objects
+
+// Runs the animation events of one node: an event's binding names a target that exists only
+// once the whole scene is built, while the animator keeps its states as they were declared. So
+// each event calls this relay with its number, and the relay's list is filled in later.
+class UiEventRelay : public engine::Behaviour {
+ public:
+  std::vector<engine::Binding> bindings;  // one per event of the node's animator, in file order
+
+  std::string_view type_name() const override { return "UiEventRelay"; }
+  const engine::Operations& operations() const override {
+    static const engine::Operations table = engine::Operations::of<UiEventRelay>({{"relay", &UiEventRelay::relay}});
+    return table;
+  }
+
+  void relay(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < bindings.size()) {
+      engine::run_bindings({bindings[static_cast<size_t>(index)]});
+    }
+  }
+};
+
+// Hides its object a while after each time it is shown: a banner that goes away by itself when
+// no code hides it (the level name after the intro is skipped).
+class UiAutoHide : public engine::Behaviour {
+ public:
+  float seconds = 1.0f;  // game time the object stays shown
+
+  std::string_view type_name() const override { return "UiAutoHide"; }
+
+ protected:
+  void on_enable() override { shown_for_ = 0.0f; }
+  void update() override {
+    shown_for_ += engine().time().delta();
+    if (shown_for_ >= seconds && game_object() != nullptr) game_object()->set_active(false);
+  }
+
+ private:
+  float shown_for_ = 0.0f;  // game time since it was last shown
+};
+
+// ---------------------------------------------------------------------------------------------
+// What a file says, before anything is built
+
+struct BindingSpec {
+  std::string target;        // name resolved later
+  std::string op;            // operation name
+  std::optional<int> arg;    // int argument, if any
+};
+
+struct RectSpec {
+  Vec2 anchor_min{0.5f, 0.5f};  // lower-left anchor
+  Vec2 anchor_max{0.5f, 0.5f};  // upper-right anchor
+  Vec2 pivot{0.5f, 0.5f};       // own reference point
+  Vec2 position;                // anchored position
+  Vec2 size;                    // size delta
+};
+
+struct TextSpec {
+  std::string text;                                           // what is shown
+  int size = 24;                                              // font size in canvas pixels
+  Color color = Color::white();                               // tint
+  engine::TextAlignment align = engine::TextAlignment::MiddleCenter;  // placement
+  std::string font;                                           // font name; empty for the default
+  bool raycast = false;                                       // catches touches
+};
+
+struct ImageSpec {
+  std::string sprite;                                   // picture name
+  Color color = Color::white();                         // tint
+  engine::FillMethod fill = engine::FillMethod::None;   // bar or dial
+  float amount = 1.0f;                                  // fill amount
+  bool raycast = true;                                  // catches touches
+};
+
+struct RawImageSpec {
+  std::string texture;           // texture name
+  Color color = Color::white();  // tint
+  bool raycast = true;           // catches touches
+};
+
+struct ButtonSpec {
+  bool interactable = true;               // usable from the start
+  std::vector<BindingSpec> on_click;      // run by a tap
+  std::vector<BindingSpec> on_press;      // run when a finger goes down
+  std::vector<BindingSpec> on_release;    // run when it lets go
+};
+
+struct SliderSpec {
+  float min = 0.0f;                                           // lower bound
+  float max = 1.0f;                                           // upper bound
+  float value = 0.0f;                                         // start value
+  bool whole_numbers = false;                                 // rounds to whole numbers
+  engine::Direction direction = engine::Direction::LeftToRight;  // how it grows
+  bool interactable = true;                                   // usable from the start
+  std::vector<BindingSpec> on_value_changed;                  // run after a change
+};
+
+struct HoldSpec {
+  bool pedal = false;                 // a pedal (with an amount) rather than a plain hold button
+  bool key_given = false;             // the file says which key stands in for it
+  std::optional<engine::Key> key;     // that key; none for touch only
+  float press_rate = 4.0f;            // pedal: amount gained per second
+  float release_rate = 6.0f;          // pedal: amount lost per second
+};
+
+struct EventSpec {
+  float time = 0.0f;     // seconds into the state
+  BindingSpec binding;   // what runs
+};
+
+struct StateSpec {
+  std::string name;               // state name
+  float length = 1.0f;            // seconds
+  bool loop = false;              // starts again at its end
+  std::vector<EventSpec> events;  // calls at moments of the state
+};
+
+struct AnimatorSpec {
+  bool enabled = true;            // plays its first state when shown
+  bool unscaled = false;          // real time instead of game time
+  float speed = 1.0f;             // playback rate
+  std::vector<StateSpec> states;  // the first plays on enable
+};
+
+struct TweenDecl {
+  engine::TweenSpec spec;     // what it animates
+  bool play_on_enable = true;  // restarts each time the node is shown
+};
+
+struct NodeSpec {
+  std::string name;                      // object name
+  std::string path;                      // "HUD/lapPanel", for messages
+  std::optional<std::string> tag;        // object tag
+  bool active = true;                    // shown flag at build time
+  std::optional<int> layer;              // layer number
+  std::optional<RectSpec> rect;          // none: covers the parent
+  Vec2 scale{1.0f, 1.0f};                // transform scale
+  std::optional<TextSpec> text;          // components, each optional
+  std::optional<ImageSpec> image;
+  std::optional<RawImageSpec> raw_image;
+  std::optional<ButtonSpec> button;
+  std::optional<SliderSpec> slider;
+  std::optional<HoldSpec> hold;
+  std::optional<AnimatorSpec> animator;
+  std::vector<TweenDecl> tweens;
+  std::optional<float> hide_after;       // seconds shown before it hides itself
+  std::vector<NodeSpec> children;        // in order
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// A mistake at one place of the file; thrown only inside this file, always caught by
+// parse_ui_layout.
+struct FieldError {
+  std::string path;     // "HUD/lapText: text.size"
+  std::string problem;  // "expected a whole number"
+};
+
+[[noreturn]] void fail(const std::string& path, std::string problem) { throw FieldError{path, std::move(problem)}; }
+
+// Paths read "<node path>: <field>.<field>[i]"; a prefix ending in ": " starts the field part.
+std::string field_path(const std::string& path, std::string_view key) {
+  if (path.empty()) return std::string(key);
+  if (path.size() >= 2 && path.compare(path.size() - 2, 2, ": ") == 0) return path + std::string(key);
+  return path + "." + std::string(key);
+}
+
+std::string index_path(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
+
+// The path without a trailing ": " (for a mistake in the node itself).
+std::string bare(const std::string& path) {
+  if (path.size() >= 2 && path.compare(path.size() - 2, 2, ": ") == 0) return path.substr(0, path.size() - 2);
+  return path;
+}
+
+// The fields of one JSON object: required and optional ones by name; at the end, any field
+// nobody asked for is refused, so a misspelt optional field does not vanish.
+class Fields {
+ public:
+  Fields(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
+    if (!object_.is_object()) fail(bare(path_), "expected an object");
+  }
+
+  const Json& at(std::string_view key) {
+    const Json* found = find(key);
+    if (found == nullptr) fail(path(key), "missing field");
+    return *found;
+  }
+  // nullptr when the field is absent.
+  const Json* find(std::string_view key) {
+    const auto it = object_.find(std::string(key));
+    if (it == object_.end()) return nullptr;
+    used_.emplace(key);
+    return &*it;
+  }
+  std::string path(std::string_view key) const { return field_path(path_, key); }
+
+  void finish() const {
+    for (const auto& [key, value] : object_.items()) {
+      if (!used_.contains(key)) fail(path(key), "unknown field");
+    }
+  }
+
+ private:
+  const Json& object_;          // the object read
+  std::string path_;            // its place in the file
+  std::set<std::string, std::less<>> used_;  // fields asked for
+};
+
+float read_float(const Json& j, const std::string& path) {
+  if (!j.is_number()) fail(path, "expected a number");
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > 1e6) fail(path, "expected a number of sensible size");
+  return static_cast<float>(value);
+}
+
+int read_int(const Json& j, const std::string& path) {
+  if (!j.is_number_integer()) fail(path, "expected a whole number");
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+    fail(path, "expected a whole number of sensible size");
+  }
+  const auto value = j.get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    fail(path, "expected a whole number of sensible size");
+  }
+  return static_cast<int>(value);
+}
+
+bool read_bool(const Json& j, const std::string& path) {
+  if (!j.is_boolean()) fail(path, "expected true or false");
+  return j.get<bool>();
+}
+
+std::string read_string(const Json& j, const std::string& path) {
+  if (!j.is_string()) fail(path, "expected a text");
+  return j.get<std::string>();
+}
+
+std::string read_name(const Json& j, const std::string& path) {
+  std::string s = read_string(j, path);
+  if (s.empty()) fail(path, "expected a non-empty text");
+  return s;
+}
+
+Vec2 read_vec2(const Json& j, const std::string& path) {
+  if (!j.is_array() || j.size() != 2) fail(path, "expected 2 numbers");
+  return {read_float(j[0], index_path(path, 0)), read_float(j[1], index_path(path, 1))};
+}
+
+Color read_color(const Json& j, const std::string& path) {
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(path, "expected a colour of 3 or 4 numbers");
+  float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i < j.size(); ++i) {
+    c[i] = read_float(j[i], index_path(path, i));
+    if (c[i] < 0.0f) fail(index_path(path, i), "expected a colour component of 0 or more");
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+// Looks a file spelling up in a table of (spelling, value).
+template <class T, size_t N>
+T read_choice(const Json& j, const std::string& path, const std::pair<std::string_view, T> (&table)[N]) {
+  const std::string s = read_string(j, path);
+  for (const auto& [spelling, value] : table) {
+    if (s == spelling) return value;
+  }
+  std::string choices;
+  for (const auto& [spelling, value] : table) choices += (choices.empty() ? "" : ", ") + std::string(spelling);
+  fail(path, "expected one of " + choices + ", not '" + s + "'");
+}
+
+constexpr std::pair<std::string_view, engine::TextAlignment> kAlignments[] = {
+    {"upper_left", engine::TextAlignment::UpperLeft},     {"upper_center", engine::TextAlignment::UpperCenter},
+    {"upper_right", engine::TextAlignment::UpperRight},   {"middle_left", engine::TextAlignment::MiddleLeft},
+    {"middle_center", engine::TextAlignment::MiddleCenter}, {"middle_right", engine::TextAlignment::MiddleRight},
+    {"lower_left", engine::TextAlignment::LowerLeft},     {"lower_center", engine::TextAlignment::LowerCenter},
+    {"lower_right", engine::TextAlignment::LowerRight},
+};
+constexpr std::pair<std::string_view, engine::FillMethod> kFills[] = {
+    {"none", engine::FillMethod::None},
+    {"horizontal", engine::FillMethod::Horizontal},
+    {"vertical", engine::FillMethod::Vertical},
+    {"radial360", engine::FillMethod::Radial360},
+};
+constexpr std::pair<std::string_view, engine::Direction> kDirections[] = {
+    {"left_to_right", engine::Direction::LeftToRight},
+    {"right_to_left", engine::Direction::RightToLeft},
+    {"bottom_to_top", engine::Direction::BottomToTop},
+    {"top_to_bottom", engine::Direction::TopToBottom},
+};
+constexpr std::pair<std::string_view, std::optional<engine::Key>> kKeys[] = {
+    {"none", std::nullopt},          {"left", engine::Key::Left},       {"right", engine::Key::Right},
+    {"gas", engine::Key::Gas},       {"brake", engine::Key::Brake},     {"nitro", engine::Key::Nitro},
+    {"camera", engine::Key::Camera}, {"respawn", engine::Key::Respawn}, {"pause", engine::Key::Pause},
+    {"back", engine::Key::Back},
+};
+constexpr std::pair<std::string_view, engine::Ease> kEases[] = {
+    {"linear", engine::Ease::Linear},          {"in_sine", engine::Ease::InSine},
+    {"out_sine", engine::Ease::OutSine},       {"in_out_sine", engine::Ease::InOutSine},
+    {"in_quad", engine::Ease::InQuad},         {"out_quad", engine::Ease::OutQuad},
+    {"in_out_quad", engine::Ease::InOutQuad},  {"in_cubic", engine::Ease::InCubic},
+    {"out_cubic", engine::Ease::OutCubic},     {"in_out_cubic", engine::Ease::InOutCubic},
+    {"in_back", engine::Ease::InBack},         {"out_back", engine::Ease::OutBack},
+    {"in_out_back", engine::Ease::InOutBack},  {"out_bounce", engine::Ease::OutBounce},
+};
+constexpr std::pair<std::string_view, engine::TweenLoop> kLoops[] = {
+    {"once", engine::TweenLoop::Once},
+    {"restart", engine::TweenLoop::Restart},
+    {"yoyo", engine::TweenLoop::Yoyo},
+};
+constexpr std::pair<std::string_view, engine::TweenProperty> kTweenKinds[] = {
+    {"slide", engine::TweenProperty::AnchoredPosition},
+    {"scale", engine::TweenProperty::Scale},
+    {"fade", engine::TweenProperty::Fade},
+    {"color", engine::TweenProperty::Color},
+};
+
+// A list field: an array whose elements `read` turns into values.
+template <class T, class Read>
+std::vector<T> read_list(const Json& j, const std::string& path, Read read) {
+  if (!j.is_array()) fail(path, "expected a list");
+  std::vector<T> out;
+  for (size_t i = 0; i < j.size(); ++i) out.push_back(read(j[i], index_path(path, i)));
+  return out;
+}
+
+BindingSpec read_binding(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  BindingSpec b;
+  b.target = read_name(f.at("target"), f.path("target"));
+  b.op = read_name(f.at("op"), f.path("op"));
+  if (const Json* arg = f.find("arg")) b.arg = read_int(*arg, f.path("arg"));
+  f.finish();
+  return b;
+}
+
+std::vector<BindingSpec> read_bindings(Fields& f, std::string_view key) {
+  const Json* list = f.find(key);
+  if (list == nullptr) return {};
+  return read_list<BindingSpec>(*list, f.path(key), read_binding);
+}
+
+RectSpec read_rect(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  RectSpec r;
+  const Json* anchor = f.find("anchor");
+  const Json* anchor_min = f.find("anchor_min");
+  const Json* anchor_max = f.find("anchor_max");
+  if (anchor != nullptr && (anchor_min != nullptr || anchor_max != nullptr)) {
+    fail(f.path("anchor"), "give either anchor or anchor_min and anchor_max, not both");
+  }
+  if ((anchor_min == nullptr) != (anchor_max == nullptr)) {
+    fail(f.path(anchor_min == nullptr ? "anchor_min" : "anchor_max"), "missing field (anchor_min and anchor_max go together)");
+  }
+  if (anchor != nullptr) r.anchor_min = r.anchor_max = read_vec2(*anchor, f.path("anchor"));
+  if (anchor_min != nullptr) {
+    r.anchor_min = read_vec2(*anchor_min, f.path("anchor_min"));
+    r.anchor_max = read_vec2(*anchor_max, f.path("anchor_max"));
+  }
+  if (const Json* v = f.find("pivot")) r.pivot = read_vec2(*v, f.path("pivot"));
+  if (const Json* v = f.find("position")) r.position = read_vec2(*v, f.path("position"));
+  if (const Json* v = f.find("size")) r.size = read_vec2(*v, f.path("size"));
+  f.finish();
+  return r;
+}
+
+TextSpec read_text(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  TextSpec t;
+  t.text = read_string(f.at("text"), f.path("text"));
+  if (const Json* v = f.find("size")) {
+    t.size = read_int(*v, f.path("size"));
+    if (t.size < 1 || t.size > 400) fail(f.path("size"), "expected a font size from 1 to 400");
+  }
+  if (const Json* v = f.find("color")) t.color = read_color(*v, f.path("color"));
+  if (const Json* v = f.find("align")) t.align = read_choice(*v, f.path("align"), kAlignments);
+  if (const Json* v = f.find("font")) t.font = read_string(*v, f.path("font"));
+  if (const Json* v = f.find("raycast")) t.raycast = read_bool(*v, f.path("raycast"));
+  f.finish();
+  return t;
+}
+
+ImageSpec read_image(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  ImageSpec i;
+  if (const Json* v = f.find("sprite")) i.sprite = read_string(*v, f.path("sprite"));
+  if (const Json* v = f.find("color")) i.color = read_color(*v, f.path("color"));
+  if (const Json* v = f.find("fill")) i.fill = read_choice(*v, f.path("fill"), kFills);
+  if (const Json* v = f.find("amount")) {
+    i.amount = read_float(*v, f.path("amount"));
+    if (i.amount < 0.0f || i.amount > 1.0f) fail(f.path("amount"), "expected a fill amount from 0 to 1");
+  }
+  if (const Json* v = f.find("raycast")) i.raycast = read_bool(*v, f.path("raycast"));
+  f.finish();
+  return i;
+}
+
+RawImageSpec read_raw_image(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  RawImageSpec r;
+  if (const Json* v = f.find("texture")) r.texture = read_string(*v, f.path("texture"));
+  if (const Json* v = f.find("color")) r.color = read_color(*v, f.path("color"));
+  if (const Json* v = f.find("raycast")) r.raycast = read_bool(*v, f.path("raycast"));
+  f.finish();
+  return r;
+}
+
+ButtonSpec read_button(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  ButtonSpec b;
+  if (const Json* v = f.find("interactable")) b.interactable = read_bool(*v, f.path("interactable"));
+  b.on_click = read_bindings(f, "on_click");
+  b.on_press = read_bindings(f, "on_press");
+  b.on_release = read_bindings(f, "on_release");
+  f.finish();
+  return b;
+}
+
+SliderSpec read_slider(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  SliderSpec s;
+  if (const Json* v = f.find("min")) s.min = read_float(*v, f.path("min"));
+  if (const Json* v = f.find("max")) s.max = read_float(*v, f.path("max"));
+  if (const Json* v = f.find("value")) s.value = read_float(*v, f.path("value"));
+  if (const Json* v = f.find("whole_numbers")) s.whole_numbers = read_bool(*v, f.path("whole_numbers"));
+  if (const Json* v = f.find("direction")) s.direction = read_choice(*v, f.path("direction"), kDirections);
+  if (const Json* v = f.find("interactable")) s.interactable = read_bool(*v, f.path("interactable"));
+  s.on_value_changed = read_bindings(f, "on_value_changed");
+  f.finish();
+  if (s.min > s.max) fail(field_path(path, "min"), "expected min to be no greater than max");
+  if (s.value < s.min || s.value > s.max) fail(field_path(path, "value"), "expected a value between min and max");
+  return s;
+}
+
+HoldSpec read_hold(const Json& j, const std::string& path, bool pedal) {
+  Fields f(j, path);
+  HoldSpec h;
+  h.pedal = pedal;
+  if (const Json* v = f.find("key")) {
+    h.key_given = true;
+    h.key = read_choice(*v, f.path("key"), kKeys);
+  }
+  if (pedal) {
+    if (const Json* v = f.find("press_rate")) h.press_rate = read_float(*v, f.path("press_rate"));
+    if (const Json* v = f.find("release_rate")) h.release_rate = read_float(*v, f.path("release_rate"));
+    if (h.press_rate <= 0.0f) fail(f.path("press_rate"), "expected a rate above 0");
+    if (h.release_rate <= 0.0f) fail(f.path("release_rate"), "expected a rate above 0");
+  }
+  f.finish();
+  return h;
+}
+
+EventSpec read_event(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  EventSpec e;
+  e.time = read_float(f.at("time"), f.path("time"));
+  if (e.time < 0.0f) fail(f.path("time"), "expected a time of 0 or more");
+  e.binding.target = read_name(f.at("target"), f.path("target"));
+  e.binding.op = read_name(f.at("op"), f.path("op"));
+  if (const Json* arg = f.find("arg")) e.binding.arg = read_int(*arg, f.path("arg"));
+  f.finish();
+  return e;
+}
+
+StateSpec read_state(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  StateSpec s;
+  s.name = read_name(f.at("name"), f.path("name"));
+  if (const Json* v = f.find("length")) {
+    s.length = read_float(*v, f.path("length"));
+    if (s.length <= 0.0f) fail(f.path("length"), "expected a length above 0");
+  }
+  if (const Json* v = f.find("loop")) s.loop = read_bool(*v, f.path("loop"));
+  if (const Json* v = f.find("events")) s.events = read_list<EventSpec>(*v, f.path("events"), read_event);
+  f.finish();
+  return s;
+}
+
+AnimatorSpec read_animator(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  AnimatorSpec a;
+  if (const Json* v = f.find("enabled")) a.enabled = read_bool(*v, f.path("enabled"));
+  if (const Json* v = f.find("unscaled")) a.unscaled = read_bool(*v, f.path("unscaled"));
+  if (const Json* v = f.find("speed")) a.speed = read_float(*v, f.path("speed"));
+  a.states = read_list<StateSpec>(f.at("states"), f.path("states"), read_state);
+  f.finish();
+  return a;
+}
+
+TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& node) {
+  Fields f(j, path);
+  TweenDecl t;
+  engine::TweenSpec& s = t.spec;
+  s.property = read_choice(f.at("kind"), f.path("kind"), kTweenKinds);
+  switch (s.property) {
+    case engine::TweenProperty::AnchoredPosition:
+      s.from_position = read_vec2(f.at("from"), f.path("from"));
+      s.to_position = node.rect ? node.rect->position : Vec2{};
+      if (const Json* v = f.find("to")) s.to_position = read_vec2(*v, f.path("to"));
+      break;
+    case engine::TweenProperty::Scale: {
+      auto scale_of = [&](const Json& v, const std::string& p) {
+        if (v.is_number()) {
+          const float k = read_float(v, p);
+          return engine::Vec3{k, k, 1.0f};
+        }
+        const Vec2 xy = read_vec2(v, p);
+        return engine::Vec3{xy.x, xy.y, 1.0f};
+      };
+      s.from_scale = scale_of(f.at("from"), f.path("from"));
+      s.to_scale = {node.scale.x, node.scale.y, 1.0f};
+      if (const Json* v = f.find("to")) s.to_scale = scale_of(*v, f.path("to"));
+      break;
+    }
+    case engine::TweenProperty::Fade:
+      s.from_alpha = 0.0f;
+      s.to_alpha = 1.0f;
+      if (const Json* v = f.find("from")) s.from_alpha = read_float(*v, f.path("from"));
+      if (const Json* v = f.find("to")) s.to_alpha = read_float(*v, f.path("to"));
+      break;
+    case engine::TweenProperty::Color:
+      s.from_color = read_color(f.at("from"), f.path("from"));
+      s.to_color = read_color(f.at("to"), f.path("to"));
+      break;
+  }
+  if (const Json* v = f.find("duration")) {
+    s.duration = read_float(*v, f.path("duration"));
+    if (s.duration < 0.0f) fail(f.path("duration"), "expected a duration of 0 or more");
+  }
+  if (const Json* v = f.find("delay")) {
+    s.delay = read_float(*v, f.path("delay"));
+    if (s.delay < 0.0f) fail(f.path("delay"), "expected a delay of 0 or more");
+  }
+  if (const Json* v = f.find("ease")) s.ease = read_choice(*v, f.path("ease"), kEases);
+  if (const Json* v = f.find("loop")) s.loop = read_choice(*v, f.path("loop"), kLoops);
+  if (const Json* v = f.find("play_on_enable")) t.play_on_enable = read_bool(*v, f.path("play_on_enable"));
+  f.finish();
+  return t;
+}
+
+// True for "12": the track's reset points and checkpoints are found by such names, and an
+// interface object of the same name would be found instead of them.
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class Reader {
+ public:
+  NodeSpec node(const Json& j, const std::string& place, const std::string& parent_path) {
+    if (!j.is_object()) fail(place, "expected an object");
+    NodeSpec n;
+    {
+      const auto name = j.find("name");
+      if (name == j.end()) fail(field_path(place + ": ", "name"), "missing field");
+      n.name = read_name(*name, field_path(place + ": ", "name"));
+    }
+    if (all_digits(n.name)) {
+      fail(field_path(place + ": ", "name"), "'" + n.name + "' is all digits; the track's numbered objects are found by such names");
+    }
+    n.path = parent_path.empty() ? n.name : parent_path + "/" + n.name;
+    if (const auto [it, fresh] = names_.emplace(n.name, n.path); !fresh) {
+      fail(n.path + ": name", "'" + n.name + "' is used twice (also at " + it->second + ")");
+    }
+
+    Fields f(j, n.path + ": ");
+    f.at("name");
+    if (const Json* v = f.find("tag")) n.tag = read_name(*v, f.path("tag"));
+    if (const Json* v = f.find("active")) n.active = read_bool(*v, f.path("active"));
+    if (const Json* v = f.find("layer")) {
+      n.layer = read_int(*v, f.path("layer"));
+      if (*n.layer < 0 || *n.layer > 31) fail(f.path("layer"), "expected a layer from 0 to 31");
+    }
+    if (const Json* v = f.find("rect")) n.rect = read_rect(*v, f.path("rect"));
+    if (const Json* v = f.find("scale")) n.scale = read_vec2(*v, f.path("scale"));
+    if (const Json* v = f.find("text")) n.text = read_text(*v, f.path("text"));
+    if (const Json* v = f.find("image")) n.image = read_image(*v, f.path("image"));
+    if (const Json* v = f.find("raw_image")) n.raw_image = read_raw_image(*v, f.path("raw_image"));
+    if (const Json* v = f.find("button")) n.button = read_button(*v, f.path("button"));
+    if (const Json* v = f.find("slider")) n.slider = read_slider(*v, f.path("slider"));
+    const Json* hold = f.find("hold_button");
+    const Json* pedal = f.find("pedal_button");
+    if (hold != nullptr && pedal != nullptr) fail(f.path("pedal_button"), "a node is a hold button or a pedal, not both");
+    if (hold != nullptr) n.hold = read_hold(*hold, f.path("hold_button"), false);
+    if (pedal != nullptr) n.hold = read_hold(*pedal, f.path("pedal_button"), true);
+    if (const Json* v = f.find("animator")) n.animator = read_animator(*v, f.path("animator"));
+    if (const Json* v = f.find("tweens")) {
+      n.tweens = read_list<TweenDecl>(*v, f.path("tweens"),
+                                      [&](const Json& t, const std::string& p) { return read_tween(t, p, n); });
+    }
+    if (const Json* v = f.find("hide_after")) {
+      n.hide_after = read_float(*v, f.path("hide_after"));
+      if (*n.hide_after <= 0.0f) fail(f.path("hide_after"), "expected a time above 0");
+    }
+    if (n.slider && (n.button || n.hold)) fail(f.path("slider"), "a node is a slider or a button, not both");
+    if (n.text && (n.button || n.hold) && !n.image && !n.raw_image) {
+      fail(f.path("text"), "a button draws its face over its own text; put the label on a child node");
+    }
+    if (const Json* v = f.find("children")) {
+      if (!v->is_array()) fail(f.path("children"), "expected a list");
+      for (size_t i = 0; i < v->size(); ++i) {
+        n.children.push_back(node((*v)[i], index_path(n.path + ": children", i), n.path));
+      }
+    }
+    f.finish();
+    return n;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> names_;  // node name → where it was first used
+};
+
+std::vector<NodeSpec> read_layout(const Json& root) {
+  Fields f(root, "");
+  const int format = read_int(f.at("format"), "format");
+  if (format != kUiLayoutFormat) {
+    fail("format", "expected " + std::to_string(kUiLayoutFormat) + ", found " + std::to_string(format));
+  }
+  const Json& nodes = f.at("nodes");
+  if (!nodes.is_array()) fail("nodes", "expected a list");
+  Reader reader;
+  std::vector<NodeSpec> out;
+  for (size_t i = 0; i < nodes.size(); ++i) out.push_back(reader.node(nodes[i], index_path("nodes", i), ""));
+  f.finish();
+  return out;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; what follows is the
+// useful part.
+std::string without_exception_prefix(std::string message) {
+  if (!message.empty() && message.front() == '[') {
+    const auto end = message.find("] ");
+    if (end != std::string::npos) message.erase(0, end + 2);
+  }
+  return message;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+template <class Widget>
+std::function<engine::Binding*()> slot_in(Widget& widget, std::vector<engine::Binding> Widget::*list, size_t index) {
+  return [handle = engine::Handle<Widget>(widget), list, index]() -> engine::Binding* {
+    Widget* w = handle.get();
+    if (w == nullptr || index >= (w->*list).size()) return nullptr;
+    return &(w->*list)[index];
+  };
+}
+
+// Makes the objects of a checked file and collects what the layout hands out.
+class Builder {
+ public:
+  std::map<std::string, engine::Handle<GameObject>, std::less<>> objects;  // by node name
+  std::vector<UiLayout::PendingBinding> bindings;  // every binding, in file order
+
+  // Queues the file's bindings of one list on a widget, with empty targets for now.
+  template <class Widget>
+  void add_bindings(Widget& widget, std::vector<engine::Binding> Widget::*list, const std::vector<BindingSpec>& specs,
+                    const std::string& node, const std::string& event) {
+    for (const BindingSpec& b : specs) {
+      (widget.*list).push_back(engine::Binding{{}, b.op, b.arg});
+      bindings.push_back({node, event, b.target, b.op, slot_in(widget, list, (widget.*list).size() - 1)});
+    }
+  }
+
+  GameObject& build(const NodeSpec& n, GameObject& parent) {
+    GameObject& o = parent.create_child(n.name);
+    // Hidden before its components come, so that nothing on a hidden panel wakes or plays yet.
+    o.set_active(n.active);
+    if (n.tag) o.set_tag(*n.tag);
+    if (n.layer) o.set_layer(*n.layer);
+
+    auto& rt = o.add_component<engine::RectTransform>();
+    if (n.rect) {
+      rt.anchor_min = n.rect->anchor_min;
+      rt.anchor_max = n.rect->anchor_max;
+      rt.pivot = n.rect->pivot;
+      rt.anchored_position = n.rect->position;
+      rt.size_delta = n.rect->size;
+    } else {
+      rt.anchor_min = {0.0f, 0.0f};
+      rt.anchor_max = {1.0f, 1.0f};
+      rt.size_delta = {0.0f, 0.0f};
+    }
+    if (n.scale.x != 1.0f || n.scale.y != 1.0f) o.transform().set_local_scale({n.scale.x, n.scale.y, 1.0f});
+
+    // Pictures first, so that a text on the same node is drawn over them.
+    if (n.image) {
+      auto& image = o.add_component<engine::Image>();
+      image.sprite = n.image->sprite;
+      image.color = n.image->color;
+      image.fill_method = n.image->fill;
+      image.set_fill_amount(n.image->amount);
+      image.raycast_target = n.image->raycast;
+    }
+    if (n.raw_image) {
+      auto& raw = o.add_component<engine::RawImage>();
+      raw.texture = n.raw_image->texture;
+      raw.color = n.raw_image->color;
+      raw.raycast_target = n.raw_image->raycast;
+    }
+    if (n.text) {
+      auto& text = o.add_component<engine::Text>();
+      text.text = n.text->text;
+      text.font_size = n.text->size;
+      text.color = n.text->color;
+      text.alignment = n.text->align;
+      text.font = n.text->font;
+      text.raycast_target = n.text->raycast;
+    }
+    if (n.button || n.hold) {
+      auto& button = o.add_component<engine::Button>();
+      if (n.button) {
+        button.interactable = n.button->interactable;
+        add_bindings(button, &engine::Button::on_click, n.button->on_click, n.path, "on_click");
+        add_bindings(button, &engine::Button::on_press, n.button->on_press, n.path, "on_press");
+        add_bindings(button, &engine::Button::on_release, n.button->on_release, n.path, "on_release");
+      }
+    }
+    if (n.hold) {
+      // After the button: the hold button takes the object's own Button when it wakes.
+      if (n.hold->pedal) {
+        auto& pedal = o.add_component<kit::PedalButton>();
+        pedal.press_rate = n.hold->press_rate;
+        pedal.release_rate = n.hold->release_rate;
+        if (n.hold->key_given) pedal.key = n.hold->key;
+      } else {
+        auto& hold = o.add_component<kit::HoldButton>();
+        if (n.hold->key_given) hold.key = n.hold->key;
+      }
+    }
+    if (n.slider) {
+      auto& slider = o.add_component<engine::Slider>();
+      slider.set_range(n.slider->min, n.slider->max);
+      slider.set_whole_numbers(n.slider->whole_numbers);
+      slider.set_value_without_notify(n.slider->value);
+      slider.direction = n.slider->direction;
+      slider.interactable = n.slider->interactable;
+      add_bindings(slider, &engine::Slider::on_value_changed, n.slider->on_value_changed, n.path, "on_value_changed");
+    }
+    if (n.animator) build_animator(*n.animator, o, n.path);
+    for (const TweenDecl& t : n.tweens) {
+      auto& tween = o.add_component<engine::Tween>();
+      tween.spec = t.spec;
+      tween.play_on_enable = t.play_on_enable;
+    }
+    if (n.hide_after) o.add_component<UiAutoHide>().seconds = *n.hide_after;
+
+    objects.emplace(n.name, engine::Handle<GameObject>(o));
+    for (const NodeSpec& child : n.children) build(child, o);
+    return o;
+  }
+
+ private:
+  void build_animator(const AnimatorSpec& a, GameObject& o, const std::string& path) {
+    UiEventRelay* relay = nullptr;
+    std::vector<engine::AnimationClip> clips;
+    for (size_t s = 0; s < a.states.size(); ++s) {
+      const StateSpec& state = a.states[s];
+      engine::AnimationClip clip{state.name, state.length, state.loop, {}};
+      for (size_t e = 0; e < state.events.size(); ++e) {
+        if (relay == nullptr) relay = &o.add_component<UiEventRelay>();
+        const BindingSpec& b = state.events[e].binding;
+        const size_t index = relay->bindings.size();
+        relay->bindings.push_back(engine::Binding{{}, b.op, b.arg});
+        clip.events.push_back({state.events[e].time, engine::Binding{engine::Handle<engine::Behaviour>(relay), "relay",
+                                                                      static_cast<int>(index)}});
+        bindings.push_back({path, "animator.states[" + std::to_string(s) + "].events[" + std::to_string(e) + "]",
+                                     b.target, b.op, slot_in(*relay, &UiEventRelay::bindings, index)});
+      }
+      clips.push_back(std::move(clip));
+    }
+    auto& animator = o.add_component<engine::Animator>();
+    animator.use_unscaled_time = a.unscaled;
+    animator.speed = a.speed;
+    for (engine::AnimationClip& clip : clips) animator.add_state(std::move(clip));
+    if (!a.enabled) animator.set_enabled(false);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+GameObject* UiLayout::object(std::string_view name) const {
+  const auto it = objects_.find(name);
+  return it == objects_.end() ? nullptr : it->second.get();
+}
+
+std::map<std::string, GameObject*, std::less<>> UiLayout::objects() const {
+  std::map<std::string, GameObject*, std::less<>> out;
+  for (const auto& [name, handle] : objects_) {
+    if (GameObject* o = handle.get()) out.emplace(name, o);
+  }
+  return out;
+}
+
+std::vector<GameObject*> UiLayout::roots() const {
+  std::vector<GameObject*> out;
+  for (const auto& handle : roots_) {
+    if (GameObject* o = handle.get()) out.push_back(o);
+  }
+  return out;
+}
+
+std::vector<std::string> UiLayout::binding_targets() const {
+  std::set<std::string> names;
+  for (const PendingBinding& b : bindings_) names.insert(b.target);
+  return {names.begin(), names.end()};
+}
+
+std::filesystem::path ui_layout_path(std::string_view name) { return asset_dir() / "ui" / (std::string(name) + ".json"); }
+
+UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObject& parent) {
+  UiLayout layout;
+  layout.source_ = std::string(source);
+  const std::string prefix = layout.source_ + ": ";
+  std::vector<NodeSpec> nodes;
+  try {
+    Json root;
+    try {
+      root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+      layout.error_ = prefix + "not valid JSON: " + without_exception_prefix(error.what());
+      return layout;
+    }
+    if (!root.is_object()) {
+      layout.error_ = prefix + "expected a JSON object at the top level";
+      return layout;
+    }
+    nodes = read_layout(root);
+  } catch (const FieldError& error) {
+    layout.error_ = prefix + (error.path.empty() ? "" : error.path + ": ") + error.problem;
+    return layout;
+  } catch (const std::exception& error) {
+    // Nothing above should get here; a layout that cannot be read must still not end the game.
+    layout.error_ = prefix + "could not be read: " + without_exception_prefix(error.what());
+    return layout;
+  }
+
+  Builder builder;
+  for (const NodeSpec& node : nodes) layout.roots_.emplace_back(&builder.build(node, parent));
+  layout.objects_ = std::move(builder.objects);
+  layout.bindings_ = std::move(builder.bindings);
+  return layout;
+}
+
+UiLayout load_ui_layout(const std::filesystem::path& file, GameObject& parent) {
+  const std::string source = file.string();
+  std::ifstream in(file, std::ios::binary);
+  auto failed = [&](std::string_view problem) {
+    UiLayout layout;
+    layout.source_ = source;
+    layout.error_ = source + ": " + std::string(problem);
+    return layout;
+  };
+  if (!in) {
+    std::error_code ec;
+    return failed(std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file");
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return failed("cannot be read");
+  return parse_ui_layout(text.str(), source, parent);
+}
+
+int resolve_bindings(UiLayout& layout, const BindingResolver& resolver, engine::Log& log) {
+  int unresolved = 0;
+  for (const UiLayout::PendingBinding& p : layout.bindings_) {
+    engine::Binding* slot = p.slot();
+    if (slot == nullptr) continue;  // its widget is gone: nothing left to wire
+    engine::Behaviour* target = resolver ? resolver(p.target) : nullptr;
+    const std::string where = layout.source_ + ": " + p.node + ": " + p.event;
+    if (target == nullptr) {
+      log.warning(where + ": target '" + p.target + "' is not in the scene; '" + p.op + "' does nothing");
+      slot->target.reset();
+      ++unresolved;
+      continue;
+    }
+    if (target->operations().find(p.op) == nullptr) {
+      log.warning(where + ": target '" + p.target + "' (" + std::string(target->type_name()) + ") has no operation '" +
+                  p.op + "'; the binding does nothing");
+      slot->target.reset();
+      ++unresolved;
+      continue;
+    }
+    slot->target = engine::Handle<engine::Behaviour>(target);
+  }
+  return unresolved;
+}
+
+namespace {
+
+// Every object of the subtree, hidden ones too, depth first.
+template <class Visit>
+bool visit_all(GameObject& object, const Visit& visit) {
+  if (visit(object)) return true;
+  for (size_t i = 0; i < object.child_count(); ++i) {
+    if (visit_all(*object.child(i), visit)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BindingResolver scene_resolver(engine::Scene& scene) {
+  return [&scene](std::string_view target) -> engine::Behaviour* {
+    engine::Behaviour* found = nullptr;
+    auto by_class = [&](GameObject& o) {
+      for (engine::Behaviour* b : o.get_components<engine::Behaviour>()) {
+        if (b->type_name() == target) {
+          found = b;
+          return true;
+        }
+      }
+      return false;
+    };
+    auto by_object = [&](GameObject& o) {
+      if (o.name() != target) return false;
+      for (engine::Behaviour* b : o.get_components<engine::Behaviour>()) {
+        if (!b->operations().empty()) {
+          found = b;
+          return true;
+        }
+      }
+      return false;
+    };
+    for (size_t i = 0; i < scene.root_count(); ++i) {
+      if (visit_all(*scene.root(i), by_class)) return found;
+    }
+    for (size_t i = 0; i < scene.root_count(); ++i) {
+      if (visit_all(*scene.root(i), by_object)) return found;
+    }
+    return nullptr;
+  };
+}
+
+}  // namespace vortelo

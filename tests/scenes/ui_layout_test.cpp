@@ -1,0 +1,324 @@
+#include "scenes/ui_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/tweens.h"
+#include "engine/widgets.h"
+#include "engine/probe.h"
+#include "kit/hold_button.h"
+#include "kit/pedal_button.h"
+#include "race/gameplay_manager.h"
+#include "race/lerp_camera.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+// A small layout with one of everything the loader knows.
+constexpr std::string_view kSmall = R"({
+  "format": 1,
+  "nodes": [
+    {"name": "Panel", "tag": "panels", "active": false, "layer": 5,
+     "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "position": [0, -20], "size": [400, 300]},
+     "image": {"sprite": "panel", "color": [0.1, 0.2, 0.3, 0.8]},
+     "tweens": [{"kind": "slide", "from": [0, 300], "duration": 0.4, "ease": "out_back"},
+                {"kind": "fade", "from": 0.2, "delay": 0.1}],
+     "children": [
+       {"name": "Title", "rect": {"anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1], "size": [0, 40]},
+        "text": {"text": "暂停 PAUSED", "size": 30, "color": [1, 0.7, 0], "align": "upper_left"}},
+       {"name": "Bar", "tag": "boostReduce", "rect": {"anchor": [0, 0], "size": [200, 20]},
+        "image": {"fill": "horizontal", "amount": 0.25}},
+       {"name": "Badge", "raw_image": {"texture": "pos1", "raycast": false}},
+       {"name": "Go", "rect": {"anchor": [0.5, 0], "position": [0, 40], "size": [120, 60]},
+        "image": {"sprite": "button"},
+        "button": {"interactable": false,
+                   "on_click": [{"target": "probe", "op": "a"}, {"target": "probe", "op": "count", "arg": 7}],
+                   "on_press": [{"target": "probe", "op": "b"}]},
+        "children": [{"name": "GoLabel", "text": {"text": "Go"}}]}
+     ]},
+    {"name": "Nitro", "hold_button": {"key": "nitro"}, "scale": [2, 3],
+     "animator": {"enabled": false, "unscaled": true, "speed": 2,
+                  "states": [{"name": "pulse", "length": 0.5, "loop": true},
+                             {"name": "lit", "events": [{"time": 0, "target": "probe", "op": "count", "arg": 3}]}]}},
+    {"name": "Gas", "pedal_button": {"press_rate": 8}},
+    {"name": "Volume", "slider": {"min": 0, "max": 10, "value": 4, "whole_numbers": true,
+                                  "on_value_changed": [{"target": "probe", "op": "a"}]}}
+  ]
+})";
+
+struct Fixture {
+  engine::Engine engine;
+  engine::Input input{engine};
+  engine::Tweens tweens{engine};
+  GameObject* canvas = &engine.active_scene().create("Canvas");
+  std::vector<std::string> journal;
+  GameObject* probe_object = &engine.active_scene().create("probeHolder");
+  test::Probe* probe = &probe_object->add_component<test::Probe>(journal);
+
+  Fixture() { engine.log().capture(); }
+  vortelo::BindingResolver resolver() {
+    return [this](std::string_view name) -> engine::Behaviour* { return name == "probe" ? probe : nullptr; };
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(1.0 / 70.0);
+  }
+};
+
+TEST(UiLayout, ASmallLayoutBuildsItsTreeComponentsAndFlags) {
+  Fixture f;
+  const vortelo::UiLayout layout = vortelo::parse_ui_layout(kSmall, "small.json", *f.canvas);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+
+  // The tree: top-level nodes in order under the parent, children in order under their node.
+  ASSERT_EQ(f.canvas->child_count(), 4u);
+  GameObject& panel = *f.canvas->child(0);
+  EXPECT_EQ(panel.name(), "Panel");
+  EXPECT_EQ(f.canvas->child(3)->name(), "Volume");
+  ASSERT_EQ(panel.child_count(), 4u);
+  EXPECT_EQ(panel.child(3)->name(), "Go");
+  EXPECT_EQ(panel.child(3)->child(0)->name(), "GoLabel");
+  EXPECT_EQ(layout.roots(), (std::vector<GameObject*>{&panel, f.canvas->child(1), f.canvas->child(2), f.canvas->child(3)}));
+  const auto objects = layout.objects();
+  EXPECT_EQ(objects.size(), 9u);
+  EXPECT_EQ(objects.at("GoLabel"), panel.child(3)->child(0));
+  EXPECT_EQ(layout.object("Nope"), nullptr);
+
+  // Flags: the panel and so its subtree start hidden; its children are shown by themselves.
+  EXPECT_FALSE(panel.active_self());
+  EXPECT_TRUE(layout.object("Title")->active_self());
+  EXPECT_FALSE(layout.object("Title")->active_in_hierarchy());
+  EXPECT_EQ(panel.tag(), "panels");
+  EXPECT_EQ(panel.layer(), 5);
+  EXPECT_EQ(layout.object("Bar")->tag(), "boostReduce");
+  EXPECT_EQ(layout.object("Title")->tag(), "Untagged");
+
+  // Rectangles: fixed anchors, stretched anchors, and a node without "rect" covering its parent.
+  const auto* rt = panel.get_component<engine::RectTransform>();
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->anchor_min, (Vec2{0.5f, 1.0f}));
+  EXPECT_EQ(rt->anchor_max, (Vec2{0.5f, 1.0f}));
+  EXPECT_EQ(rt->pivot, (Vec2{0.5f, 1.0f}));
+  EXPECT_EQ(rt->anchored_position, (Vec2{0.0f, -20.0f}));
+  EXPECT_EQ(rt->size_delta, (Vec2{400.0f, 300.0f}));
+  EXPECT_EQ(engine::canvas_rect(panel), (engine::Rect{440, 400, 400, 300}));
+  EXPECT_EQ(engine::canvas_rect(*layout.object("Title")), (engine::Rect{440, 660, 400, 40}));
+  EXPECT_EQ(engine::canvas_rect(*layout.object("Badge")), engine::canvas_rect(panel));
+  EXPECT_EQ(layout.object("Nitro")->transform().local_scale().y, 3.0f);
+
+  // Components and their values.
+  const auto* image = layout.component<engine::Image>("Panel");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->sprite, "panel");
+  EXPECT_EQ(image->color, (engine::Color{0.1f, 0.2f, 0.3f, 0.8f}));
+  const auto* bar = layout.component<engine::Image>("Bar");
+  EXPECT_EQ(bar->fill_method, engine::FillMethod::Horizontal);
+  EXPECT_FLOAT_EQ(bar->fill_amount(), 0.25f);
+  EXPECT_EQ(bar->color, engine::Color::white());
+  const auto* title = layout.component<engine::Text>("Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text, "暂停 PAUSED");
+  EXPECT_EQ(title->font_size, 30);
+  EXPECT_EQ(title->color, (engine::Color{1.0f, 0.7f, 0.0f, 1.0f}));
+  EXPECT_EQ(title->alignment, engine::TextAlignment::UpperLeft);
+  EXPECT_FALSE(title->raycast_target) << "texts catch no touches unless asked";
+  EXPECT_EQ(layout.component<engine::Text>("GoLabel")->alignment, engine::TextAlignment::MiddleCenter);
+  const auto* badge = layout.component<engine::RawImage>("Badge");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->texture, "pos1");
+  EXPECT_FALSE(badge->raycast_target);
+  const auto* go = layout.component<engine::Button>("Go");
+  ASSERT_NE(go, nullptr);
+  EXPECT_FALSE(go->interactable);
+  EXPECT_EQ(go->on_click.size(), 2u);
+  EXPECT_EQ(go->on_click[1].operation, "count");
+  EXPECT_EQ(go->on_click[1].argument, 7);
+  EXPECT_EQ(go->on_press.size(), 1u);
+  EXPECT_FALSE(go->on_click[0].target) << "no target until the bindings are resolved";
+  EXPECT_EQ(panel.get_components<engine::Tween>().size(), 2u);
+  EXPECT_EQ(panel.get_components<engine::Tween>()[0]->spec.to_position, (Vec2{0, -20})) << "a slide ends at the rect's place";
+  EXPECT_FLOAT_EQ(panel.get_components<engine::Tween>()[1]->spec.from_alpha, 0.2f);
+
+  auto* nitro = layout.component<kit::HoldButton>("Nitro");
+  ASSERT_NE(nitro, nullptr);
+  EXPECT_EQ(nitro->key, engine::Key::Nitro);
+  EXPECT_NE(layout.component<engine::Button>("Nitro"), nullptr) << "a hold button gets the button it follows";
+  EXPECT_EQ(layout.component<kit::PedalButton>("Nitro"), nullptr);
+  const auto* gas = layout.component<kit::PedalButton>("Gas");
+  ASSERT_NE(gas, nullptr);
+  EXPECT_EQ(gas->key, engine::Key::Gas) << "a pedal keeps its own key unless the file names one";
+  EXPECT_FLOAT_EQ(gas->press_rate, 8.0f);
+  const auto* animator = layout.component<engine::Animator>("Nitro");
+  ASSERT_NE(animator, nullptr);
+  EXPECT_FALSE(animator->enabled());
+  EXPECT_TRUE(animator->use_unscaled_time);
+  EXPECT_FLOAT_EQ(animator->speed, 2.0f);
+  const auto* volume = layout.component<engine::Slider>("Volume");
+  ASSERT_NE(volume, nullptr);
+  EXPECT_FLOAT_EQ(volume->max_value(), 10.0f);
+  EXPECT_FLOAT_EQ(volume->value(), 4.0f);
+  EXPECT_TRUE(volume->whole_numbers());
+
+  EXPECT_EQ(layout.binding_targets(), (std::vector<std::string>{"probe"}));
+  EXPECT_EQ(layout.bindings().size(), 5u);
+  EXPECT_EQ(layout.bindings()[0].node, "Panel/Go");
+}
+
+TEST(UiLayout, ResolvedBindingsRunTheNamedOperations) {
+  Fixture f;
+  vortelo::UiLayout layout = vortelo::parse_ui_layout(kSmall, "small.json", *f.canvas);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  EXPECT_EQ(vortelo::resolve_bindings(layout, f.resolver(), f.engine.log()), 0);
+  EXPECT_TRUE(f.engine.log().lines().empty()) << f.engine.log().lines().front();
+
+  layout.object("Panel")->set_active(true);
+  auto* go = layout.component<engine::Button>("Go");
+  go->interactable = true;
+  f.input.press(*go);
+  f.frames(1);
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"b", "a", "count 7"})) << "press first, then the clicks in order";
+
+  f.journal.clear();
+  layout.component<engine::Slider>("Volume")->set_value(6);
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"a"}));
+
+  // An animation event reaches its target too, although the animator declared it before the
+  // target was known.
+  f.journal.clear();
+  auto* animator = layout.component<engine::Animator>("Nitro");
+  animator->set_enabled(true);
+  ASSERT_TRUE(animator->play("lit"));
+  f.frames(1);
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"count 3"}));
+}
+
+TEST(UiLayout, TheSceneResolverFindsControllersByClassOrObjectName) {
+  Fixture f;
+  GameObject& hidden = f.engine.active_scene().create("controllers");
+  hidden.set_active(false);
+  auto& manager = hidden.create_child("gameplayManager").add_component<vortelo::gameplayManager>();
+  auto& intro = hidden.create_child("intro").add_component<vortelo::lerpCamera>();
+  const vortelo::BindingResolver resolve = vortelo::scene_resolver(f.engine.active_scene());
+  EXPECT_EQ(resolve("gameplayManager"), &manager) << "hidden objects count: panels' controllers may start hidden";
+  EXPECT_EQ(resolve("lerpCamera"), &intro) << "by class, wherever it sits";
+  EXPECT_EQ(resolve("probeHolder"), f.probe) << "by the name of the object carrying it";
+  EXPECT_EQ(resolve("tutorial"), nullptr);
+}
+
+TEST(UiLayout, EachUnresolvedBindingIsOneLogLineAndDoesNothing) {
+  Fixture f;
+  vortelo::UiLayout layout = vortelo::parse_ui_layout(R"({"format": 1, "nodes": [
+    {"name": "Controls", "children": [
+      {"name": "Left", "image": {}, "button": {"on_press": [{"target": "GamePlayController", "op": "steeringleftdown"}],
+                                               "on_release": [{"target": "probe", "op": "a"}]}},
+      {"name": "Skip", "image": {}, "button": {"on_click": [{"target": "probe", "op": "skip"}]}}]}]})",
+                                                      "data/ui/test.json", *f.canvas);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  EXPECT_EQ(vortelo::resolve_bindings(layout, f.resolver(), f.engine.log()), 2);
+  const std::vector<std::string> lines = f.engine.log().lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "data/ui/test.json: Controls/Left: on_press: target 'GamePlayController' is not in the scene; "
+                      "'steeringleftdown' does nothing");
+  EXPECT_EQ(lines[1], "data/ui/test.json: Controls/Skip: on_click: target 'probe' (Probe) has no operation 'skip'; "
+                      "the binding does nothing");
+
+  f.engine.log().clear();
+  f.input.press(*layout.component<engine::Button>("Left"));
+  f.input.press(*layout.component<engine::Button>("Skip"));
+  f.frames(1);
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"a"})) << "only the binding that resolved runs";
+  EXPECT_TRUE(f.engine.log().lines().empty()) << "a dead binding is quiet after its one line";
+}
+
+TEST(UiLayout, ANodeWithHideAfterGoesAwayByItselfEachTimeItIsShown) {
+  Fixture f;
+  vortelo::UiLayout layout = vortelo::parse_ui_layout(
+      R"({"format": 1, "nodes": [{"name": "Banner", "active": false, "hide_after": 1.0, "image": {}}]})", "t.json", *f.canvas);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  GameObject& banner = *layout.object("Banner");
+  f.frames(100);
+  banner.set_active(true);
+  f.frames(63);
+  EXPECT_TRUE(banner.active_self()) << "0.9 s after it was shown";
+  f.frames(10);
+  EXPECT_FALSE(banner.active_self());
+  banner.set_active(true);
+  f.frames(63);
+  EXPECT_TRUE(banner.active_self()) << "the time counts again from each show";
+  f.frames(10);
+  EXPECT_FALSE(banner.active_self());
+}
+
+TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
+  struct Case {
+    const char* text;      // the file
+    const char* expected;  // what the error says after "bad.json: "
+  };
+  const Case cases[] = {
+      {R"({"format": 1, "nodes": [)", "not valid JSON: "},
+      {R"([1, 2])", "expected a JSON object at the top level"},
+      {R"({"nodes": []})", "format: missing field"},
+      {R"({"format": 2, "nodes": []})", "format: expected 1, found 2"},
+      {R"({"format": 1, "nodes": {}})", "nodes: expected a list"},
+      {R"({"format": 1, "nodes": [], "extra": 1})", "extra: unknown field"},
+      {R"({"format": 1, "nodes": [{"name": "A"}, {"tag": "x"}]})", "nodes[1]: name: missing field"},
+      {R"({"format": 1, "nodes": [{"name": ""}]})", "nodes[0]: name: expected a non-empty text"},
+      {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": "B", "text": {"text": "x", "size": "big"}}]}]})",
+       "A/B: text.size: expected a whole number"},
+      {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": 3}]}]})", "A: children[0]: name: expected a text"},
+      {R"({"format": 1, "nodes": [{"name": "A", "text": {"size": 3}}]})", "A: text.text: missing field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "rekt": {}}]})", "A: rekt: unknown field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "rect": {"size": [1, 2, 3]}}]})", "A: rect.size: expected 2 numbers"},
+      {R"({"format": 1, "nodes": [{"name": "A", "rect": {"anchor_min": [0, 0]}}]})", "A: rect.anchor_max: missing field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "image": {"color": [1, 1]}}]})",
+       "A: image.color: expected a colour of 3 or 4 numbers"},
+      {R"({"format": 1, "nodes": [{"name": "A", "image": {"fill": "diagonal"}}]})",
+       "A: image.fill: expected one of none, horizontal, vertical, radial360, not 'diagonal'"},
+      {R"({"format": 1, "nodes": [{"name": "A", "button": {"on_click": [{"target": "x"}]}}]})",
+       "A: button.on_click[0].op: missing field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "button": {"on_click": {"target": "x", "op": "y"}}}]})",
+       "A: button.on_click: expected a list"},
+      {R"({"format": 1, "nodes": [{"name": "A", "button": {}, "text": {"text": "Go"}}]})",
+       "A: text: a button draws its face over its own text; put the label on a child node"},
+      {R"({"format": 1, "nodes": [{"name": "A", "hold_button": {}, "pedal_button": {}}]})",
+       "A: pedal_button: a node is a hold button or a pedal, not both"},
+      {R"({"format": 1, "nodes": [{"name": "A", "hold_button": {"key": "turbo"}}]})",
+       "A: hold_button.key: expected one of none, left, right, gas, brake, nitro, camera, respawn, pause, back, not 'turbo'"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animator": {"states": [{"name": "s", "events": [{"time": -1, "target": "t", "op": "o"}]}]}}]})",
+       "A: animator.states[0].events[0].time: expected a time of 0 or more"},
+      {R"({"format": 1, "nodes": [{"name": "A", "tweens": [{"kind": "slide"}]}]})", "A: tweens[0].from: missing field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "slider": {"min": 0, "max": 1, "value": 3}}]})",
+       "A: slider.value: expected a value between min and max"},
+      {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": "B"}]}, {"name": "B"}]})",
+       "B: name: 'B' is used twice (also at A/B)"},
+      {R"({"format": 1, "nodes": [{"name": "12"}]})",
+       "nodes[0]: name: '12' is all digits; the track's numbered objects are found by such names"},
+      {R"({"format": 1, "nodes": [{"name": "A", "active": 1}]})", "A: active: expected true or false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fixture f;
+    const vortelo::UiLayout layout = vortelo::parse_ui_layout(c.text, "bad.json", *f.canvas);
+    EXPECT_FALSE(layout.ok());
+    EXPECT_EQ(layout.error().rfind(std::string("bad.json: ") + c.expected, 0), 0u) << layout.error();
+    EXPECT_EQ(f.canvas->child_count(), 0u) << "nothing is built from a file with a mistake";
+    EXPECT_TRUE(layout.objects().empty());
+  }
+
+  Fixture f;
+  const auto missing = vortelo::load_ui_layout("/nonexistent/ui/race.json", *f.canvas);
+  EXPECT_EQ(missing.error(), "/nonexistent/ui/race.json: no such file");
+}
+
+}  // namespace
