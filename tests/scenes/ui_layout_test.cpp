@@ -321,4 +321,235 @@ TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
   EXPECT_EQ(missing.error(), "/nonexistent/ui/race.json: no such file");
 }
 
+// ---------------------------------------------------------------------------------------------
+// The race scene's layout
+
+// Which layout object each race controller's field is wired to, and what it must carry.
+enum class Carries { Object, Text, Image, RawImage, Button, HoldButton, Pedal, Control };
+struct Wired {
+  const char* field;  // "controller.field" as the scene builder fills it in
+  const char* node;   // the node of data/ui/race.json
+  Carries carries;    // the component the controller reads through it
+};
+constexpr Wired kRaceFields[] = {
+    {"gameplayManager.upgrade_panel", "upgrade_panel", Carries::Object},
+    {"gameplayManager.m_Text", "loadingText", Carries::Text},
+    {"gameplayManager.playerPos", "playerPos", Carries::RawImage},
+    {"gameplayManager.tutorialCompletePanel", "tutorialCompletePanel", Carries::Object},
+    {"gameplayManager.show_driftPoints", "show_driftPoints", Carries::Text},
+    {"gameplayManager.NOS", "NOS", Carries::HoldButton},
+    {"gameplayManager.NOS1", "NOS1", Carries::HoldButton},
+    {"gameplayManager.HUD", "HUD", Carries::Object},
+    {"gameplayManager.finished", "finished", Carries::Object},
+    {"gameplayManager.completePanel1", "completePanel1", Carries::Object},
+    {"gameplayManager.newGui", "newGui", Carries::Object},
+    {"gameplayManager.finishedPosition", "finishedPosition", Carries::Text},
+    {"gameplayManager.position_images[0]", "firstPlace", Carries::Object},
+    {"gameplayManager.position_images[1]", "secondPlace", Carries::Object},
+    {"gameplayManager.position_images[2]", "thirdPlace", Carries::Object},
+    {"gameplayManager.pos_img", "pos_img", Carries::Image},
+    {"gameplayManager.pausePanel", "pausePanel", Carries::Object},
+    {"gameplayManager.position_final_completePanel", "position_final_completePanel", Carries::Image},
+    {"gameplayManager.loading", "loading", Carries::Object},
+    {"gameplayManager.final_lap_bar", "final_lap_bar", Carries::Object},
+    {"gameplayManager.finishedfail", "finishedfail", Carries::Object},
+    {"gameplayManager.cashOnComplete", "cashOnComplete", Carries::Text},
+    {"gameplayManager.gemsOnComplete", "gemsOnComplete", Carries::Text},
+    {"gameplayManager.loadingImage", "loadingImage", Carries::Image},
+    {"gameplayManager.NextBtn", "NextBtn", Carries::Button},
+    {"gameplayManager.DFPauseObj[0]", "DFPauseObj0", Carries::Text},
+    {"gameplayManager.DFPauseObj[1]", "DFPauseObj1", Carries::Text},
+    {"gameplayManager.DFPauseObj[2]", "DFPauseObj2", Carries::Text},
+    {"gameplayManager.moreGames", "moreGames", Carries::Image},
+    {"lerpCamera.counteDownSprite", "countdown", Carries::Object},
+    {"lerpCamera.levelname", "levelname", Carries::Object},
+    {"lerpCamera.nameOfLevel", "nameOfLevel", Carries::Text},
+    {"getPositionSensor.lapText", "lapText", Carries::Text},
+    {"lap_script.lapDisplay", "lapDisplay", Carries::Text},
+    {"wrongDirection.wrongDirectionText", "wrongDirectionText", Carries::Text},
+    {"starsSystem.s_empty[0]", "starEmpty1", Carries::Object},
+    {"starsSystem.s_empty[1]", "starEmpty2", Carries::Object},
+    {"starsSystem.s_empty[2]", "starEmpty3", Carries::Object},
+    {"starsSystem.s_filled[0]", "starFilled1", Carries::Object},
+    {"starsSystem.s_filled[1]", "starFilled2", Carries::Object},
+    {"starsSystem.s_filled[2]", "starFilled3", Carries::Object},
+    {"crownManager.c_empty[0]", "crownEmpty1", Carries::Object},
+    {"crownManager.c_empty[1]", "crownEmpty2", Carries::Object},
+    {"crownManager.c_empty[2]", "crownEmpty3", Carries::Object},
+    {"crownManager.c_filled[0]", "crownFilled1", Carries::Object},
+    {"crownManager.c_filled[1]", "crownFilled2", Carries::Object},
+    {"crownManager.c_filled[2]", "crownFilled3", Carries::Object},
+    {"drifting_points.driftPoint", "driftPoint", Carries::Text},
+    {"tutorial.panel1", "panel1", Carries::Object},
+    {"tutorial.rightFocus", "rightFocus", Carries::Object},
+    {"tutorial.leftFocus", "leftFocus", Carries::Object},
+    {"tutorial.boosterFocus", "boosterFocus", Carries::Object},
+    {"tutorial.camFocus", "camFocus", Carries::Object},
+    {"tutorial.respawnFocus", "respawnFocus", Carries::Object},
+    {"tutorial.arrowRight", "arrowRight", Carries::Control},
+    {"tutorial.arrowLeft", "arrowLeft", Carries::Control},
+    {"tutorial.nos", "NOS", Carries::Control},
+    {"tutorial.nos1", "NOS1", Carries::Control},
+    {"tutorial.camerabtn", "cameraBtn", Carries::Control},
+    {"tutorial.respawnbtn", "respawnBtn", Carries::Control},
+    {"the start's pedal, found by name", "Gas", Carries::Pedal},
+    {"the nitro bar, found by name", "NOSREDUCE", Carries::Image},
+};
+
+// Shown by themselves when the scene loads (the stars and crowns with their hidden panel), and
+// hidden until the race shows them.
+constexpr const char* kShownAtLoad[] = {"HUD", "newGui", "lapText", "wrongDirectionText", "NOSREDUCE", "starEmpty1",
+                                        "crownEmpty1"};
+constexpr const char* kHiddenAtLoad[] = {
+    "upgrade_panel", "tutorialCompletePanel", "finished", "completePanel1", "firstPlace", "secondPlace", "thirdPlace",
+    "pausePanel", "loading", "final_lap_bar", "finishedfail", "countdown", "levelname", "starFilled1", "starFilled2",
+    "starFilled3", "crownFilled1", "crownFilled2", "crownFilled3", "panel1", "rightFocus", "leftFocus", "boosterFocus",
+    "camFocus", "respawnFocus", "lapDisplay"};
+
+// Each control's bindings: which operation of which controller it runs.
+struct Bound {
+  const char* node;
+  const char* event;
+  const char* target;
+  const char* op;
+};
+constexpr Bound kRaceBindings[] = {
+    {"newGui/arrowLeft", "on_press", "GamePlayController", "steeringleftdown"},
+    {"newGui/arrowLeft", "on_press", "tutorial", "Left_side"},
+    {"newGui/arrowLeft", "on_release", "GamePlayController", "steeringleftup"},
+    {"newGui/arrowRight", "on_press", "GamePlayController", "steeringrightdown"},
+    {"newGui/arrowRight", "on_press", "tutorial", "Right_side"},
+    {"newGui/arrowRight", "on_release", "GamePlayController", "steeringrightup"},
+    {"newGui/NOS", "on_press", "tutorial", "Booster"},
+    {"newGui/NOS1", "on_press", "tutorial", "Booster"},
+    {"newGui/cameraBtn", "on_click", "gameplayManager", "camChanger"},
+    {"newGui/cameraBtn", "on_click", "tutorial", "Cameras"},
+    {"newGui/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
+    {"newGui/respawnBtn", "on_click", "tutorial", "respawn_button"},
+    {"newGui/pauseBtn", "on_click", "gameplayManager", "pause"},
+    {"levelname/skipBtn", "on_click", "lerpCamera", "skip"},
+    {"countdown", "animator.states[0].events[0]", "anim_event_function", "carStart"},
+    {"pausePanel/pauseCard/resumeBtn", "on_click", "gameplayManager", "resume"},
+    {"pausePanel/pauseCard/pauseRetryBtn", "on_click", "gameplayManager", "Retry"},
+    {"pausePanel/pauseCard/pauseHomeBtn", "on_click", "gameplayManager", "Home_pause"},
+    {"pausePanel/pauseCard/moreGames", "on_click", "gameplayManager", "moreGameslinks"},
+    {"completePanel1/resultCard/NextBtn", "on_click", "gameplayManager", "next"},
+    {"completePanel1/resultCard/retryBtn", "on_click", "gameplayManager", "Retry"},
+    {"completePanel1/resultCard/homeBtn", "on_click", "gameplayManager", "Home"},
+    {"upgrade_panel/upgradeCard/upgradeBtn", "on_click", "gameplayManager", "upgradeButton"},
+    {"upgrade_panel/upgradeCard/closeUpgradeBtn", "on_click", "gameplayManager", "CloseupgradePanel"},
+    {"upgrade_panel/upgradeCard/laterBtn", "on_click", "gameplayManager", "CloseupgradePanel"},
+    {"panel1/panel1Card/panel1Btn", "on_click", "tutorial", "p1_off"},
+    {"tutorialCompletePanel/tutorialCompleteCard/tutorialNextBtn", "on_click", "gameplayManager", "next"},
+    {"tutorialCompletePanel/tutorialCompleteCard/tutorialHomeBtn", "on_click", "gameplayManager", "Home"},
+};
+
+struct RaceLayout : ::testing::Test {
+  void SetUp() override {
+    layout = vortelo::load_ui_layout(vortelo::ui_layout_path("race"), *f.canvas);
+    ASSERT_TRUE(layout.ok()) << layout.error();
+  }
+  Fixture f;
+  vortelo::UiLayout layout;
+};
+
+TEST_F(RaceLayout, EveryObjectTheRaceControllersNeedIsThereWithWhatTheyRead) {
+  for (const Wired& w : kRaceFields) {
+    SCOPED_TRACE(std::string(w.field) + " -> " + w.node);
+    GameObject* o = layout.object(w.node);
+    ASSERT_NE(o, nullptr);
+    switch (w.carries) {
+      case Carries::Object: break;
+      case Carries::Text: EXPECT_NE(o->get_component<engine::Text>(), nullptr); break;
+      case Carries::Image: EXPECT_NE(o->get_component<engine::Image>(), nullptr); break;
+      case Carries::RawImage: EXPECT_NE(o->get_component<engine::RawImage>(), nullptr); break;
+      case Carries::Button: EXPECT_NE(o->get_component<engine::Button>(), nullptr); break;
+      case Carries::HoldButton: EXPECT_NE(o->get_component<kit::HoldButton>(), nullptr); break;
+      case Carries::Pedal: EXPECT_NE(o->get_component<kit::PedalButton>(), nullptr); break;
+      case Carries::Control:
+        // The tutorial tints the image, switches the button and makes the animator pulse.
+        EXPECT_NE(o->get_component<engine::Image>(), nullptr);
+        EXPECT_NE(o->get_component<engine::Button>(), nullptr);
+        ASSERT_NE(o->get_component<engine::Animator>(), nullptr);
+        EXPECT_FALSE(o->get_component<engine::Animator>()->enabled()) << "pulses only while highlighted";
+        EXPECT_EQ(o->get_component<engine::Image>()->color, engine::Color::white()) << "the tutorial's normal tint";
+        break;
+    }
+  }
+  // Looked up by the scene: the nitro bar by its tag, the start's pedal by its name.
+  EXPECT_EQ(f.engine.find_with_tag("boostReduce"), layout.object("NOSREDUCE"));
+  EXPECT_EQ(f.engine.find("Gas"), layout.object("Gas"));
+  EXPECT_EQ(layout.component<engine::Text>("lapText")->text, "1/3");
+  EXPECT_EQ(layout.component<engine::Text>("wrongDirectionText")->text, " ");
+  EXPECT_FLOAT_EQ(layout.component<engine::Image>("NOSREDUCE")->fill_amount(), 1.0f);
+  EXPECT_NE(layout.component<engine::Image>("NOSREDUCE")->fill_method, engine::FillMethod::None);
+}
+
+TEST_F(RaceLayout, PanelsStartShownOrHiddenAsTheRaceExpects) {
+  for (const char* name : kShownAtLoad) {
+    EXPECT_TRUE(layout.object(name)->active_self()) << name;
+  }
+  for (const char* name : kHiddenAtLoad) {
+    EXPECT_FALSE(layout.object(name)->active_self()) << name;
+  }
+}
+
+TEST_F(RaceLayout, EachControlCallsTheOperationOfTheControllerThatOwnsIt) {
+  std::set<std::tuple<std::string, std::string, std::string, std::string>> in_file;
+  for (const auto& b : layout.bindings()) in_file.emplace(b.node, b.event, b.target, b.op);
+  for (const Bound& b : kRaceBindings) {
+    EXPECT_TRUE(in_file.contains({b.node, b.event, b.target, b.op})) << b.node << " " << b.event << " " << b.target << "." << b.op;
+  }
+  for (const auto& b : layout.bindings()) {
+    if (b.target == "gameplayManager" && (b.op == "starHitAudio" || b.op == "crownHitAudio" || b.op == "tickHitAudio")) continue;
+    const bool listed = std::any_of(std::begin(kRaceBindings), std::end(kRaceBindings), [&](const Bound& k) {
+      return b.node == k.node && b.event == k.event && b.target == k.target && b.op == k.op;
+    });
+    EXPECT_TRUE(listed) << "not in the table: " << b.node << " " << b.event << " " << b.target << "." << b.op;
+  }
+
+  // Against the controllers that exist: every operation named on them is in their tables, so
+  // the only lines are for controllers still to come.
+  GameObject& holder = f.engine.active_scene().create("controllers");
+  holder.set_active(false);
+  holder.create_child("gameplayManager").add_component<vortelo::gameplayManager>();
+  holder.create_child("lerpCamera").add_component<vortelo::lerpCamera>();
+  vortelo::resolve_bindings(layout, vortelo::scene_resolver(f.engine.active_scene()), f.engine.log());
+  for (const std::string& line : f.engine.log().lines()) {
+    EXPECT_EQ(line.find("has no operation"), std::string::npos) << line;
+    const bool later = line.find("'GamePlayController'") != std::string::npos || line.find("'tutorial'") != std::string::npos ||
+                       line.find("'anim_event_function'") != std::string::npos;
+    EXPECT_TRUE(later) << line;
+  }
+  EXPECT_TRUE(layout.component<engine::Button>("pauseBtn")->on_click[0].target);
+  EXPECT_TRUE(layout.component<engine::Button>("skipBtn")->on_click[0].target);
+}
+
+TEST_F(RaceLayout, ControlsStayOnScreenAndApartOnNarrowAndWideScreens) {
+  // The canvas is 720 high and as wide as the screen's aspect: 4:3, 16:9 and a tall phone.
+  for (const float width : {960.0f, 1280.0f, 1560.0f}) {
+    SCOPED_TRACE("canvas width " + std::to_string(width));
+    const Vec2 canvas{width, 720.0f};
+    for (GameObject* root : layout.roots()) {
+      std::vector<std::pair<std::string, engine::Rect>> buttons;
+      std::vector<GameObject*> stack{root};
+      while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->get_component<engine::Button>() != nullptr) buttons.emplace_back(o->name(), engine::canvas_rect(*o, canvas));
+        for (size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
+      }
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const engine::Rect& a = buttons[i].second;
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= width && a.y + a.height <= 720.0f) << buttons[i].first;
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+          const engine::Rect& b = buttons[j].second;
+          const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+          EXPECT_TRUE(apart) << buttons[i].first << " and " << buttons[j].first << " overlap";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
