@@ -365,7 +365,6 @@ constexpr Wired kRaceFields[] = {
     {"lerpCamera.levelname", "levelname", Carries::Object},
     {"lerpCamera.nameOfLevel", "nameOfLevel", Carries::Text},
     {"getPositionSensor.lapText", "lapText", Carries::Text},
-    {"lap_script.lapDisplay", "lapDisplay", Carries::Text},
     {"wrongDirection.wrongDirectionText", "wrongDirectionText", Carries::Text},
     {"starsSystem.s_empty[0]", "starEmpty1", Carries::Object},
     {"starsSystem.s_empty[1]", "starEmpty2", Carries::Object},
@@ -404,7 +403,7 @@ constexpr const char* kHiddenAtLoad[] = {
     "upgrade_panel", "tutorialCompletePanel", "finished", "completePanel1", "firstPlace", "secondPlace", "thirdPlace",
     "pausePanel", "loading", "final_lap_bar", "finishedfail", "countdown", "levelname", "starFilled1", "starFilled2",
     "starFilled3", "crownFilled1", "crownFilled2", "crownFilled3", "panel1", "rightFocus", "leftFocus", "boosterFocus",
-    "camFocus", "respawnFocus", "lapDisplay"};
+    "camFocus", "respawnFocus"};
 
 // Each control's bindings: which operation of which controller it runs.
 struct Bound {
