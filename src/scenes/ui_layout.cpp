@@ -172,14 +172,14 @@ struct NodeSpec {
   std::optional<int> layer;              // layer number
   std::optional<RectSpec> rect;          // none: covers the parent
   Vec2 scale{1.0f, 1.0f};                // transform scale
-  std::optional<TextSpec> text;          // components, each optional
-  std::optional<ImageSpec> image;
-  std::optional<RawImageSpec> raw_image;
-  std::optional<ButtonSpec> button;
-  std::optional<SliderSpec> slider;
-  std::optional<HoldSpec> hold;
-  std::optional<AnimatorSpec> animator;
-  std::vector<TweenDecl> tweens;
+  std::optional<TextSpec> text;          // a text, drawn over the node's pictures
+  std::optional<ImageSpec> image;        // a picture, bar or dial
+  std::optional<RawImageSpec> raw_image;  // a texture shown as it is
+  std::optional<ButtonSpec> button;      // a button and its bindings
+  std::optional<SliderSpec> slider;      // a slider and its bindings
+  std::optional<HoldSpec> hold;          // a kit hold button or pedal on the node's button
+  std::optional<AnimatorSpec> animator;  // named states, with events
+  std::vector<TweenDecl> tweens;         // entrances and loops, in order
   std::optional<float> hide_after;       // seconds shown before it hides itself
   std::vector<NodeSpec> children;        // in order
 };
