@@ -18,6 +18,7 @@
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
+#include "rules/game_play_controller.h"
 #include "rules/wrong_direction.h"
 
 namespace vortelo {
@@ -242,8 +243,13 @@ void gameplayManager::late_update() {
 
   // Body tilt: the steering buttons lean the body towards toL or toR. The blend parameter is the
   // game time since the game started times `speed`, so the full lean comes only after 14.3 s.
-  const int steering = 0;  // the steering buttons' value joins with the driving aids
-  engine::GameObject* target = steering == -1 ? toL.get() : steering == 1 ? toR.get() : steering == 0 ? from.get() : nullptr;
+  // Any value but -1, 0 and +1 leaves the tilt as it is for this frame.
+  const GamePlayController* controls = GamePlayController::instance.get();
+  const float steering = controls != nullptr ? controls->mobileSteering : 0.0f;
+  engine::GameObject* target = steering == -1.0f ? toL.get()
+                               : steering == 1.0f ? toR.get()
+                               : steering == 0.0f ? from.get()
+                                                  : nullptr;
   engine::GameObject* straight = from.get();
   engine::GameObject* body = child_of(engine().find_with_tag("Player"), 0);
   if (target && straight && body) {

@@ -16,6 +16,7 @@
 #include "progress/balance.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
+#include "rules/car_behaviour.h"
 #include "rules/level_groups.h"
 #include "rules/shown.h"
 #include "rules/wrong_direction.h"
@@ -287,8 +288,7 @@ void gameplayManager::pause() {
     if (engine::AudioSource* s = source.get()) s->set_volume(effects);
   }
   set_volume(gameplayMusic, prefs.get_float(keys::menuMusic) * 0.5f);
-  // The engine loop goes silent here (_engineSoundPitch of the vehicle behaviour = 0) once
-  // the vehicle behaviour joins.
+  if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 0;
   set_shown(pausePanel, true);
   set_shown(newGui, false);
   engine().time().set_time_scale(kPauseTimeScale);
@@ -305,8 +305,7 @@ void gameplayManager::resume() {
   }
   engine().time().set_time_scale(1.0f);
   set_volume(gameplayMusic, prefs.get_float(keys::menuMusic));
-  // The engine loop sounds again here (_engineSoundPitch of the vehicle behaviour = 1) once
-  // the vehicle behaviour joins.
+  if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 1;
   set_shown(newGui, true);
   set_shown(pausePanel, false);
   // The banner goes (hideBanner of the advertising facade) here once the advertising facade

@@ -8,8 +8,12 @@
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
 #include "kit/pedal_button.h"
+#include "kit/sound_manager.h"
 #include "kit/waypoint_mover.h"
 #include "race/gameplay_manager.h"
+#include "rules/car_behaviour.h"
+#include "rules/player_nmaespaceholder.h"
+#include "rules/tutorial.h"
 
 namespace vortelo {
 
@@ -123,14 +127,29 @@ void lerpCamera::skip() {
 }
 
 void lerpCamera::countdown_start() {
-  // The player's name label and the engine sound join with the scene behaviours and the
-  // driving aids.
+  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) set_shown(holder->nameLabel, true);
   set_shown(Managers, true);
+
+  // The engine loop. The sound manager is found only once Managers is shown.
+  if (CarBehaviour* car = CarBehaviour::instance.get(); car && !car->EngineSound.empty()) {
+    car->_soundManager = engine().find_object_of_type<kit::SoundManager>();
+    if (kit::SoundManager* sounds = car->_soundManager.get()) {
+      // A skip after the countdown has begun starts the countdown again: one engine loop only.
+      car->stop_engine_sound();
+      car->_engineSound = sounds->play_loop(car->EngineSound, transform()->position());
+      if (engine::AudioSource* loop = car->_engineSound.get()) {
+        car->_engineSoundPitch = loop->pitch();
+        loop->set_volume(0);
+      }
+    }
+  }
+
   set_shown(counteDownSprite, true);
 }
 
 void lerpCamera::cars_stop() {
   gameplayManager* race = gameplayManager::instance.get();
+  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) set_shown(holder->nameLabel, false);
   set_shown(Managers, false);
   if (race) {
     set_shown(race->newGui, false);
@@ -154,7 +173,7 @@ void lerpCamera::cars_start() {
   set_shown(l_cam_switch, false);
   engine::GameObject* player = engine().find_with_tag("Player");
   if (race && race->tutorial) {
-    // The tutorial's first hint panel joins with the tutorial.
+    if (tutorial* tut = tutorial::instance.get()) set_shown(tut->panel1, true);
     set_kinematic(player, false);
     set_shown(counteDownSprite, false);
     set_shown(race->HUD, true);
@@ -179,7 +198,10 @@ void lerpCamera::cars_start() {
 }
 
 void lerpCamera::hideArrow() {
-  // The arrow and name label above the player's car join with the scene behaviours.
+  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) {
+    set_shown(holder->arrow, false);
+    set_shown(holder->nameLabel, false);
+  }
 }
 
 }  // namespace vortelo

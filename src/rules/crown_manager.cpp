@@ -8,6 +8,7 @@
 #include "progress/balance.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
+#include "rules/car_behaviour.h"
 #include "rules/level_groups.h"
 #include "rules/shown.h"
 
@@ -46,9 +47,8 @@ void crownManager::update() {
 }
 
 void crownManager::cowns_system() {
-  // The race's drift points (drift_points of the vehicle behaviour) are read here once the
-  // driving aids join; until then a race earns none.
-  grade_drift_points(0);
+  const CarBehaviour* car = CarBehaviour::instance.get();
+  grade_drift_points(car != nullptr ? car->drift_points : 0);
 }
 
 void crownManager::grade_drift_points(int drift_points) {

@@ -16,7 +16,10 @@
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
+#include "rules/car_behaviour.h"
+#include "rules/game_play_controller.h"
 #include "rules/shown.h"
+#include "rules/tutorial.h"
 
 namespace vortelo {
 
@@ -124,8 +127,7 @@ void wrongDirection::finish_line() {
 
   if (is_shown(race->Levels[0])) {
     engine().log().info("tutoriallllaaa");
-    // The tutorial's own trigger group (tutsTriggers of the tutorial) is hidden here once the
-    // tutorial behaviour joins.
+    if (tutorial* tut = tutorial::instance.get()) set_shown(tut->tutsTriggers, false);
     if (engine::AudioSource* nitro = race->booster.get()) nitro->stop();
     auto& prefs = engine().prefs();
     // Only the first completion moves the selection on to level 2.
@@ -165,7 +167,7 @@ void wrongDirection::finish_line() {
 
 void wrongDirection::player_finished() {
   gameplayManager* race = gameplayManager::instance.get();
-  // The engine sound drops to zero pitch here once the vehicle behaviour joins.
+  if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 0;
   pos = positionObject->raceposition + 1;
   if (engine::Text* label = lap_scriptObject->lapDisplay.get()) label->text = "Finished";
   set_shown(race->HUD, false);
@@ -186,9 +188,9 @@ void wrongDirection::player_finished() {
 }
 
 void wrongDirection::on_collision_stay(const engine::Collision& collision) {
-  // The steering buttons' value (mobileSteering of the driving aids) is read here once the
-  // driving aids join; until then no button counts as held.
-  if (is_obstacle(collision.other)) obstacle_contact(0.0f);
+  if (!is_obstacle(collision.other)) return;
+  const GamePlayController* controls = GamePlayController::instance.get();
+  obstacle_contact(controls != nullptr ? controls->mobileSteering : 0.0f);
 }
 
 void wrongDirection::on_collision_exit(const engine::Collision& collision) {

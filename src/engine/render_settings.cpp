@@ -1,0 +1,22 @@
+#include "engine/render_settings.h"
+
+#include "engine/game_object.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+namespace {
+constexpr std::string_view kHolder = "RenderSettings";
+}
+
+RenderSettings& render_settings(Scene& scene) {
+  // Looked for among the roots, shown or not: hiding the holder does not make a second one.
+  for (size_t i = 0; i < scene.root_count(); ++i) {
+    GameObject* root = scene.root(i);
+    if (root->name() != kHolder) continue;
+    if (auto* settings = root->get_component<RenderSettings>()) return *settings;
+  }
+  return scene.create(std::string(kHolder)).add_component<RenderSettings>();
+}
+
+}  // namespace engine
