@@ -31,8 +31,12 @@
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
+#include "rules/scene_behaviours.h"
+#include "rules/crown_manager.h"
+#include "rules/stars_system.h"
 #include "rules/wrong_direction.h"
 #include "scenes/race_scene_aids.h"
+#include "scenes/ui_layout.h"
 
 namespace vortelo {
 
@@ -429,23 +433,56 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   managers.create_child("SoundManager").add_component<kit::SoundManager>();
   for (int i = 1; i < 4; ++i) managers.create_child(i == 3 ? "Effects" : "Manager" + std::to_string(i));
 
-  // The driving interface until the interface layout lands: HUD with the lap label, controls.
-  GameObject& hud = scene.create("HUD");
-  auto& hud_lap = hud.create_child("lapText").add_component<engine::Text>();
-  hud_lap.font_size = 32;
-  GameObject& controls = scene.create("newGui");
-  GameObject& gas = controls.create_child("Gas");
-  gas.add_component<engine::Button>();
-  auto& pedal = gas.add_component<kit::PedalButton>();
-  for (size_t k = 0; k < cars.child_count(); ++k) cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = &pedal;
+  // The interface: HUD, driving controls, banners and panels, laid out in data/ui/race.json.
+  GameObject& canvas = scene.create("Canvas");
+  UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
+  if (!ui.ok()) engine.log().error("race scene: " + ui.error());
+  auto object = [&](std::string_view name) -> engine::Handle<GameObject> { return ui.object(name); };
+  auto text = [&](std::string_view name) -> engine::Handle<engine::Text> { return ui.component<engine::Text>(name); };
+  if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
+    for (size_t k = 0; k < cars.child_count(); ++k) cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = pedal;
+  }
+  for (size_t k = 0; k < cars.child_count(); ++k) {
+    cars.child(k)->get_component<wrongDirection>()->wrongDirectionText = text("wrongDirectionText");
+  }
 
   // The controllers, in the order they must run: the race controller before the start sequence.
   GameObject& control = scene.create("gameplayManager");
   auto& race = control.add_component<gameplayManager>();
   for (size_t i = 0; i < roots.size(); ++i) race.Levels[i] = roots[i];
   race.playercars = &cars;
-  race.HUD = &hud;
-  race.newGui = &controls;
+  race.HUD = object("HUD");
+  race.newGui = object("newGui");
+  race.upgrade_panel = object("upgrade_panel");
+  race.m_Text = text("loadingText");
+  race.playerPos = object("playerPos");
+  race.tutorialCompletePanel = object("tutorialCompletePanel");
+  race.show_driftPoints = text("show_driftPoints");
+  race.NOS = object("NOS");
+  race.NOS1 = object("NOS1");
+  race.finished = object("finished");
+  race.finishedfail = object("finishedfail");
+  race.completePanel1 = object("completePanel1");
+  race.finishedPosition = text("finishedPosition");
+  race.position_images = {object("firstPlace"), object("secondPlace"), object("thirdPlace")};
+  race.pos_img = object("pos_img");
+  race.pausePanel = object("pausePanel");
+  race.position_final_completePanel_img = "result_lost";
+  race.position_final_completePanel = object("position_final_completePanel");
+  race.loading = object("loading");
+  race.final_lap_bar = object("final_lap_bar");
+  race.cashOnComplete = text("cashOnComplete");
+  race.gemsOnComplete = text("gemsOnComplete");
+  race.loadingImage = object("loadingImage");
+  race.NextBtn = object("NextBtn");
+  race.DFPauseObj = {text("DFPauseObj0"), text("DFPauseObj1"), text("DFPauseObj2")};
+  race.moreGamesBanners = {"banner_game_1", "banner_game_2"};
+  race.moreGames = object("moreGames");
+  // The celebration effect shown for a place on the podium.
+  GameObject& particles = scene.create("levelCompleteParticles");
+  particles.set_active(false);
+  particles.add_component<engine::ParticleEmitter>();
+  race.levelCompleteParticles = &particles;
   race.gameplayMusic = &music;
   for (size_t i = 0; i < kRaceMusic.size(); ++i) race.gameMusics[i] = kRaceMusic[i];
   race.allAudios = all_audios;
@@ -459,22 +496,36 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   GameObject& intro_object = scene.create("lerpCamera");
   auto& intro = intro_object.add_component<lerpCamera>();
   intro.Managers = &managers;
-  // The countdown "3, 2, 1, GO" lasts three seconds; its end releases the cars.
-  GameObject& countdown = scene.create("countdown");
-  countdown.set_active(false);
-  auto& countdown_text = countdown.add_component<engine::Text>();
-  countdown_text.font_size = 96;
-  auto& animator = countdown.add_component<engine::Animator>();
-  animator.add_state({.name = "countdown", .length = 3.0f, .loop = false,
-                      .events = {{.time = 3.0f, .binding = {&intro, "cars_start", std::nullopt}}}});
-  intro.counteDownSprite = &countdown;
+  // The countdown (in the layout) lasts three seconds; its animation's end event starts the cars
+  // through the animation hook on it.
+  if (GameObject* countdown = ui.object("countdown")) {
+    countdown->add_component<anim_event_function>();
+    intro.counteDownSprite = countdown;
+  }
+  intro.levelname = object("levelname");
+  intro.nameOfLevel = text("nameOfLevel");
+
+  // The result panel's stars and crowns.
+  if (GameObject* result = ui.object("completePanel1")) {
+    auto& stars = result->add_component<starsSystem>();
+    auto& crowns = result->add_component<crownManager>();
+    for (size_t k = 0; k < 3; ++k) {
+      const std::string n = std::to_string(k + 1);
+      stars.s_empty[k] = object("starEmpty" + n);
+      stars.s_filled[k] = object("starFilled" + n);
+      crowns.c_empty[k] = object("crownEmpty" + n);
+      crowns.c_filled[k] = object("crownFilled" + n);
+    }
+  }
 
   GameObject& mirror_object = scene.create("LapMirror");
   auto& mirror = mirror_object.add_component<getPositionSensor>();
-  mirror.lapText = &hud_lap;
+  mirror.lapText = text("lapText");
   mirror.playerIs = player;
 
   add_race_aids(scene);
+  // Buttons and animation events name their controllers, which all exist now.
+  resolve_bindings(ui, scene_resolver(scene), engine.log());
 }
 
 void register_race_scene(engine::Engine& engine) {
