@@ -50,6 +50,12 @@ void place(const engine::Handle<engine::GameObject>& object, engine::Vec3 positi
   if (engine::GameObject* o = object.get()) o->transform().set_position(position);
 }
 
+template <class T>
+T* component_of(const engine::Handle<engine::GameObject>& object) {
+  engine::GameObject* o = object.get();
+  return o != nullptr ? o->get_component<T>() : nullptr;
+}
+
 void turn(const engine::Handle<engine::GameObject>& object, engine::Vec3 degrees) {
   if (engine::GameObject* o = object.get()) o->transform().set_local_euler_angles(degrees);
 }
@@ -166,12 +172,21 @@ void CarBehaviour::SkidMarks() {
     }
     place(_skidmarksLeft, left);
     place(_skidmarksRight, right);
+    lay_marks(true);
   } else {
     Isdrifting = false;
     SmokesMultiplier = 0.5f;
     const engine::Vec3 under{0, kSkidmarkHidden, 0};
     place(_skidmarksLeft, left - under);
     place(_skidmarksRight, right - under);
+    // Under the road no mark would show: the trails lay none there rather than draw unseen ones.
+    lay_marks(false);
+  }
+}
+
+void CarBehaviour::lay_marks(bool on) {
+  for (const auto* trail : {&_skidmarksLeft, &_skidmarksRight}) {
+    if (auto* marks = component_of<engine::TrailRenderer>(*trail)) marks->emitting = on;
   }
 }
 

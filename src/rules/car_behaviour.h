@@ -82,6 +82,8 @@ class CarBehaviour : public engine::Behaviour {
   virtual void EmitRocks();
   void on_destroy() override;
 
+  // Lets the skid-mark trails lay marks, or not.
+  void lay_marks(bool on);
   // The steering buttons' value (-1, 0, +1), 0 without the controller.
   static float mobile_steering();
 };

@@ -135,10 +135,11 @@ GameObject& control(engine::Scene& scene, GameObject& parent, std::initializer_l
   return *found;
 }
 
-// A hidden panel of the tutorial with its hint.
-GameObject& hint_panel(engine::Scene& scene, GameObject& parent, std::string name, std::string hint, Vec2 position) {
+// A hidden panel of the tutorial with its hint; `parent` makes the holder for a new one.
+GameObject& hint_panel(engine::Scene& scene, const std::function<GameObject&()>& parent, std::string name,
+                       std::string hint, Vec2 position) {
   if (GameObject* found = find_any(scene, name)) return *found;
-  GameObject& panel = widget(parent, std::move(name), {0.5f, 0.5f}, position, {640, 110});
+  GameObject& panel = widget(parent(), std::move(name), {0.5f, 0.5f}, position, {640, 110});
   auto& image = panel.add_component<engine::Image>();
   image.sprite = "panel";
   image.color = tutorial::kHighlight.with_alpha(0.96f);
@@ -296,7 +297,12 @@ void add_race_aids(engine::Scene& scene) {
     tut.panel1 = panel1;
     if (auto* ok = panel1->get_component_in_children<engine::Button>(/*include_hidden=*/true)) add_binding(ok->on_click, tut, "p1_off");
   }
-  GameObject& hints = panels_parent ? *panels_parent : scene.create("TutorialHints");
+  // Made only when the interface layout has not brought the hint panels.
+  GameObject* hints_holder = panels_parent;
+  const auto hints = [&]() -> GameObject& {
+    if (hints_holder == nullptr) hints_holder = &scene.create("TutorialPanels");
+    return *hints_holder;
+  };
   tut.rightFocus = &hint_panel(scene, hints, "rightFocus", "按住右转按钮，向右转弯", {0, -120});
   tut.leftFocus = &hint_panel(scene, hints, "leftFocus", "按住左转按钮，向左转弯", {0, -120});
   tut.boosterFocus = &hint_panel(scene, hints, "boosterFocus", "按住氮气按钮，全力加速", {0, -120});

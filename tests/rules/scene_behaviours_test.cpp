@@ -28,6 +28,7 @@ TEST(StartSequence, TheCountdownsEndStartsTheCarsThroughItsHookAndASecondSkipKee
   AidsRace r(2);
   r.frames(1);
   auto& start = *vortelo::lerpCamera::instance;
+  ASSERT_NE(start.counteDownSprite->get_component<vortelo::anim_event_function>(), nullptr);
   start.skip();
   r.frames(10);
   EXPECT_EQ(engine_loops(r), 1);
@@ -99,6 +100,42 @@ TEST(WheelRotation, StandsStillForTheWholePause) {
   r.race().resume();
   r.frames(1);
   EXPECT_GT(engine::angle(still, wheel.transform()->rotation()), 1.0f);
+}
+
+// The followers of the player's car, and the spinning props, in a scene of their own.
+TEST(PlayerFollowers, KeepToThePlayerAsEachOneSaysAndPropsSpinAtTheirRate) {
+  engine::Engine engine;
+  auto& scene = engine.active_scene();
+  auto& car = scene.create("car");
+  car.set_tag("Player");
+  car.transform().set_position({10, 0, 5});
+  auto make = [&](const char* name, engine::Vec3 at, engine::Vec3 angles) -> engine::GameObject& {
+    auto& object = scene.create(name);
+    object.transform().set_position(at);
+    object.transform().set_euler_angles(angles);
+    return object;
+  };
+  auto& shadow = make("follow", {12, 1, 5}, {0, 0, 0});
+  shadow.add_component<vortelo::follow>();
+  auto& map = make("miniMap", {0, 80, 0}, {0, 0, 0});
+  map.add_component<vortelo::miniMap>();
+  auto& ground = make("moveWithPlayer", {0, 3, 0}, {10, 0, 5});
+  ground.add_component<vortelo::moveWithPlayer>();
+  auto& prop = make("prop", {}, {});
+  auto& spin = prop.add_component<vortelo::RotateWheels>();
+  spin.Rotation = {0, 100, 0};
+  engine.frame(0.1);  // first frame: the offsets are taken
+
+  car.transform().set_position_and_rotation({20, 2, -5}, engine::Quat::euler(0, 90, 0));
+  engine.frame(0.1);
+  EXPECT_TRUE(engine::nearly_equal(shadow.transform().position(), {22, 3, -5}, 1e-4f)) << "the same offset";
+  EXPECT_LT(engine::angle(shadow.transform().rotation(), engine::Quat::identity()), 1e-3f) << "without turning";
+  EXPECT_TRUE(engine::nearly_equal(map.transform().position(), {20, 80, -5}, 1e-4f));
+  EXPECT_LT(engine::angle(map.transform().rotation(), engine::Quat::euler(90, 90, 0)), 1e-2f) << "looking down, turned with the car";
+  EXPECT_TRUE(engine::nearly_equal(ground.transform().position(), {20, 3, -5}, 1e-4f));
+  EXPECT_LT(engine::angle(ground.transform().rotation(), engine::Quat::euler(10, 90, 5)), 1e-2f) << "own pitch and roll";
+  // Two frames of 0.1 s at 100 degrees per second times 0.5.
+  EXPECT_NEAR(engine::delta_angle(0, prop.transform().euler_angles().y), 10.0f, 1e-2f);
 }
 
 }  // namespace
