@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "progress/keys.h"
 #include "race_fixture.h"
+#include "rules/game_play_controller.h"
 
 namespace {
 
@@ -174,6 +175,33 @@ TEST(RaceLoop, BodyTiltBlendsByGameTimeSinceStart) {
   auto* body = scene.cars->child(0)->child(0);
   // With the steering buttons released the body blends back towards `from`.
   EXPECT_TRUE(engine::nearly_equal(body->transform().rotation() * engine::Vec3::up(), engine::Vec3::up(), 1e-4f));
+}
+
+TEST(RaceLoop, BodyTiltFollowsTheSteeringButtonsWithAGameTimeBlend) {
+  RaceScene scene(2, 0);
+  scene.load();
+  auto& controls = scene.engine.active_scene().create("controls").add_component<vortelo::GamePlayController>();
+  scene.frames(1);
+  auto* body = scene.cars->child(0)->child(0);
+  const float full = engine::angle(engine::Quat::identity(), scene.engine.find_with_tag("toR")->transform().rotation());
+  // The blend parameter is the game time since the start times 0.07: about 0.49 at 7 s.
+  while (scene.engine.time().time() < 7.0) scene.frames(1);
+  controls.steeringrightdown();
+  scene.frames(1);
+  const double t = scene.engine.time().time() * 0.07;
+  EXPECT_NEAR(engine::angle(engine::Quat::identity(), body->transform().rotation()), t * full, 0.05f);
+  EXPECT_NEAR(t, 0.49, 0.01);
+  controls.mobileSteering = 0.5f;  // not a button state: the tilt stays as it was
+  const auto kept = body->transform().rotation();
+  scene.frames(1);
+  EXPECT_NEAR(engine::angle(kept, body->transform().rotation()), 0.0f, 1e-4f);
+  controls.steeringrightup();
+  while (scene.engine.time().time() < 14.3) scene.frames(1);
+  controls.steeringleftdown();
+  scene.frames(1);
+  EXPECT_NEAR(engine::angle(body->transform().rotation(), scene.engine.find_with_tag("toL")->transform().rotation()), 0.0f,
+              0.05f)
+      << "from 14.3 s on the full lean comes in the same frame";
 }
 
 TEST(StartSequence, IntroCamerasTakeOneSecondEachThenTheCountdown) {
