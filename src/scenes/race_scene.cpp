@@ -446,7 +446,12 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
     cars.child(k)->get_component<wrongDirection>()->wrongDirectionText = text("wrongDirectionText");
   }
 
-  // The controllers, in the order they must run: the race controller before the start sequence.
+  // The controllers, in the order they must run (behaviours update in creation order): the race
+  // controller first, so that its per-frame time-scale write (1, or the pause value) comes
+  // before the tutorial's hint slow-down (0.04, added with the driving aids at the end of the
+  // build), which therefore holds; the tutorial leaves a paused race alone, and the controller
+  // keeps a jump's 0.6 while the jump camera shows. The start sequence needs the race
+  // controller to exist when it wakes.
   GameObject& control = scene.create("gameplayManager");
   auto& race = control.add_component<gameplayManager>();
   for (size_t i = 0; i < roots.size(); ++i) race.Levels[i] = roots[i];
