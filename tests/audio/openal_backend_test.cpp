@@ -25,7 +25,14 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/input.h"
+#include "engine/physics_world.h"
+#include "engine/tweens.h"
 #include "engine/widgets.h"
+#include "kit/vehicle_controller.h"
+#include "race/gameplay_manager.h"
+#include "scenes/race_scene.h"
+#include "scenes/race_start.h"
 
 namespace {
 
@@ -206,6 +213,56 @@ TEST(OpenAlBackend, ARecordedRaceHasAnEnginePitchThatRisesWithSpeed) {
     previous = crossings;
   }
   EXPECT_GT(zero_crossings(recording, 3 * kRate, 4 * kRate), 3 * zero_crossings(recording, 0, kRate));
+}
+
+TEST(OpenAlBackend, ARealRaceRecordedFromTheCameraHasAnEnginePitchThatRisesWithTheCarsSpeed) {
+  engine::Engine engine;
+  engine::PhysicsWorld physics(engine);
+  engine::Input input(engine);
+  engine::Tweens tweens(engine);
+  engine.log().capture();
+  auto owned = loopback(engine.log());
+  ASSERT_NE(owned, nullptr);
+  OpenAlBackend& backend = *owned;
+  AudioSystem audio(engine, std::move(owned));
+  vortelo::register_race_scene(engine);
+  vortelo::choose_race(engine, 2, 0);
+  engine.scenes().load_now(vortelo::kRaceScene);
+
+  // The intro and the countdown, heard but not kept; then the car leaves the grid on the gas.
+  constexpr double kFrame = 1.0 / 70.0;
+  std::vector<int16_t> recording;
+  auto* race = vortelo::gameplayManager::instance.get();
+  ASSERT_NE(race, nullptr);
+  engine.frame(kFrame);
+  while (!race->HUD->active_self() && engine.time().time() < 20) {
+    engine.frame(kFrame);
+    render(backend, kFrame, recording);
+  }
+  recording.clear();
+  const auto* vehicle = engine.find_with_tag("Player")->get_component<kit::VehicleController>();
+  std::vector<float> speeds;
+  for (int i = 0; i < 4 * 70; ++i) {
+    engine.frame(kFrame);
+    render(backend, kFrame, recording);
+    if (i % 70 == 69) speeds.push_back(vehicle->forward_speed());
+  }
+  const char* wanted = std::getenv("VORTELO_AUDIO_CAPTURE");
+  const std::filesystem::path path = wanted ? std::filesystem::path(wanted)
+                                            : std::filesystem::path(::testing::TempDir()) / "race_engine.wav";
+  std::string error;
+  EXPECT_TRUE(audio_gen::write_wav(path, recording, kRate, 2, error)) << error;
+
+  EXPECT_GT(channel_rms(recording, 0) + channel_rms(recording, 1), 0.02) << "the engine is heard";
+  ASSERT_EQ(speeds.size(), 4u);
+  EXPECT_GT(speeds[3], speeds[0] + 5.0f) << "the car gathers speed";
+  // From the second second on (in the first the loop turns over too slowly to be more than a
+  // murmur), the engine's note rises with the speed, second by second.
+  std::vector<int> crossings;
+  for (int second = 1; second < 4; ++second) crossings.push_back(zero_crossings(recording, second * kRate, (second + 1) * kRate));
+  EXPECT_GT(crossings[1], crossings[0] * 1.2);
+  EXPECT_GT(crossings[2], crossings[1] * 1.2);
+  EXPECT_GT(crossings[2], crossings[0] * 2) << "the pitch follows the speed";
 }
 
 TEST(OpenAlBackend, AOneShotPlaysOutAndItsSourceHearsOfIt) {
