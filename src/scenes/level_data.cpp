@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "scenes/json_fields.h"
+
 namespace vortelo {
 
 using engine::Quat;
@@ -135,84 +137,7 @@ std::string_view force_mode_name(ForceMode mode) {
 
 namespace {
 
-// A problem with one field; parse_level turns it into the message. Thrown only inside this
-// file and always caught by parse_level.
-struct FieldError {
-  std::string path;     // where in the file, "checkpoints[3].size"; empty for the whole file
-  std::string problem;  // what is wrong, "expected 3 numbers"
-};
-
-[[noreturn]] void fail(const std::string& path, std::string problem) {
-  throw FieldError{path, std::move(problem)};
-}
-
-std::string child_path(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
-std::string index_path(const std::string& path, std::size_t index) {
-  return path + "[" + std::to_string(index) + "]";
-}
-
-// The fields of one JSON object: hands out the required fields by name and, at the end,
-// refuses any field nobody asked for (a misspelt optional name would otherwise vanish).
-class Fields {
- public:
-  Fields(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
-    if (!object_.is_object()) fail(path_, "expected an object");
-  }
-
-  // The value of `key` and its path; a missing field is an error.
-  const Json& at(std::string_view key) {
-    const auto found = object_.find(std::string(key));
-    if (found == object_.end()) fail(child_path(path_, key), "missing field");
-    used_.emplace_back(key);
-    return *found;
-  }
-
-  std::string path(std::string_view key) const { return child_path(path_, key); }
-
-  // Refuses fields that were not read.
-  void finish() const {
-    for (const auto& [key, value] : object_.items()) {
-      if (std::find(used_.begin(), used_.end(), key) == used_.end()) fail(child_path(path_, key), "unknown field");
-    }
-  }
-
- private:
-  const Json& object_;             // the object being read
-  std::string path_;               // its path in the file
-  std::vector<std::string> used_;  // the fields read so far
-};
-
-float read_float(const Json& j, const std::string& path) {
-  if (!j.is_number()) fail(path, "expected a number");
-  const double value = j.get<double>();
-  if (!std::isfinite(value) || std::fabs(value) > 1e9) fail(path, "expected a number of sensible size");
-  return static_cast<float>(value);
-}
-
-int read_int(const Json& j, const std::string& path) {
-  if (!j.is_number_integer()) fail(path, "expected a whole number");
-  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-    fail(path, "expected a whole number of sensible size");
-  }
-  const auto value = j.get<std::int64_t>();
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    fail(path, "expected a whole number of sensible size");
-  }
-  return static_cast<int>(value);
-}
-
-std::string read_string(const Json& j, const std::string& path) {
-  if (!j.is_string()) fail(path, "expected a text");
-  return j.get<std::string>();
-}
-
-bool read_bool(const Json& j, const std::string& path) {
-  if (!j.is_boolean()) fail(path, "expected true or false");
-  return j.get<bool>();
-}
+using namespace json_fields;
 
 // `count` numbers in an array.
 std::vector<float> read_numbers(const Json& j, const std::string& path, std::size_t count) {
@@ -266,16 +191,6 @@ std::vector<Vec3> read_points(const Json& j, const std::string& path, std::size_
   points.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) points.push_back(read_vec3(j[i], index_path(path, i)));
   return points;
-}
-
-// Reads every element of an array with `read_one(element, path)`.
-template <typename T, typename ReadOne>
-std::vector<T> read_list(const Json& j, const std::string& path, ReadOne read_one) {
-  if (!j.is_array()) fail(path, "expected a list");
-  std::vector<T> list;
-  list.reserve(j.size());
-  for (std::size_t i = 0; i < j.size(); ++i) list.push_back(read_one(j[i], index_path(path, i)));
-  return list;
 }
 
 Pose read_pose_fields(Fields& f) {

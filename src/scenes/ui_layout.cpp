@@ -22,6 +22,7 @@
 #include "engine/tweens.h"
 #include "kit/hold_button.h"
 #include "kit/pedal_button.h"
+#include "scenes/json_fields.h"
 #include "scenes/level_data.h"
 
 namespace vortelo {
@@ -187,92 +188,10 @@ struct NodeSpec {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// A mistake at one place of the file; thrown only inside this file, always caught by
-// parse_ui_layout.
-struct FieldError {
-  std::string path;     // "HUD/lapText: text.size"
-  std::string problem;  // "expected a whole number"
-};
+using namespace json_fields;
 
-[[noreturn]] void fail(const std::string& path, std::string problem) { throw FieldError{path, std::move(problem)}; }
-
-// Paths read "<node path>: <field>.<field>[i]"; a prefix ending in ": " starts the field part.
-std::string field_path(const std::string& path, std::string_view key) {
-  if (path.empty()) return std::string(key);
-  if (path.size() >= 2 && path.compare(path.size() - 2, 2, ": ") == 0) return path + std::string(key);
-  return path + "." + std::string(key);
-}
-
-std::string index_path(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
-
-// The path without a trailing ": " (for a mistake in the node itself).
-std::string bare(const std::string& path) {
-  if (path.size() >= 2 && path.compare(path.size() - 2, 2, ": ") == 0) return path.substr(0, path.size() - 2);
-  return path;
-}
-
-// The fields of one JSON object: required and optional ones by name; at the end, any field
-// nobody asked for is refused, so a misspelt optional field does not vanish.
-class Fields {
- public:
-  Fields(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
-    if (!object_.is_object()) fail(bare(path_), "expected an object");
-  }
-
-  const Json& at(std::string_view key) {
-    const Json* found = find(key);
-    if (found == nullptr) fail(path(key), "missing field");
-    return *found;
-  }
-  // nullptr when the field is absent.
-  const Json* find(std::string_view key) {
-    const auto it = object_.find(std::string(key));
-    if (it == object_.end()) return nullptr;
-    used_.emplace(key);
-    return &*it;
-  }
-  std::string path(std::string_view key) const { return field_path(path_, key); }
-
-  void finish() const {
-    for (const auto& [key, value] : object_.items()) {
-      if (!used_.contains(key)) fail(path(key), "unknown field");
-    }
-  }
-
- private:
-  const Json& object_;          // the object read
-  std::string path_;            // its place in the file
-  std::set<std::string, std::less<>> used_;  // fields asked for
-};
-
-float read_float(const Json& j, const std::string& path) {
-  if (!j.is_number()) fail(path, "expected a number");
-  const double value = j.get<double>();
-  if (!std::isfinite(value) || std::fabs(value) > 1e6) fail(path, "expected a number of sensible size");
-  return static_cast<float>(value);
-}
-
-int read_int(const Json& j, const std::string& path) {
-  if (!j.is_number_integer()) fail(path, "expected a whole number");
-  if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-    fail(path, "expected a whole number of sensible size");
-  }
-  const auto value = j.get<std::int64_t>();
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    fail(path, "expected a whole number of sensible size");
-  }
-  return static_cast<int>(value);
-}
-
-bool read_bool(const Json& j, const std::string& path) {
-  if (!j.is_boolean()) fail(path, "expected true or false");
-  return j.get<bool>();
-}
-
-std::string read_string(const Json& j, const std::string& path) {
-  if (!j.is_string()) fail(path, "expected a text");
-  return j.get<std::string>();
-}
+// Layout values are canvas pixels, seconds and colours: nothing near a million.
+constexpr double kLayoutLimit = 1e6;
 
 std::string read_name(const Json& j, const std::string& path) {
   std::string s = read_string(j, path);
@@ -282,14 +201,14 @@ std::string read_name(const Json& j, const std::string& path) {
 
 Vec2 read_vec2(const Json& j, const std::string& path) {
   if (!j.is_array() || j.size() != 2) fail(path, "expected 2 numbers");
-  return {read_float(j[0], index_path(path, 0)), read_float(j[1], index_path(path, 1))};
+  return {read_float(j[0], index_path(path, 0), kLayoutLimit), read_float(j[1], index_path(path, 1), kLayoutLimit)};
 }
 
 Color read_color(const Json& j, const std::string& path) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) fail(path, "expected a colour of 3 or 4 numbers");
   float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (size_t i = 0; i < j.size(); ++i) {
-    c[i] = read_float(j[i], index_path(path, i));
+    c[i] = read_float(j[i], index_path(path, i), kLayoutLimit);
     if (c[i] < 0.0f) fail(index_path(path, i), "expected a colour component of 0 or more");
   }
   return {c[0], c[1], c[2], c[3]};
@@ -352,15 +271,6 @@ constexpr std::pair<std::string_view, engine::TweenProperty> kTweenKinds[] = {
     {"fade", engine::TweenProperty::Fade},
     {"color", engine::TweenProperty::Color},
 };
-
-// A list field: an array whose elements `read` turns into values.
-template <class T, class Read>
-std::vector<T> read_list(const Json& j, const std::string& path, Read read) {
-  if (!j.is_array()) fail(path, "expected a list");
-  std::vector<T> out;
-  for (size_t i = 0; i < j.size(); ++i) out.push_back(read(j[i], index_path(path, i)));
-  return out;
-}
 
 BindingSpec read_binding(const Json& j, const std::string& path) {
   Fields f(j, path);
@@ -425,7 +335,7 @@ ImageSpec read_image(const Json& j, const std::string& path) {
   if (const Json* v = f.find("color")) i.color = read_color(*v, f.path("color"));
   if (const Json* v = f.find("fill")) i.fill = read_choice(*v, f.path("fill"), kFills);
   if (const Json* v = f.find("amount")) {
-    i.amount = read_float(*v, f.path("amount"));
+    i.amount = read_float(*v, f.path("amount"), kLayoutLimit);
     if (i.amount < 0.0f || i.amount > 1.0f) fail(f.path("amount"), "expected a fill amount from 0 to 1");
   }
   if (const Json* v = f.find("raycast")) i.raycast = read_bool(*v, f.path("raycast"));
@@ -457,9 +367,9 @@ ButtonSpec read_button(const Json& j, const std::string& path) {
 SliderSpec read_slider(const Json& j, const std::string& path) {
   Fields f(j, path);
   SliderSpec s;
-  if (const Json* v = f.find("min")) s.min = read_float(*v, f.path("min"));
-  if (const Json* v = f.find("max")) s.max = read_float(*v, f.path("max"));
-  if (const Json* v = f.find("value")) s.value = read_float(*v, f.path("value"));
+  if (const Json* v = f.find("min")) s.min = read_float(*v, f.path("min"), kLayoutLimit);
+  if (const Json* v = f.find("max")) s.max = read_float(*v, f.path("max"), kLayoutLimit);
+  if (const Json* v = f.find("value")) s.value = read_float(*v, f.path("value"), kLayoutLimit);
   if (const Json* v = f.find("whole_numbers")) s.whole_numbers = read_bool(*v, f.path("whole_numbers"));
   if (const Json* v = f.find("direction")) s.direction = read_choice(*v, f.path("direction"), kDirections);
   if (const Json* v = f.find("interactable")) s.interactable = read_bool(*v, f.path("interactable"));
@@ -479,8 +389,8 @@ HoldSpec read_hold(const Json& j, const std::string& path, bool pedal) {
     h.key = read_choice(*v, f.path("key"), kKeys);
   }
   if (pedal) {
-    if (const Json* v = f.find("press_rate")) h.press_rate = read_float(*v, f.path("press_rate"));
-    if (const Json* v = f.find("release_rate")) h.release_rate = read_float(*v, f.path("release_rate"));
+    if (const Json* v = f.find("press_rate")) h.press_rate = read_float(*v, f.path("press_rate"), kLayoutLimit);
+    if (const Json* v = f.find("release_rate")) h.release_rate = read_float(*v, f.path("release_rate"), kLayoutLimit);
     if (h.press_rate <= 0.0f) fail(f.path("press_rate"), "expected a rate above 0");
     if (h.release_rate <= 0.0f) fail(f.path("release_rate"), "expected a rate above 0");
   }
@@ -491,7 +401,7 @@ HoldSpec read_hold(const Json& j, const std::string& path, bool pedal) {
 EventSpec read_event(const Json& j, const std::string& path) {
   Fields f(j, path);
   EventSpec e;
-  e.time = read_float(f.at("time"), f.path("time"));
+  e.time = read_float(f.at("time"), f.path("time"), kLayoutLimit);
   if (e.time < 0.0f) fail(f.path("time"), "expected a time of 0 or more");
   e.binding.target = read_name(f.at("target"), f.path("target"));
   e.binding.op = read_name(f.at("op"), f.path("op"));
@@ -505,7 +415,7 @@ StateSpec read_state(const Json& j, const std::string& path) {
   StateSpec s;
   s.name = read_name(f.at("name"), f.path("name"));
   if (const Json* v = f.find("length")) {
-    s.length = read_float(*v, f.path("length"));
+    s.length = read_float(*v, f.path("length"), kLayoutLimit);
     if (s.length <= 0.0f) fail(f.path("length"), "expected a length above 0");
   }
   if (const Json* v = f.find("loop")) s.loop = read_bool(*v, f.path("loop"));
@@ -519,7 +429,7 @@ AnimatorSpec read_animator(const Json& j, const std::string& path) {
   AnimatorSpec a;
   if (const Json* v = f.find("enabled")) a.enabled = read_bool(*v, f.path("enabled"));
   if (const Json* v = f.find("unscaled")) a.unscaled = read_bool(*v, f.path("unscaled"));
-  if (const Json* v = f.find("speed")) a.speed = read_float(*v, f.path("speed"));
+  if (const Json* v = f.find("speed")) a.speed = read_float(*v, f.path("speed"), kLayoutLimit);
   a.states = read_list<StateSpec>(f.at("states"), f.path("states"), read_state);
   f.finish();
   return a;
@@ -539,7 +449,7 @@ TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& nod
     case engine::TweenProperty::Scale: {
       auto scale_of = [&](const Json& v, const std::string& p) {
         if (v.is_number()) {
-          const float k = read_float(v, p);
+          const float k = read_float(v, p, kLayoutLimit);
           return engine::Vec3{k, k, 1.0f};
         }
         const Vec2 xy = read_vec2(v, p);
@@ -553,8 +463,8 @@ TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& nod
     case engine::TweenProperty::Fade:
       s.from_alpha = 0.0f;
       s.to_alpha = 1.0f;
-      if (const Json* v = f.find("from")) s.from_alpha = read_float(*v, f.path("from"));
-      if (const Json* v = f.find("to")) s.to_alpha = read_float(*v, f.path("to"));
+      if (const Json* v = f.find("from")) s.from_alpha = read_float(*v, f.path("from"), kLayoutLimit);
+      if (const Json* v = f.find("to")) s.to_alpha = read_float(*v, f.path("to"), kLayoutLimit);
       break;
     case engine::TweenProperty::Color:
       s.from_color = read_color(f.at("from"), f.path("from"));
@@ -562,11 +472,11 @@ TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& nod
       break;
   }
   if (const Json* v = f.find("duration")) {
-    s.duration = read_float(*v, f.path("duration"));
+    s.duration = read_float(*v, f.path("duration"), kLayoutLimit);
     if (s.duration < 0.0f) fail(f.path("duration"), "expected a duration of 0 or more");
   }
   if (const Json* v = f.find("delay")) {
-    s.delay = read_float(*v, f.path("delay"));
+    s.delay = read_float(*v, f.path("delay"), kLayoutLimit);
     if (s.delay < 0.0f) fail(f.path("delay"), "expected a delay of 0 or more");
   }
   if (const Json* v = f.find("ease")) s.ease = read_choice(*v, f.path("ease"), kEases);
@@ -626,7 +536,7 @@ class Reader {
                                       [&](const Json& t, const std::string& p) { return read_tween(t, p, n); });
     }
     if (const Json* v = f.find("hide_after")) {
-      n.hide_after = read_float(*v, f.path("hide_after"));
+      n.hide_after = read_float(*v, f.path("hide_after"), kLayoutLimit);
       if (*n.hide_after <= 0.0f) fail(f.path("hide_after"), "expected a time above 0");
     }
     if (n.slider && (n.button || n.hold)) fail(f.path("slider"), "a node is a slider or a button, not both");
