@@ -74,26 +74,26 @@ struct Pcm {
 
 // Decodes a wave file with SDL; nullopt, with `problem` set, when it cannot be played.
 std::optional<Pcm> decode_wav(const std::filesystem::path& path, std::string& problem) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr) {
+  if (SDL_LoadWAV(path.c_str(), &wav_format, &data, &length) == nullptr) {
     problem = SDL_GetError();
     return std::nullopt;
   }
   const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, SDL_FreeWAV);
-  if (spec.channels < 1 || spec.channels > 2) {
+  if (wav_format.channels < 1 || wav_format.channels > 2) {
     problem = "only mono and stereo clips can be played";
     return std::nullopt;
   }
   // Any other sample format (8-bit, 32-bit, float) is turned into 16-bit by SDL.
   SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&convert, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, wav_format.channels, wav_format.freq) < 0) {
     problem = SDL_GetError();
     return std::nullopt;
   }
   Pcm pcm{std::vector<Uint8>(static_cast<size_t>(length) * static_cast<size_t>(std::max(convert.len_mult, 1))),
-          spec.channels, spec.freq};
+          wav_format.channels, wav_format.freq};
   std::copy(data, data + length, pcm.bytes.begin());
   size_t bytes = length;
   if (convert.needed) {

@@ -108,8 +108,8 @@ const Tweens::Entry* Tweens::find(TweenId id) const {
   return nullptr;
 }
 
-const TweenSpec* Tweens::spec_of(const Entry& e) const {
-  if (e.declared) return &e.declared->spec;
+const TweenSettings* Tweens::settings_of(const Entry& e) const {
+  if (e.declared) return &e.declared->settings;
   if (e.moved) return &e.code_spec;
   return nullptr;
 }
@@ -165,9 +165,9 @@ TweenId Tweens::id_of(const Tween& tween) const {
 }
 
 void Tweens::start(Entry& e) {
-  const TweenSpec* spec = spec_of(e);
-  if (spec == nullptr) return;
-  e.delay_left = std::max(0.0f, spec->delay);
+  const TweenSettings* settings = settings_of(e);
+  if (settings == nullptr) return;
+  e.delay_left = std::max(0.0f, settings->delay);
   e.position = 0.0f;
   e.backwards = false;
   e.rewinding = false;
@@ -178,7 +178,7 @@ void Tweens::start(Entry& e) {
 }
 
 void Tweens::rewind(Entry& e, bool smooth) {
-  if (spec_of(e) == nullptr) return;
+  if (settings_of(e) == nullptr) return;
   e.delay_left = 0.0f;
   if (smooth && e.position > 0.0f) {
     e.backwards = true;
@@ -205,8 +205,8 @@ void Tweens::on_update(Engine& engine) {
 }
 
 bool Tweens::advance(Entry& e, float dt) {
-  const TweenSpec* spec = spec_of(e);
-  if (spec == nullptr || target_of(e) == nullptr) return false;  // its object is gone
+  const TweenSettings* settings = settings_of(e);
+  if (settings == nullptr || target_of(e) == nullptr) return false;  // its object is gone
   if (!e.playing) return true;
   if (e.delay_left > 0.0f) {
     e.delay_left -= dt;
@@ -219,7 +219,7 @@ bool Tweens::advance(Entry& e, float dt) {
     e.code_spec.from_position = e.moved->anchored_position;
     e.captured = true;
   }
-  const float d = std::max(spec->duration, kShortestDuration);
+  const float d = std::max(settings->duration, kShortestDuration);
 
   if (e.rewinding) {
     e.position = std::max(0.0f, e.position - dt);
@@ -232,7 +232,7 @@ bool Tweens::advance(Entry& e, float dt) {
     return true;
   }
 
-  switch (spec->loop) {
+  switch (settings->loop) {
     case TweenLoop::Once:
       e.position = std::min(d, e.position + dt);
       apply(e);
@@ -258,28 +258,28 @@ bool Tweens::advance(Entry& e, float dt) {
 }
 
 void Tweens::apply(Entry& e) {
-  const TweenSpec* spec = spec_of(e);
+  const TweenSettings* settings = settings_of(e);
   GameObject* object = target_of(e);
-  if (spec == nullptr || object == nullptr) return;
+  if (settings == nullptr || object == nullptr) return;
   if (e.moved && !e.captured) return;  // a move from code not begun yet has no start to show
-  const float d = std::max(spec->duration, kShortestDuration);
-  const float f = evaluate(spec->ease, e.position / d);
-  switch (spec->property) {
+  const float d = std::max(settings->duration, kShortestDuration);
+  const float f = evaluate(settings->ease, e.position / d);
+  switch (settings->property) {
     case TweenProperty::AnchoredPosition:
       if (auto* rt = object->get_component<RectTransform>()) {
-        rt->anchored_position = spec->from_position + (spec->to_position - spec->from_position) * f;
+        rt->anchored_position = settings->from_position + (settings->to_position - settings->from_position) * f;
       }
       break;
     case TweenProperty::Scale:
-      object->transform().set_local_scale(spec->from_scale + (spec->to_scale - spec->from_scale) * f);
+      object->transform().set_local_scale(settings->from_scale + (settings->to_scale - settings->from_scale) * f);
       break;
     case TweenProperty::Fade:
       for (Graphic* g : object->get_components<Graphic>()) {
-        g->color.a = spec->from_alpha + (spec->to_alpha - spec->from_alpha) * f;
+        g->color.a = settings->from_alpha + (settings->to_alpha - settings->from_alpha) * f;
       }
       break;
     case TweenProperty::Color:
-      for (Graphic* g : object->get_components<Graphic>()) g->color = lerp_unclamped(spec->from_color, spec->to_color, f);
+      for (Graphic* g : object->get_components<Graphic>()) g->color = lerp_unclamped(settings->from_color, settings->to_color, f);
       break;
   }
 }

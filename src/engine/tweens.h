@@ -59,7 +59,7 @@ enum class TweenLoop {
 };
 
 // The description of one tween: from where to where, how long, how.
-struct TweenSpec {
+struct TweenSettings {
   TweenProperty property = TweenProperty::AnchoredPosition;  // what changes
   Vec2 from_position;                  // AnchoredPosition: start
   Vec2 to_position;                    // AnchoredPosition: end
@@ -79,7 +79,7 @@ struct TweenSpec {
 // it exists and plays from its start each time it is enabled (when play_on_enable is set).
 class Tween : public Component {
  public:
-  TweenSpec spec;               // what it animates, on its own object
+  TweenSettings settings;               // what it animates, on its own object
   bool play_on_enable = true;   // (re)start whenever it becomes enabled on a shown object
 
  protected:
@@ -140,7 +140,7 @@ class Tweens final : public EngineSystem {
     TweenId id;                   // how callers name it
     Handle<Tween> declared;       // the scene's tween; empty for a move made from code
     Handle<RectTransform> moved;  // a move made from code: what it moves
-    TweenSpec code_spec;          // a move made from code: what it does (its start once captured)
+    TweenSettings code_spec;          // a move made from code: what it does (its start once captured)
     bool captured = false;        // a move made from code has read where it starts
     bool ends_itself = false;     // leaves the registry at its end (moves made from code)
     float delay_left = 0.0f;      // real seconds before it moves
@@ -155,7 +155,7 @@ class Tweens final : public EngineSystem {
   Entry* find(TweenId id);
   const Entry* find(TweenId id) const;
   // The description in force, or nullptr when its owner is gone.
-  const TweenSpec* spec_of(const Entry& e) const;
+  const TweenSettings* settings_of(const Entry& e) const;
   GameObject* target_of(const Entry& e) const;
   void start(Entry& e);
   void rewind(Entry& e, bool smooth);

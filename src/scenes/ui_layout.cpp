@@ -161,7 +161,7 @@ struct AnimatorSpec {
 };
 
 struct TweenDecl {
-  engine::TweenSpec spec;     // what it animates
+  engine::TweenSettings settings;     // what it animates
   bool play_on_enable = true;  // restarts each time the node is shown
 };
 
@@ -438,7 +438,7 @@ AnimatorSpec read_animator(const Json& j, const std::string& path) {
 TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& node) {
   Fields f(j, path);
   TweenDecl t;
-  engine::TweenSpec& s = t.spec;
+  engine::TweenSettings& s = t.settings;
   s.property = read_choice(f.at("kind"), f.path("kind"), kTweenKinds);
   switch (s.property) {
     case engine::TweenProperty::AnchoredPosition:
@@ -688,7 +688,7 @@ class Builder {
     if (n.animator) build_animator(*n.animator, o, n.path);
     for (const TweenDecl& t : n.tweens) {
       auto& tween = o.add_component<engine::Tween>();
-      tween.spec = t.spec;
+      tween.settings = t.settings;
       tween.play_on_enable = t.play_on_enable;
     }
     if (n.hide_after) o.add_component<UiAutoHide>().seconds = *n.hide_after;

@@ -24,11 +24,11 @@ struct Fixture {
     panel.set_active(shown);
     panel.add_component<engine::RectTransform>();
     auto& tween = panel.add_component<engine::Tween>();
-    tween.spec.property = engine::TweenProperty::AnchoredPosition;
-    tween.spec.from_position = {0, -720};
-    tween.spec.to_position = {0, 0};
-    tween.spec.duration = duration;
-    tween.spec.delay = delay;
+    tween.settings.property = engine::TweenProperty::AnchoredPosition;
+    tween.settings.from_position = {0, -720};
+    tween.settings.to_position = {0, 0};
+    tween.settings.duration = duration;
+    tween.settings.delay = delay;
     return tween;
   }
   static float y_of(const engine::Tween& tween) {
@@ -211,16 +211,16 @@ TEST(Tweens, ScaleFadeAndColourReachTheirEnds) {
   popup.set_active(false);  // set up hidden, as a scene build does, so nothing plays half-wired
   auto& image = popup.add_component<engine::Image>();
   auto& pop = popup.add_component<engine::Tween>();
-  pop.spec.property = engine::TweenProperty::Scale;
-  pop.spec.from_scale = {0, 0, 1};
-  pop.spec.to_scale = {1, 1, 1};
-  pop.spec.ease = engine::Ease::OutBack;
-  pop.spec.duration = 0.3f;
+  pop.settings.property = engine::TweenProperty::Scale;
+  pop.settings.from_scale = {0, 0, 1};
+  pop.settings.to_scale = {1, 1, 1};
+  pop.settings.ease = engine::Ease::OutBack;
+  pop.settings.duration = 0.3f;
   auto& fade = popup.add_component<engine::Tween>();
-  fade.spec.property = engine::TweenProperty::Fade;
-  fade.spec.from_alpha = 0.0f;
-  fade.spec.to_alpha = 0.8f;
-  fade.spec.duration = 0.3f;
+  fade.settings.property = engine::TweenProperty::Fade;
+  fade.settings.from_alpha = 0.0f;
+  fade.settings.to_alpha = 0.8f;
+  fade.settings.duration = 0.3f;
   popup.set_active(true);
   EXPECT_EQ(popup.transform().local_scale(), (engine::Vec3{0, 0, 1}));
   EXPECT_EQ(image.color.a, 0.0f);
@@ -231,10 +231,10 @@ TEST(Tweens, ScaleFadeAndColourReachTheirEnds) {
 
   auto& tint = popup.add_component<engine::Tween>();
   tint.play_on_enable = false;
-  tint.spec.property = engine::TweenProperty::Color;
-  tint.spec.from_color = engine::Color::white();
-  tint.spec.to_color = engine::Color::yellow();
-  tint.spec.duration = 0.2f;
+  tint.settings.property = engine::TweenProperty::Color;
+  tint.settings.from_color = engine::Color::white();
+  tint.settings.to_color = engine::Color::yellow();
+  tint.settings.duration = 0.2f;
   f.tweens.restart(tint);
   f.run(0.25);
   EXPECT_TRUE(engine::nearly_equal(image.color, engine::Color::yellow()));
@@ -244,12 +244,12 @@ TEST(Tweens, LoopsKeepGoing) {
   Fixture f;
   auto& pulse = f.engine.active_scene().create("pulse");
   auto& tween = pulse.add_component<engine::Tween>();
-  tween.spec.property = engine::TweenProperty::Scale;
-  tween.spec.from_scale = {1, 1, 1};
-  tween.spec.to_scale = {2, 2, 1};
-  tween.spec.ease = engine::Ease::Linear;
-  tween.spec.duration = 0.5f;
-  tween.spec.loop = engine::TweenLoop::Yoyo;
+  tween.settings.property = engine::TweenProperty::Scale;
+  tween.settings.from_scale = {1, 1, 1};
+  tween.settings.to_scale = {2, 2, 1};
+  tween.settings.ease = engine::Ease::Linear;
+  tween.settings.duration = 0.5f;
+  tween.settings.loop = engine::TweenLoop::Yoyo;
   f.run(0.75);  // half way back
   EXPECT_NEAR(pulse.transform().local_scale().x, 1.5f, 0.02f);
   f.run(0.5);  // half way out again

@@ -147,8 +147,8 @@ TEST(UiLayout, ASmallLayoutBuildsItsTreeComponentsAndFlags) {
   EXPECT_EQ(go->on_press.size(), 1u);
   EXPECT_FALSE(go->on_click[0].target) << "no target until the bindings are resolved";
   EXPECT_EQ(panel.get_components<engine::Tween>().size(), 2u);
-  EXPECT_EQ(panel.get_components<engine::Tween>()[0]->spec.to_position, (Vec2{0, -20})) << "a slide ends at the rect's place";
-  EXPECT_FLOAT_EQ(panel.get_components<engine::Tween>()[1]->spec.from_alpha, 0.2f);
+  EXPECT_EQ(panel.get_components<engine::Tween>()[0]->settings.to_position, (Vec2{0, -20})) << "a slide ends at the rect's place";
+  EXPECT_FLOAT_EQ(panel.get_components<engine::Tween>()[1]->settings.from_alpha, 0.2f);
 
   auto* nitro = layout.component<kit::HoldButton>("Nitro");
   ASSERT_NE(nitro, nullptr);
