@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -8,7 +9,7 @@ namespace vortelo::app {
 const std::string_view kUsage =
     "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
-    "               [--level L] [--car K] [--demo]\n"
+    "               [--level L] [--car K] [--demo] [--press NAME@S]...\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
@@ -25,6 +26,8 @@ const std::string_view kUsage =
     "  --level L          race level L, 1 to 21 (default 2)\n"
     "  --car K            race with car K, 0 to 7 (default 0)\n"
     "  --demo             with a window: the demo scene instead of a race\n"
+    "  --press NAME@S     with a window: tap the button on the object NAME after S seconds\n"
+    "                     (may be given more than once)\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (otherwise it stands still)\n"
     "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n";
@@ -53,6 +56,11 @@ bool parse_size(std::string_view text, int& width, int& height) {
 }
 
 }  // namespace
+
+long TimedPress::frame() const {
+  // The frame that starts at S seconds; a tap at 0 s lands in the first frame.
+  return std::max(1L, static_cast<long>(std::llround(seconds * kFramesPerSecond)));
+}
 
 std::optional<long> Options::frame_limit() const {
   if (frames) return frames;
@@ -127,6 +135,16 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       if (!parse_number(*v, f) || !(f > 0.0 && f <= 1.0)) return wrong(*v, "a fraction above 0 and at most 1");
       options.autopilot_speed = static_cast<float>(f);
       options.autopilot = true;
+    } else if (arg == "--press") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      const size_t at = v->rfind('@');
+      double seconds = 0.0;
+      if (at == std::string_view::npos || at == 0 || !parse_number(v->substr(at + 1), seconds) ||
+          !(seconds >= 0.0) || seconds > 1e6) {
+        return wrong(*v, "a button and a time such as pauseBtn@8");
+      }
+      options.presses.push_back({std::string(v->substr(0, at)), seconds});
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--size") {
@@ -148,6 +166,13 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.demo && options.race_asked) {
     error = "--demo shows the demo scene, not a race; leave out --level and --car";
+    return std::nullopt;
+  }
+  // Taps are given in any order and happen in time order.
+  std::stable_sort(options.presses.begin(), options.presses.end(),
+                   [](const TimedPress& a, const TimedPress& b) { return a.seconds < b.seconds; });
+  if (options.headless && !options.presses.empty()) {
+    error = "--press taps buttons in the window; leave out --headless";
     return std::nullopt;
   }
   if (options.headless && options.screenshot) {

@@ -5,8 +5,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vortelo::app {
+
+// A tap on a named button at a moment of the run, as a test or a bug report scripts it.
+struct TimedPress {
+  std::string name;      // the object whose button is tapped
+  double seconds = 0.0;  // when, in seconds of the run at 70 frames per second
+  // The frame (counted from 1) whose input step takes the tap.
+  long frame() const;
+};
 
 struct Options {
   bool headless = false;                 // --headless: no window, the fixed 1/70 s frame
@@ -24,6 +33,7 @@ struct Options {
   std::optional<int> race;               // --race: headless, play one whole race of this level
   bool autopilot = false;                // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed
+  std::vector<TimedPress> presses;       // --press NAME@S: buttons tapped during a window run, in time order
   bool race_asked = false;               // --level or --car was given
   bool help = false;                     // --help: print the usage and stop
 

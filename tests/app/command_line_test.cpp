@@ -52,7 +52,10 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
                        Case{"--frames 5 --after 1", "--frames and --after both say how long to run; give one"},
                        Case{"--size 1280", "--size takes a size such as 1280x720, not '1280'"},
                        Case{"--size 10x10", "--size takes a size such as 1280x720, not '10x10'"},
-                       Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"}}) {
+                       Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"},
+                       Case{"--press pauseBtn", "--press takes a button and a time such as pauseBtn@8, not 'pauseBtn'"},
+                       Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
+                       Case{"--headless --press pauseBtn@8", "--press taps buttons in the window; leave out --headless"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;

@@ -112,6 +112,7 @@ int run_desktop(const Options& options) {
   const std::optional<long> limit = screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
   long frames = 0;
   int status = 0;
+  size_t next_press = 0;  // the first of options.presses not yet fed
   Clock::time_point last = Clock::now();
   for (bool running = !limit || *limit > 0; running;) {
     const Clock::time_point frame_start = Clock::now();
@@ -128,6 +129,10 @@ int run_desktop(const Options& options) {
     if (!running) break;
 
     if (!screenshot) window->set_vsync(engine.time().vsync_count());
+    // Scripted taps go in before the frame whose input step takes them.
+    for (; next_press < options.presses.size() && options.presses[next_press].frame() <= frames + 1; ++next_press) {
+      input.press(options.presses[next_press].name);
+    }
     const double real_seconds = screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
     engine.frame(real_seconds);

@@ -1,0 +1,139 @@
+// A race in the window, as a player sees it: after the intro and the countdown the race is on
+// and the HUD shows the lap panel; a tap on the pause button brings the pause panel up over a
+// dimmed world. The pictures are the game binary's own screenshots; they stay under the test's
+// working folder (the build folder), race_screenshots/, for a person to look at.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+
+#include "render/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exit_code;       // the process's exit status
+  std::string output;  // standard output and standard error together
+};
+
+GameRun run_game(const std::string& arguments) {
+  const std::string command = std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+  GameRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+using Pixel = render::Picture::Pixel;
+
+// Pixels in the box [x0, x1) x [y0, y1) (rows from the top) for which `match` holds.
+int count(const render::Picture& picture, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& match) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += match(picture.at(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+bool white(Pixel p) { return p.r > 215 && p.g > 215 && p.b > 215; }
+// The interface's amber accent (1.00, 0.71, 0.00).
+bool amber(Pixel p) { return p.r > 200 && p.g > 140 && p.g < 210 && p.b < 70; }
+// The slate-blue panel colour, whatever lies behind its slight transparency.
+bool panel(Pixel p) { return p.r < 60 && p.g < 70 && p.b < 90 && p.b >= p.r; }
+
+class RaceWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no display; scripts/test runs the window tests under xvfb-run -a";
+    }
+    dir_ = fs::temp_directory_path() / ("vortelo-race-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The screenshot of level 2 after `arguments`, read back; fails the test when there is none.
+  std::optional<render::Picture> shoot(const std::string& name, const std::string& arguments) {
+    fs::create_directories(kShots);
+    const fs::path shot = kShots / name;
+    const GameRun run = run_game("--level 2 " + arguments + " --screenshot " + shot.string() + " --data-dir " +
+                                 (dir_ / "data").string());
+    if (run.output.find("no display") != std::string::npos) return std::nullopt;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("wrote " + shot.string() + " (1280x720)"), std::string::npos) << run.output;
+    std::string error;
+    auto picture = render::read_png(shot, error);
+    EXPECT_TRUE(picture) << error;
+    if (picture) {
+      EXPECT_EQ(picture->width, 1280);
+      EXPECT_EQ(picture->height, 720);
+    }
+    return picture;
+  }
+
+  inline static const fs::path kShots = "race_screenshots";  // where the pictures are kept
+  fs::path dir_;  // data folder of this test
+};
+
+TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheWorldAndTheLapPanel) {
+  const auto picture = shoot("race.png", "--after 9");
+  ASSERT_TRUE(picture);
+
+  // A real picture: the world fills the middle with many colours, not one flat clear colour.
+  const Pixel first = picture->at(0, 360);
+  const int differing = count(*picture, 0, 140, 1280, 380, [&](Pixel p) {
+    return std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 40;
+  });
+  EXPECT_GT(differing, 20000) << "road, grass and cars in the view";
+
+  // The lap panel at the top centre (220 x 100, 20 px from the top): its amber caption above
+  // the white lap count, on the dark panel.
+  EXPECT_GT(count(*picture, 540, 24, 740, 56, amber), 150) << "the lap caption";
+  EXPECT_GT(count(*picture, 560, 58, 720, 116, white), 250) << "the lap count";
+  EXPECT_GT(count(*picture, 532, 22, 748, 118, panel), 8000) << "the lap panel behind them";
+  // No pause panel yet: the middle of the screen is the world, not the pause card.
+  EXPECT_LT(count(*picture, 300, 200, 980, 360, panel), 50000);
+}
+
+TEST_F(RaceWindow, ThePauseButtonBringsUpThePausePanelOverADimmedWorld) {
+  const auto race = shoot("race-before-pause.png", "--after 9");
+  const auto paused = shoot("pause.png", "--press pauseBtn@8 --after 9");
+  ASSERT_TRUE(race && paused);
+
+  // The pause card (760 x 540, centred) covers the middle: mostly dark slate, with its white
+  // title at the top.
+  EXPECT_GT(count(*paused, 270, 95, 1010, 625, [](Pixel p) { return p.r < 90 && p.g < 100 && p.b < 120; }), 300000)
+      << "the pause card";
+  EXPECT_GT(count(*paused, 480, 110, 800, 180, white), 2500) << "the pause title";
+  // The resume button's green face between home and retry.
+  const Pixel resume = paused->at(560, 410);
+  EXPECT_GT(resume.g, 150) << "the resume button";
+  EXPECT_GT(resume.g, resume.r + 60);
+  EXPECT_GT(resume.g, resume.b + 30);
+
+  // Outside the card the world is dimmed by the pause panel's veil.
+  auto brightness = [](const render::Picture& p) {
+    long sum = 0;
+    for (int y = 650; y < 720; ++y) {
+      for (int x = 0; x < 250; ++x) sum += p.at(x, y).r + p.at(x, y).g + p.at(x, y).b;
+    }
+    return sum;
+  };
+  EXPECT_LT(brightness(*paused) * 10, brightness(*race) * 7) << "the world behind the pause panel is dimmed";
+}
+
+}  // namespace
