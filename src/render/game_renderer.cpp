@@ -1,7 +1,9 @@
 #include "render/game_renderer.h"
 
 #include "engine/engine.h"
+#include "engine/screen_capture.h"
 #include "render/interface_renderer.h"
+#include "render/picture.h"
 #include "render/scene_renderer.h"
 #include "render/text.h"
 #include "render/textures.h"
@@ -28,7 +30,18 @@ void GameRenderer::on_render(engine::Engine& engine) {
   const PixelSize size = window_.drawable_size();
   scene_->draw(engine, size);
   interface_->draw(engine, size);
+  capture_if_asked(engine, size);
   ++frames_;
+}
+
+void GameRenderer::capture_if_asked(engine::Engine& engine, PixelSize size) {
+  engine::ScreenCapture* capture = engine::ScreenCapture::of(engine);
+  if (capture == nullptr || !capture->wanted()) return;
+  // The whole frame is drawn (world and interface) and not yet swapped: what the player sees.
+  std::string error;
+  const std::optional<std::filesystem::path> path = capture->target(error);
+  const bool ok = path && write_png(read_framebuffer(size.width, size.height), *path, error);
+  capture->deliver(ok, path.value_or(std::filesystem::path()), error, size.width, size.height);
 }
 
 }  // namespace render

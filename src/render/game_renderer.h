@@ -1,7 +1,8 @@
 #pragma once
 // The renderer as an engine system: at the render step of every frame it draws the 3D world
 // from the camera in charge and the interface over it into the window's back buffer. It only
-// reads engine state; showing the frame (the swap) is the front end's.
+// reads engine state; showing the frame (the swap) is the front end's. When the engine has a
+// ScreenCapture with a request waiting, the drawn frame is read back and written as its PNG.
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/system.h"
+#include "render/window.h"
 
 namespace render {
 
@@ -43,6 +45,9 @@ class GameRenderer final : public engine::EngineSystem {
   long frames_drawn() const { return frames_; }
 
  private:
+  // Answers the engine's screen capture requests with the frame just drawn.
+  void capture_if_asked(engine::Engine& engine, PixelSize size);
+
   Window& window_;                                 // where it draws
   std::unique_ptr<TextRenderer> text_;             // fonts and glyphs
   std::unique_ptr<TextureStore> textures_;         // pictures by name

@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/physics_world.h"
 #include "engine/pref_store.h"
+#include "engine/screen_capture.h"
 #include "engine/tweens.h"
 #include "render/game_renderer.h"
 #include "scenes/race_scene.h"
@@ -77,6 +78,8 @@ int run_desktop(const Options& options) {
   engine.time().set_target_frame_rate(70);
   engine::Input input(engine);
   engine::Tweens tweens(engine);
+  // Pictures of the screen for sharing, answered by the renderer.
+  engine::ScreenCapture capture(engine, engine::resolve_cache_dir());
   render::GameRenderer renderer(*window, {.font = options.font, .pictures = std::string(VORTELO_ASSET_DIR) + "/art"});
   if (!renderer.error().empty()) {
     std::fprintf(stderr, "vortelo: the graphics driver cannot draw the game (%s)\n", renderer.error().c_str());
