@@ -3,6 +3,8 @@
 // slate-blue panels and an amber accent. Everything the front end draws without art of its own
 // takes its colours from here, so the pieces look like one game.
 
+#include <string_view>
+
 #include "engine/widgets.h"
 
 namespace render::palette {
@@ -17,6 +19,44 @@ inline constexpr Color kSunLight{0.74f, 0.70f, 0.62f, 1.0f};    // warm direct l
 inline constexpr Color kSkyLight{0.46f, 0.50f, 0.60f, 1.0f};    // cool light from above
 inline constexpr Color kBounceLight{0.30f, 0.29f, 0.25f, 1.0f}; // light thrown up by the ground
 inline constexpr Color kAsphalt{0.29f, 0.31f, 0.34f, 1.0f};     // roads
+
+// --- the skies: one per level group, named by the sky materials the race sets ---
+
+// How a sky looks and lights the world under it.
+struct Sky {
+  Color zenith;        // straight up
+  Color horizon;       // at the horizon; distant things fade to it
+  Color glow;          // added around the sun's direction
+  Color sun_light;     // direct light
+  Color sky_light;     // light from above
+  Color bounce_light;  // light thrown up by the ground
+  float stars = 0.0f;  // brightness of the stars, 0 for a day sky
+};
+
+// The clear afternoon: the sky when the scene names none.
+inline constexpr Sky kDaySky{kSkyZenith, kSkyHorizon, {0.20f, 0.18f, 0.12f, 1.0f}, kSunLight, kSkyLight, kBounceLight};
+// Levels 1-6: a fresh green morning, the bluest sky.
+inline constexpr Sky kMeadowSky{{0.18f, 0.45f, 0.88f, 1.0f}, {0.76f, 0.89f, 0.97f, 1.0f}, {0.22f, 0.22f, 0.14f, 1.0f},
+                                {0.78f, 0.76f, 0.66f, 1.0f}, {0.46f, 0.53f, 0.62f, 1.0f}, {0.30f, 0.31f, 0.24f, 1.0f}};
+// Levels 7-11: a hot hazy noon, a sandy horizon.
+inline constexpr Sky kDesertSky{{0.33f, 0.55f, 0.80f, 1.0f}, {0.93f, 0.83f, 0.66f, 1.0f}, {0.30f, 0.22f, 0.08f, 1.0f},
+                                {0.88f, 0.77f, 0.58f, 1.0f}, {0.52f, 0.50f, 0.48f, 1.0f}, {0.40f, 0.33f, 0.24f, 1.0f}};
+// Levels 12-16: the sun going down, violet above an orange horizon.
+inline constexpr Sky kDuskSky{{0.22f, 0.20f, 0.45f, 1.0f}, {0.96f, 0.58f, 0.36f, 1.0f}, {0.45f, 0.22f, 0.05f, 1.0f},
+                              {0.86f, 0.56f, 0.38f, 1.0f}, {0.38f, 0.36f, 0.50f, 1.0f}, {0.30f, 0.22f, 0.22f, 1.0f}};
+// Levels 17-21: a clear night under the moon, bright enough to race in.
+inline constexpr Sky kNightSky{{0.02f, 0.04f, 0.12f, 1.0f}, {0.13f, 0.19f, 0.33f, 1.0f}, {0.06f, 0.08f, 0.12f, 1.0f},
+                               {0.36f, 0.42f, 0.58f, 1.0f}, {0.30f, 0.34f, 0.48f, 1.0f}, {0.12f, 0.12f, 0.16f, 1.0f},
+                               0.9f};
+
+// The sky for a sky material name; the clear afternoon for one it does not know.
+constexpr const Sky& sky_for(std::string_view material) {
+  if (material == "sky_meadow") return kMeadowSky;
+  if (material == "sky_desert") return kDesertSky;
+  if (material == "sky_dusk") return kDuskSky;
+  if (material == "sky_night") return kNightSky;
+  return kDaySky;
+}
 
 // --- the interface ---
 inline constexpr Color kPanel{0.11f, 0.14f, 0.21f, 0.86f};      // panels and bars behind texts

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "render/gl.h"
@@ -84,11 +85,23 @@ uniform vec3 u_forward;
 uniform vec2 u_half_extent;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
+uniform vec3 u_glow;
+uniform vec3 u_sun_direction;
+uniform float u_stars;
 out vec4 frag_color;
 void main() {
   vec3 dir = normalize(u_forward + u_right * v_ndc.x * u_half_extent.x + u_up * v_ndc.y * u_half_extent.y);
   float t = pow(clamp(dir.y, 0.0, 1.0), 0.6);
-  frag_color = vec4(mix(u_horizon, u_zenith, t), 1.0);
+  vec3 sky = mix(u_horizon, u_zenith, t);
+  // A soft glow about the sun, strongest low in the sky.
+  sky += u_glow * pow(max(dot(dir, u_sun_direction), 0.0), 6.0) * (1.0 - 0.5 * t);
+  if (u_stars > 0.0 && dir.y > 0.04) {
+    // Stars fixed to directions, so they stay put as the camera turns; fewer near the horizon.
+    vec3 cell = floor(dir * 300.0);
+    float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    sky += vec3(step(0.9975, h) * u_stars * smoothstep(0.04, 0.3, dir.y));
+  }
+  frag_color = vec4(sky, 1.0);
 }
 )";
 
@@ -109,6 +122,15 @@ void for_each_shown(engine::Engine& engine, const Visit& visit) {
   for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) walk(*scene->root(i));
   }
+}
+
+// The sky the active scene asks for; read only, so a scene without settings gets none made.
+const palette::Sky& scene_sky(engine::Engine& engine) {
+  engine::Scene& scene = engine.active_scene();
+  for (size_t i = 0; i < scene.root_count(); ++i) {
+    if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>()) return palette::sky_for(settings->skybox);
+  }
+  return palette::kDaySky;
 }
 
 }  // namespace
@@ -150,8 +172,9 @@ const GpuMesh& SceneRenderer::ribbon_for(const engine::Renderer& renderer) {
 }
 
 void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
+  const palette::Sky& look = scene_sky(engine);
   glViewport(0, 0, size.width, size.height);
-  glClearColor(palette::kSkyHorizon.r, palette::kSkyHorizon.g, palette::kSkyHorizon.b, 1.0f);
+  glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
@@ -176,8 +199,12 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glUniform3f(sky_->uniform("u_up"), up.x, up.y, up.z);
   glUniform3f(sky_->uniform("u_forward"), forward.x, forward.y, forward.z);
   glUniform2f(sky_->uniform("u_half_extent"), half_height * aspect, half_height);
-  set_color3(sky_->uniform("u_zenith"), palette::kSkyZenith);
-  set_color3(sky_->uniform("u_horizon"), palette::kSkyHorizon);
+  const Vec3 sun = Vec3{-0.45f, 0.80f, -0.40f}.normalized();
+  set_color3(sky_->uniform("u_zenith"), look.zenith);
+  set_color3(sky_->uniform("u_horizon"), look.horizon);
+  set_color3(sky_->uniform("u_glow"), look.glow);
+  glUniform3f(sky_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
+  glUniform1f(sky_->uniform("u_stars"), look.stars);
   glBindVertexArray(sky_vertices_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
@@ -192,12 +219,11 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   const Mat4 view_projection = perspective(fov, aspect, kNear, kFar) * view_matrix(eye_position, eye_rotation);
   glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
   glUniform3f(lit_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
-  const Vec3 sun = Vec3{-0.45f, 0.80f, -0.40f}.normalized();
   glUniform3f(lit_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
-  set_color3(lit_->uniform("u_sun_light"), palette::kSunLight);
-  set_color3(lit_->uniform("u_sky_light"), palette::kSkyLight);
-  set_color3(lit_->uniform("u_bounce_light"), palette::kBounceLight);
-  set_color3(lit_->uniform("u_fog_color"), palette::kSkyHorizon);
+  set_color3(lit_->uniform("u_sun_light"), look.sun_light);
+  set_color3(lit_->uniform("u_sky_light"), look.sky_light);
+  set_color3(lit_->uniform("u_bounce_light"), look.bounce_light);
+  set_color3(lit_->uniform("u_fog_color"), look.horizon);
   glUniform2f(lit_->uniform("u_fog_range"), kFogStart, kFogEnd);
   const int model_location = lit_->uniform("u_model");
   const int normal_location = lit_->uniform("u_normal_matrix");
