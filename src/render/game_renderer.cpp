@@ -2,6 +2,10 @@
 
 #include "engine/engine.h"
 #include "engine/screen_capture.h"
+#include "engine/game_object.h"
+#include "engine/widgets.h"
+#include "kit/main_camera.h"
+#include "render/camera_filters.h"
 #include "render/interface_renderer.h"
 #include "render/picture.h"
 #include "render/scene_renderer.h"
@@ -19,7 +23,9 @@ GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : w
   textures_ = std::make_unique<TextureStore>(settings.pictures);
   scene_ = std::make_unique<SceneRenderer>();
   interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
+  filters_ = std::make_unique<CameraFilters>();
   if (!scene_->error().empty()) error_ = scene_->error();
+  else if (!filters_->error().empty()) error_ = filters_->error();
   else if (!interface_->error().empty()) error_ = interface_->error();
 }
 
@@ -29,6 +35,11 @@ void GameRenderer::on_render(engine::Engine& engine) {
   if (!error_.empty()) return;
   const PixelSize size = window_.drawable_size();
   scene_->draw(engine, size);
+  // The filters belong to the view the player sees: the main camera's, while it is in charge.
+  if (engine::Camera* camera = camera_in_charge(engine); camera && camera->game_object()) {
+    const auto* main = camera->game_object()->get_component<kit::MainCamera>();
+    if (main != nullptr && main->is_active_and_enabled()) filters_->draw(*main, size);
+  }
   interface_->draw(engine, size);
   capture_if_asked(engine, size);
   ++frames_;

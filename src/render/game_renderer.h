@@ -14,6 +14,7 @@
 
 namespace render {
 
+class CameraFilters;
 class InterfaceRenderer;
 class SceneRenderer;
 class TextRenderer;
@@ -52,6 +53,7 @@ class GameRenderer final : public engine::EngineSystem {
   std::unique_ptr<TextRenderer> text_;             // fonts and glyphs
   std::unique_ptr<TextureStore> textures_;         // pictures by name
   std::unique_ptr<SceneRenderer> scene_;           // the 3D world
+  std::unique_ptr<CameraFilters> filters_;         // the main camera's blur and flash
   std::unique_ptr<InterfaceRenderer> interface_;  // the widgets
   std::string error_;                              // fatal: drawing is impossible
   std::string text_error_;                         // texts are not drawn
