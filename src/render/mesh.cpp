@@ -1,5 +1,6 @@
 #include "render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -96,6 +97,61 @@ MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
     for (uint32_t k : {a, a + 1, a + 3, a, a + 3, a + 2}) mesh.indices.push_back(k);
   }
   return mesh;
+}
+
+KerbMeshes kerb_meshes(const std::vector<Vec3>& points, float road_width, float kerb_width, float stripe_length) {
+  KerbMeshes kerbs;
+  std::vector<Vec3> line;
+  for (Vec3 p : points) {
+    if (line.empty() || (p - line.back()).sqr_length() > 1e-8f) line.push_back(p);
+  }
+  if (line.size() < 2 || !(road_width > 0.0f) || !(kerb_width > 0.0f) || !(stripe_length > 0.0f)) return kerbs;
+  const size_t n = line.size();
+  const bool loop = n >= 4 && (line.front() - line.back()).sqr_length() < 1e-4f;
+  // The road's sideways direction at each point, mitred as ribbon_mesh does it.
+  std::vector<Vec3> sides(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 ahead = i + 1 < n ? line[i + 1] - line[i] : line[i] - line[i - 1];
+    Vec3 behind = i > 0 ? line[i] - line[i - 1] : ahead;
+    if (loop && i == 0) behind = line[0] - line[n - 2];
+    if (loop && i == n - 1) ahead = line[1] - line[0];
+    Vec3 along = ahead.normalized() + behind.normalized();
+    if (along.sqr_length() < 1e-8f) along = ahead;
+    sides[i] = engine::cross(Vec3::up(), along).normalized();
+    if (sides[i].sqr_length() < 1e-8f) sides[i] = Vec3::right();
+  }
+  // Kerbs lie just above the road so that they win where they overlap its edge.
+  const Vec3 lift{0.0f, 0.03f, 0.0f};
+  const float half = road_width * 0.5f;
+  const float kerb_half = kerb_width * 0.5f;
+  for (const float edge : {-1.0f, 1.0f}) {
+    bool red = true;
+    float left_in_stripe = stripe_length;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const Vec3 a = line[i] + sides[i] * (edge * half) + lift;
+      const Vec3 b = line[i + 1] + sides[i + 1] * (edge * half) + lift;
+      const float length = (b - a).length();
+      float t = 0.0f;
+      while (t < length) {
+        const float cut = std::min(length, t + left_in_stripe);
+        const float u0 = t / length;
+        const float u1 = cut / length;
+        const Vec3 p0 = a + (b - a) * u0;
+        const Vec3 p1 = a + (b - a) * u1;
+        const Vec3 s0 = (sides[i] * (1.0f - u0) + sides[i + 1] * u0) * kerb_half;
+        const Vec3 s1 = (sides[i] * (1.0f - u1) + sides[i + 1] * u1) * kerb_half;
+        MeshData& mesh = red ? kerbs.red : kerbs.white;
+        add_quad(mesh, p0 - s0, p1 - s1, p1 + s1, p0 + s0, Vec3::up());
+        left_in_stripe -= cut - t;
+        t = cut;
+        if (left_in_stripe <= 1e-4f) {
+          red = !red;
+          left_in_stripe = stripe_length;
+        }
+      }
+    }
+  }
+  return kerbs;
 }
 
 MeshData ground_mesh(float size) {

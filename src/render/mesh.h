@@ -27,6 +27,15 @@ MeshData cylinder_mesh(int segments = 14);
 // A flat strip `width` wide along the centre line `points` (object space), facing up, as roads
 // are. Fewer than two points give an empty mesh; repeated points are passed over.
 MeshData ribbon_mesh(const std::vector<engine::Vec3>& points, float width);
+// Red and white kerbs along both edges of a road ribbon (the same centre line and width as
+// ribbon_mesh), each `kerb_width` wide, centred on the edge and lying a little above the road,
+// striped every `stripe_length` metres along the edge: the red stripes in one mesh, the white in
+// the other, to be drawn in their own colours. Stripes follow the road's corners without seams.
+struct KerbMeshes {
+  MeshData red;    // the red stripes
+  MeshData white;  // the white stripes between them
+};
+KerbMeshes kerb_meshes(const std::vector<engine::Vec3>& points, float road_width, float kerb_width, float stripe_length);
 // A square of side `size` on the ground plane (y = 0) about the origin, facing up.
 MeshData ground_mesh(float size);
 

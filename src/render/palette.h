@@ -19,6 +19,8 @@ inline constexpr Color kSunLight{0.74f, 0.70f, 0.62f, 1.0f};    // warm direct l
 inline constexpr Color kSkyLight{0.46f, 0.50f, 0.60f, 1.0f};    // cool light from above
 inline constexpr Color kBounceLight{0.30f, 0.29f, 0.25f, 1.0f}; // light thrown up by the ground
 inline constexpr Color kAsphalt{0.29f, 0.31f, 0.34f, 1.0f};     // roads
+inline constexpr Color kKerbRed{0.80f, 0.16f, 0.14f, 1.0f};     // kerb stripes along the road's edges
+inline constexpr Color kKerbWhite{0.93f, 0.93f, 0.90f, 1.0f};   // and the stripes between them
 
 // --- the skies: one per level group, named by the sky materials the race sets ---
 

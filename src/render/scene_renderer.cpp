@@ -160,15 +160,26 @@ SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
 }
 
-const GpuMesh& SceneRenderer::ribbon_for(const engine::Renderer& renderer) {
+const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Renderer& renderer) {
   RibbonEntry& entry = ribbons_[&renderer];
   if (entry.mesh.empty() || entry.points != renderer.ribbon_points || entry.width != renderer.ribbon_width) {
     entry.points = renderer.ribbon_points;
     entry.width = renderer.ribbon_width;
     entry.mesh = GpuMesh(ribbon_mesh(entry.points, entry.width));
+    // Roads (tagged so by the race scene) get kerbs along their edges; skid marks and other
+    // strips do not.
+    const engine::GameObject* object = renderer.game_object();
+    if (object != nullptr && object->compare_tag("Road")) {
+      const KerbMeshes kerbs = kerb_meshes(entry.points, entry.width, kKerbWidth, kKerbStripe);
+      entry.kerb_red = GpuMesh(kerbs.red);
+      entry.kerb_white = GpuMesh(kerbs.white);
+    } else {
+      entry.kerb_red = GpuMesh();
+      entry.kerb_white = GpuMesh();
+    }
   }
   entry.seen = true;
-  return entry.mesh;
+  return entry;
 }
 
 void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
@@ -255,11 +266,16 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
       if (!renderer->is_active_and_enabled()) continue;
       const engine::Transform& t = object.transform();
       const Vec3 scale = t.lossy_scale();
-      const GpuMesh* mesh = &box_;
-      if (renderer->mesh == engine::MeshKind::Cylinder) mesh = &cylinder_;
-      if (renderer->mesh == engine::MeshKind::Ribbon) mesh = &ribbon_for(*renderer);
-      draw_mesh(*mesh, model_matrix(t.position(), t.rotation(), scale), normal_matrix(t.rotation(), scale),
-                renderer->color);
+      const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
+      const Mat3 normals = normal_matrix(t.rotation(), scale);
+      if (renderer->mesh == engine::MeshKind::Ribbon) {
+        const RibbonEntry& ribbon = ribbon_for(*renderer);
+        draw_mesh(ribbon.mesh, model, normals, renderer->color);
+        if (!ribbon.kerb_red.empty()) draw_mesh(ribbon.kerb_red, model, normals, palette::kKerbRed);
+        if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite);
+        continue;
+      }
+      draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color);
     }
   });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });

@@ -51,9 +51,15 @@ class SceneRenderer {
     std::vector<engine::Vec3> points;  // the centre line it was built from
     float width = 0.0f;                // the width it was built with
     GpuMesh mesh;                      // uploaded strip
+    GpuMesh kerb_red;                  // a road's red kerb stripes (empty for other ribbons)
+    GpuMesh kerb_white;                // and its white ones
     bool seen = false;                 // drawn this frame; unseen entries go
   };
-  const GpuMesh& ribbon_for(const engine::Renderer& renderer);
+  const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
+
+  // Kerbs: how wide they are and how long each stripe.
+  static constexpr float kKerbWidth = 1.0f;
+  static constexpr float kKerbStripe = 2.5f;
 
   std::string error_;                   // why drawing is impossible, if it is
   std::unique_ptr<ShaderProgram> lit_;  // shaded surfaces
