@@ -10,6 +10,7 @@ const std::string_view kUsage =
     "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--demo] [--press NAME@S]...\n"
+    "               [--frame-stats]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
@@ -28,6 +29,8 @@ const std::string_view kUsage =
     "  --demo             with a window: the demo scene instead of a race\n"
     "  --press NAME@S     with a window: tap the button on the object NAME after S seconds\n"
     "                     (may be given more than once)\n"
+    "  --frame-stats      with a window: at the end print the median and 95th percentile of\n"
+    "                     the time a frame takes to update, draw and show (sleep left out)\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (otherwise it stands still)\n"
     "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n";
@@ -145,6 +148,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         return wrong(*v, "a button and a time such as pauseBtn@8");
       }
       options.presses.push_back({std::string(v->substr(0, at)), seconds});
+    } else if (arg == "--frame-stats") {
+      options.frame_stats = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--size") {
@@ -171,6 +176,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   // Taps are given in any order and happen in time order.
   std::stable_sort(options.presses.begin(), options.presses.end(),
                    [](const TimedPress& a, const TimedPress& b) { return a.seconds < b.seconds; });
+  if (options.headless && options.frame_stats) {
+    error = "--frame-stats times the window's frames; leave out --headless";
+    return std::nullopt;
+  }
   if (options.headless && !options.presses.empty()) {
     error = "--press taps buttons in the window; leave out --headless";
     return std::nullopt;

@@ -34,6 +34,7 @@ struct Options {
   bool autopilot = false;                // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed
   std::vector<TimedPress> presses;       // --press NAME@S: buttons tapped during a window run, in time order
+  bool frame_stats = false;              // --frame-stats: print the frame time's median and 95th percentile at the end
   bool race_asked = false;               // --level or --car was given
   bool help = false;                     // --help: print the usage and stop
 

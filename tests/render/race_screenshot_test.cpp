@@ -72,6 +72,7 @@ class RaceWindow : public ::testing::Test {
     const fs::path shot = kShots / name;
     const GameRun run = run_game("--level 2 " + arguments + " --screenshot " + shot.string() + " --data-dir " +
                                  (dir_ / "data").string());
+    output_ = run.output;
     if (run.output.find("no display") != std::string::npos) return std::nullopt;
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("wrote " + shot.string() + " (1280x720)"), std::string::npos) << run.output;
@@ -86,12 +87,14 @@ class RaceWindow : public ::testing::Test {
   }
 
   inline static const fs::path kShots = "race_screenshots";  // where the pictures are kept
-  fs::path dir_;  // data folder of this test
+  fs::path dir_;        // data folder of this test
+  std::string output_;  // what the last run printed
 };
 
 TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheWorldAndTheLapPanel) {
-  const auto picture = shoot("race.png", "--after 9");
+  const auto picture = shoot("race.png", "--after 9 --frame-stats");
   ASSERT_TRUE(picture);
+  EXPECT_NE(output_.find("vortelo: 630 frames: median "), std::string::npos) << "the frame times are reported\n" << output_;
 
   // A real picture: the world fills the middle with many colours, not one flat clear colour.
   const Pixel first = picture->at(0, 360);

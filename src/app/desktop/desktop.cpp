@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/desktop/demo_scene.h"
 #include "engine/data_dir.h"
@@ -61,6 +63,20 @@ class Controllers {
  private:
   std::map<SDL_JoystickID, SDL_GameController*> open_;  // owned, by instance id
 };
+
+// The frame time budget at the game's 70 frames per second, in milliseconds.
+constexpr double kBudgetMs = 1000.0 / 70.0;
+
+// Prints the median and 95th percentile of `frame_ms`, also as shares of the budget.
+void print_frame_stats(std::vector<double> frame_ms) {
+  if (frame_ms.empty()) return;
+  std::sort(frame_ms.begin(), frame_ms.end());
+  auto at = [&](double q) { return frame_ms[std::min(frame_ms.size() - 1, static_cast<size_t>(q * static_cast<double>(frame_ms.size())))]; };
+  const double median = at(0.5);
+  const double p95 = at(0.95);
+  std::printf("vortelo: %zu frames: median %.2f ms (%.2f of the %.1f ms budget), 95th percentile %.2f ms (%.2f)\n",
+              frame_ms.size(), median, median / kBudgetMs, kBudgetMs, p95, p95 / kBudgetMs);
+}
 
 }  // namespace
 
@@ -116,6 +132,7 @@ int run_desktop(const Options& options) {
   long frames = 0;
   int status = 0;
   size_t next_press = 0;  // the first of options.presses not yet fed
+  std::vector<double> frame_ms;  // with --frame-stats: each frame's work, in milliseconds
   Clock::time_point last = Clock::now();
   for (bool running = !limit || *limit > 0; running;) {
     const Clock::time_point frame_start = Clock::now();
@@ -155,6 +172,9 @@ int run_desktop(const Options& options) {
       }
     }
     window->swap();
+    if (options.frame_stats) {
+      frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count());
+    }
 
     // The frame rate the game asks for; vertical sync may hold it lower still.
     const int target = engine.time().target_frame_rate();
@@ -163,6 +183,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  if (options.frame_stats) print_frame_stats(std::move(frame_ms));
   return status;
 }
 
