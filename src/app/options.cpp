@@ -9,7 +9,7 @@ namespace vortelo::app {
 const std::string_view kUsage =
     "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
-    "               [--level L] [--car K] [--demo] [--press NAME@S]...\n"
+    "               [--level L] [--car K] [--demo] [--press NAME@S]... [--hold NAME@S]...\n"
     "               [--frame-stats]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "  --headless         run without a window, printing what was done\n"
@@ -29,6 +29,7 @@ const std::string_view kUsage =
     "  --demo             with a window: the demo scene instead of a race\n"
     "  --press NAME@S     with a window: tap the button on the object NAME after S seconds\n"
     "                     (may be given more than once)\n"
+    "  --hold NAME@S      with a window: hold that button from S seconds to the end of the run\n"
     "  --frame-stats      with a window: at the end print the median and 95th percentile of\n"
     "                     the time a frame takes to update, draw and show (sleep left out)\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
@@ -138,7 +139,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       if (!parse_number(*v, f) || !(f > 0.0 && f <= 1.0)) return wrong(*v, "a fraction above 0 and at most 1");
       options.autopilot_speed = static_cast<float>(f);
       options.autopilot = true;
-    } else if (arg == "--press") {
+    } else if (arg == "--press" || arg == "--hold") {
       auto v = value();
       if (!v) return std::nullopt;
       const size_t at = v->rfind('@');
@@ -147,7 +148,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
           !(seconds >= 0.0) || seconds > 1e6) {
         return wrong(*v, "a button and a time such as pauseBtn@8");
       }
-      options.presses.push_back({std::string(v->substr(0, at)), seconds});
+      options.presses.push_back({std::string(v->substr(0, at)), arg == "--hold", seconds});
     } else if (arg == "--frame-stats") {
       options.frame_stats = true;
     } else if (arg == "--demo") {
@@ -181,7 +182,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     return std::nullopt;
   }
   if (options.headless && !options.presses.empty()) {
-    error = "--press taps buttons in the window; leave out --headless";
+    error = "--press and --hold work buttons in the window; leave out --headless";
     return std::nullopt;
   }
   if (options.headless && options.screenshot) {

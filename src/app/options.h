@@ -11,7 +11,8 @@ namespace vortelo::app {
 
 // A tap on a named button at a moment of the run, as a test or a bug report scripts it.
 struct TimedPress {
-  std::string name;      // the object whose button is tapped
+  std::string name;      // the object whose button is tapped (or held)
+  bool hold = false;     // --hold: held from then to the end of the run instead of tapped
   double seconds = 0.0;  // when, in seconds of the run at 70 frames per second
   // The frame (counted from 1) whose input step takes the tap.
   long frame() const;
@@ -33,7 +34,7 @@ struct Options {
   std::optional<int> race;               // --race: headless, play one whole race of this level
   bool autopilot = false;                // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed
-  std::vector<TimedPress> presses;       // --press NAME@S: buttons tapped during a window run, in time order
+  std::vector<TimedPress> presses;       // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
   bool frame_stats = false;              // --frame-stats: print the frame time's median and 95th percentile at the end
   bool race_asked = false;               // --level or --car was given
   bool help = false;                     // --help: print the usage and stop

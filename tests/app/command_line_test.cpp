@@ -55,7 +55,7 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
                        Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"},
                        Case{"--press pauseBtn", "--press takes a button and a time such as pauseBtn@8, not 'pauseBtn'"},
                        Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
-                       Case{"--headless --press pauseBtn@8", "--press taps buttons in the window; leave out --headless"},
+                       Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
                        Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;

@@ -139,4 +139,21 @@ TEST_F(RaceWindow, ThePauseButtonBringsUpThePausePanelOverADimmedWorld) {
   EXPECT_LT(brightness(*paused) * 10, brightness(*race) * 7) << "the world behind the pause panel is dimmed";
 }
 
+TEST_F(RaceWindow, HoldingNitroOnTheGasLaysTheBoostFlashOverTheRoad) {
+  const auto race = shoot("race-before-nitro.png", "--hold Gas@6.5 --after 9.5");
+  const auto boost = shoot("nitro.png", "--hold Gas@6.5 --hold NOS@8 --after 9.5");
+  ASSERT_TRUE(race && boost);
+  // The road under the chase camera, below the player's car: grey asphalt, lifted towards white.
+  auto mean = [](const render::Picture& p) {
+    long sum = 0;
+    for (int y = 600; y < 700; ++y) {
+      for (int x = 560; x < 720; ++x) sum += p.at(x, y).r + p.at(x, y).g + p.at(x, y).b;
+    }
+    return sum / (3 * 100 * 160);
+  };
+  EXPECT_GT(mean(*boost), mean(*race) + 40) << "the white flash is over the road";
+  // The interface is not flashed: the lap panel keeps its dark face.
+  EXPECT_GT(count(*boost, 532, 22, 748, 118, panel), 8000) << "the lap panel";
+}
+
 }  // namespace

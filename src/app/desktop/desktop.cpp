@@ -151,7 +151,9 @@ int run_desktop(const Options& options) {
     if (!screenshot) window->set_vsync(engine.time().vsync_count());
     // Scripted taps go in before the frame whose input step takes them.
     for (; next_press < options.presses.size() && options.presses[next_press].frame() <= frames + 1; ++next_press) {
-      input.press(options.presses[next_press].name);
+      const TimedPress& press = options.presses[next_press];
+      if (press.hold) input.hold(press.name);
+      else input.press(press.name);
     }
     const double real_seconds = screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
