@@ -1,6 +1,7 @@
 // Runs the game binary as a player or a script would, and reads what it prints.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,24 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_game.h"
+
 namespace {
 
-struct GameRun {
-  int exit_code;       // the process's exit status
-  std::string output;  // standard output and standard error together
-};
-
-GameRun run_game(const std::string& arguments) {
-  const std::string command = std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
-  GameRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::GameRun;
+using test::run_game;
 
 TEST(CommandLine, HeadlessRunKeepsProgressInTheDataFolder) {
   const auto dir = std::filesystem::temp_directory_path() / ("vortelo-cli-" + std::to_string(::getpid()));

@@ -4,6 +4,7 @@
 // working folder (the build folder), race_screenshots/, for a person to look at.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <array>
@@ -14,28 +15,15 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/run_game.h"
 #include "render/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exit_code;       // the process's exit status
-  std::string output;  // standard output and standard error together
-};
-
-GameRun run_game(const std::string& arguments) {
-  const std::string command = std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
-  GameRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::GameRun;
+using test::run_game;
 
 using Pixel = render::Picture::Pixel;
 

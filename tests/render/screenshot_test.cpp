@@ -2,6 +2,7 @@
 // screenshot, read back and checked, and the one-line answer when there is no display.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,28 +12,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_game.h"
 #include "render/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exit_code;       // the process's exit status
-  std::string output;  // standard output and standard error together
-};
-
-GameRun run_game(const std::string& environment, const std::string& arguments) {
-  const std::string command = environment + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
-  GameRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::GameRun;
+using test::run_game;
 
 class GameWindow : public ::testing::Test {
  protected:
@@ -50,7 +38,7 @@ TEST_F(GameWindow, TheDemoScreenshotShowsSkyWorldAndInterface) {
     GTEST_SKIP() << "no display; scripts/test runs the window tests under xvfb-run -a";
   }
   const fs::path shot = dir_ / "demo.png";
-  const GameRun run = run_game("", "--demo --screenshot " + shot.string() + " --frames 35 --data-dir " + dir_.string());
+  const GameRun run = run_game("--demo --screenshot " + shot.string() + " --frames 35 --data-dir " + dir_.string());
   if (run.output.find("no display") != std::string::npos) GTEST_SKIP() << run.output;
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("wrote " + shot.string() + " (1280x720) after 35 frames"), std::string::npos) << run.output;
@@ -85,8 +73,7 @@ TEST_F(GameWindow, TheDemoScreenshotShowsSkyWorldAndInterface) {
 }
 
 TEST_F(GameWindow, WithoutADisplayTheGameSaysSoInOneLine) {
-  const GameRun run = run_game("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                               "--frames 5 --data-dir " + dir_.string());
+  const GameRun run = run_game("--frames 5 --data-dir " + dir_.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output,
             "vortelo: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "

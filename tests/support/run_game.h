@@ -1,0 +1,30 @@
+#pragma once
+// Runs the game binary as a player or a script would, and collects what it prints.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace test {
+
+struct GameRun {
+  int exit_code = -1;  // the process's exit status (-1 when it did not exit normally)
+  std::string output;  // standard output and standard error together
+};
+
+// Runs `vortelo ARGUMENTS`, with `environment` (e.g. "env -u DISPLAY") put before it.
+inline GameRun run_game(const std::string& arguments, const std::string& environment = "") {
+  const std::string command = environment + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace test
