@@ -194,11 +194,11 @@ void gameplayManager::start() {
 void gameplayManager::update() {
   // This controller writes the time scale first in every frame; the tutorial, built after it,
   // writes its hint slow-down later in the same frame and so holds, and leaves a paused race
-  // alone. While the jump camera is shown (it is found only while shown) the jump's slow motion
+  // alone. While the jump camera is shown the jump's slow motion
   // holds too, until the jump's own end writes 1 and hides the camera.
   if (isPause) {
     engine().time().set_time_scale(kPausedTimeScale);
-  } else if (engine().find_with_tag("jumpcamera") != nullptr) {
+  } else if (jump_camera_shown()) {
     engine().time().set_time_scale(kJumpTimeScale);
   } else {
     engine().time().set_time_scale(1.0f);
@@ -256,6 +256,13 @@ void gameplayManager::late_update() {
     const float t = engine::clamp01(static_cast<float>(engine().time().time()) * speed);
     body->transform().set_rotation(engine::slerp(straight->transform().rotation(), target->transform().rotation(), t));
   }
+}
+
+bool gameplayManager::jump_camera_shown() const {
+  // The checkpoint rules keep the jump camera; asking them spares a scene search every frame.
+  const wrongDirection* rules = wrongDirection::instance.get();
+  const engine::GameObject* camera = rules ? rules->jumpCamera.get() : nullptr;
+  return camera != nullptr && camera->active_in_hierarchy();
 }
 
 std::string gameplayManager::lap_text() const {

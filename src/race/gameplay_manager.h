@@ -147,6 +147,8 @@ class gameplayManager : public engine::Behaviour {
  private:
   // The lap text of the HUD mirror ("Finished" once the player is through).
   std::string lap_text() const;
+  // Whether the jump camera is shown (a jump runs in slow motion while it is).
+  bool jump_camera_shown() const;
   // The chase camera of the scene, or nullptr.
   kit::ChaseCamera* chase_camera() const;
   // Level number chosen in the menu, and car index; 0 when the menu left none.
