@@ -40,6 +40,11 @@ const Operations& Behaviour::operations() const {
   return none;
 }
 
+const Fields& Behaviour::fields() const {
+  static const Fields none;
+  return none;
+}
+
 bool Behaviour::call(std::string_view op, std::optional<int> arg) {
   const Operations::Fn* fn = operations().find(op);
   if (fn == nullptr) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/operations.h"
 #include "engine/sequence.h"
@@ -79,6 +80,8 @@ class Behaviour : public Component {
 
   // This class's table of named operations; empty unless the class declares one.
   virtual const Operations& operations() const;
+  // This class's table of readable numbers, flags and texts; empty unless the class declares one.
+  virtual const Fields& fields() const;
 
   // Name of the class, for log lines about it.
   virtual std::string_view type_name() const { return "Behaviour"; }

@@ -45,6 +45,20 @@ GameObject* Engine::find(std::string_view name) const {
   return persistent_->find(name);
 }
 
+GameObject* Engine::find_including_hidden(std::string_view name) const {
+  if (GameObject* found = active_->find_including_hidden(name)) return found;
+  return persistent_->find_including_hidden(name);
+}
+
+std::vector<Behaviour*> Engine::behaviours() const {
+  std::vector<Behaviour*> out;
+  out.reserve(behaviours_.size());
+  for (const auto& handle : behaviours_) {
+    if (Behaviour* b = handle.get()) out.push_back(b);
+  }
+  return out;
+}
+
 GameObject* Engine::find_with_tag(std::string_view tag) const {
   if (GameObject* found = active_->find_with_tag(tag)) return found;
   return persistent_->find_with_tag(tag);

@@ -63,6 +63,12 @@ class Engine {
   GameObject* find_with_tag(std::string_view tag) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
   std::vector<GameObject*> find_all_named(std::string_view name) const;
+  // The first object named `name` among all objects, shown or hidden: the active scene first,
+  // then the persistent one, each in scene order. For scenario scripts and diagnostics; the game
+  // itself only ever looks up shown objects.
+  GameObject* find_including_hidden(std::string_view name) const;
+  // Every behaviour alive (shown or hidden, enabled or not), in update order.
+  std::vector<Behaviour*> behaviours() const;
   // The first enabled behaviour of type T on a shown object, in update order.
   template <class T>
   T* find_object_of_type() const {

@@ -19,6 +19,14 @@ bool visit_shown(GameObject& object, Visit& visit) {
   return false;
 }
 
+GameObject* find_named_any(GameObject& object, std::string_view name) {
+  if (object.name() == name) return &object;
+  for (size_t i = 0; i < object.child_count(); ++i) {
+    if (GameObject* found = find_named_any(*object.child(i), name)) return found;
+  }
+  return nullptr;
+}
+
 size_t count_objects(const GameObject& object) {
   size_t count = 1;
   for (size_t i = 0; i < object.child_count(); ++i) count += count_objects(*object.child(i));
@@ -59,6 +67,13 @@ GameObject* Scene::find(std::string_view name) const {
 
 GameObject* Scene::find_with_tag(std::string_view tag) const {
   return find_first([tag](const GameObject& o) { return o.tag() == tag; });
+}
+
+GameObject* Scene::find_including_hidden(std::string_view name) const {
+  for (const auto& root : roots_) {
+    if (GameObject* found = find_named_any(*root, name)) return found;
+  }
+  return nullptr;
 }
 
 template <class Match>

@@ -31,6 +31,8 @@ class Scene {
   GameObject* find_with_tag(std::string_view tag) const;
   void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
   void find_all_named(std::string_view name, std::vector<GameObject*>& out) const;
+  // The first object named `name`, shown or hidden, in scene order.
+  GameObject* find_including_hidden(std::string_view name) const;
   // Number of objects in the scene, shown or not.
   size_t object_count() const;
 

@@ -9,6 +9,17 @@
 
 namespace vortelo {
 
+const engine::Fields& lap_script::fields() const {
+  static const auto table = engine::Fields::of<lap_script>({
+      {"numberOfLaps", &lap_script::numberOfLaps},
+      {"initialFontSize", &lap_script::initialFontSize},
+      {"finishedFontSize", &lap_script::finishedFontSize},
+      {"hasfinished", &lap_script::hasfinished},
+      {"interval", &lap_script::interval},
+  });
+  return table;
+}
+
 void lap_script::start() {
   if (engine::GameObject* player = engine().find_with_tag("Player")) PlayerCar = player->get_component<player_pos_gui>();
   if (engine::Text* label = lapDisplay.get()) initialFontSize = label->font_size;

@@ -16,6 +16,7 @@ class player_pos_gui;
 class lap_script : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "lap_script"; }
+  const engine::Fields& fields() const override;
 
   engine::Handle<player_pos_gui> PlayerCar;  // the player's tracker, found at start
   engine::Handle<engine::Text> lapDisplay;    // the lap label
