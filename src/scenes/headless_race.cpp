@@ -5,13 +5,11 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
-#include "engine/widgets.h"
-#include "kit/autopilot.h"
-#include "kit/waypoint_mover.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
 #include "rules/wrong_direction.h"
 #include "scenes/level_data.h"
+#include "scenes/race_pilot.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 
@@ -33,25 +31,6 @@ std::map<std::string, int> snapshot(engine::Engine& engine, int level) {
   };
 }
 
-engine::Button* button_named(engine::Engine& engine, std::string_view name) {
-  engine::GameObject* object = engine.find(name);
-  return object ? object->get_component<engine::Button>() : nullptr;
-}
-
-// Puts the autopilot on the player's car, on the car's own path, with the on-screen controls.
-void engage_autopilot(engine::Engine& engine, engine::GameObject& car, float speed) {
-  auto& pilot = car.add_component<kit::Autopilot>();
-  if (const auto* mover = car.get_component<kit::WaypointMover>()) pilot.path = mover->path().points();
-  pilot.speed_cap = speed;
-  pilot.left = button_named(engine, "arrowLeft");
-  pilot.right = button_named(engine, "arrowRight");
-  pilot.gas = button_named(engine, "Gas");
-  for (const char* nitro : {"NOS", "NOS1"}) {
-    if (engine::Button* b = button_named(engine, nitro)) pilot.nitro.emplace_back(b);
-  }
-  if (!pilot.left || !pilot.right) engine.log().warning("autopilot: the steering buttons are missing; it cannot steer");
-}
-
 }  // namespace
 
 HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace& race) {
@@ -70,9 +49,7 @@ HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace
   engine.frame(kFrame);  // the start sequence hides the HUD on its first frame
   while (!manager->HUD->active_self() && engine.time().time() < 30) engine.frame(kFrame);
   const double released = engine.time().time();
-  if (race.autopilot) {
-    if (engine::GameObject* car = engine.find_with_tag("Player")) engage_autopilot(engine, *car, race.autopilot_speed);
-  }
+  if (race.autopilot) engage_autopilot(engine, race.autopilot_speed);
 
   while (engine.time().time() - released < result.time_limit) {
     engine.frame(kFrame);
