@@ -34,6 +34,22 @@ const engine::Operations& OpponentRespawn::operations() const {
   return table;
 }
 
+const engine::Fields& ai_cars_respawn::fields() const {
+  static const auto table = engine::Fields::of<ai_cars_respawn>({
+      {"wait", &OpponentRespawn::wait},
+      {"counter", &ai_cars_respawn::counter},
+  });
+  return table;
+}
+
+const engine::Fields& AICarsRespawn::fields() const {
+  static const auto table = engine::Fields::of<AICarsRespawn>({
+      {"wait", &OpponentRespawn::wait},
+      {"aiCounter", &AICarsRespawn::aiCounter},
+  });
+  return table;
+}
+
 void OpponentRespawn::on_trigger_enter(engine::GameObject& other) {
   if (other.compare_tag("forward") || other.compare_tag("back")) ++checkpoint_count();
   if (other.compare_tag("indicator")) checkpoint_count() = 0;

@@ -31,6 +31,7 @@ class OpponentRespawn : public engine::Behaviour {
 class ai_cars_respawn : public OpponentRespawn {
  public:
   std::string_view type_name() const override { return "ai_cars_respawn"; }
+  const engine::Fields& fields() const override;
   int counter = 0;  // checkpoints entered since the finish line
   void respawnCarPostion() override;
 
@@ -43,6 +44,7 @@ class ai_cars_respawn : public OpponentRespawn {
 class AICarsRespawn : public OpponentRespawn {
  public:
   std::string_view type_name() const override { return "AICarsRespawn"; }
+  const engine::Fields& fields() const override;
   int aiCounter = 0;  // checkpoints entered since the finish line
   void respawnCarPostion() override;
 

@@ -5,6 +5,16 @@
 
 namespace vortelo {
 
+const engine::Fields& Camera_smoothfollow::fields() const {
+  static const auto table = engine::Fields::of<Camera_smoothfollow>({
+      {"distance", &Camera_smoothfollow::distance},
+      {"height", &Camera_smoothfollow::height},
+      {"heightDamping", &Camera_smoothfollow::heightDamping},
+      {"rotationDamping", &Camera_smoothfollow::rotationDamping},
+  });
+  return table;
+}
+
 void Camera_smoothfollow::late_update() {
   engine::GameObject* followed = target.get();
   if (followed == nullptr) return;

@@ -13,6 +13,7 @@ namespace vortelo {
 class Camera_smoothfollow : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "Camera_smoothfollow"; }
+  const engine::Fields& fields() const override;
 
   engine::Handle<engine::GameObject> target;  // what is followed
   float distance = 10;                        // behind the target, along its damped heading

@@ -36,6 +36,22 @@ class CarTracker : public engine::Behaviour {
   bool is_behind(const CarTracker& other) const;
 
  protected:
+  // The field table of tracker class T: the tracking fields every tracker shares, then T's
+  // own `extra` fields, so the shared list is written once for both trackers.
+  template <class T, class... Extra>
+  static engine::Fields tracker_fields(const Extra&... extra) {
+    return engine::Fields::of<T>({
+        {"raceposition", &CarTracker::raceposition},
+        {"positionn", &CarTracker::positionn},
+        {"positionpercenage", &CarTracker::positionpercenage},
+        {"lastposition", &CarTracker::lastposition},
+        {"currentlap", &CarTracker::currentlap},
+        {"numbergoneback", &CarTracker::numbergoneback},
+        {"numberofpositions", &CarTracker::numberofpositions},
+        extra...,
+    });
+  }
+
   // Collects every shown marker in scene enumeration order (the start step's marker scan).
   void scan_markers();
   // The lap step, the nearest-marker step and the progress step of one update, in that order.

@@ -7,6 +7,12 @@
 
 namespace vortelo {
 
+const engine::Fields& Computer_Car_Script::fields() const {
+  static const auto table =
+      tracker_fields<Computer_Car_Script>(engine::Field<Computer_Car_Script>{"textureEnabled", &Computer_Car_Script::textureEnabled});
+  return table;
+}
+
 void Computer_Car_Script::start() {
   scan_markers();
   playercar = engine().find_with_tag("Player");

@@ -15,6 +15,7 @@ class player_pos_gui;
 class Computer_Car_Script : public CarTracker {
  public:
   std::string_view type_name() const override { return "Computer_Car_Script"; }
+  const engine::Fields& fields() const override;
 
   bool textureEnabled = true;                          // show the race position above the car
   engine::Handle<engine::GameObject> objecttochangetexture;  // whose renderer shows it

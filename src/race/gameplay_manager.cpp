@@ -67,6 +67,30 @@ void play(const engine::Handle<engine::AudioSource>& source) {
 
 }  // namespace
 
+const engine::Fields& gameplayManager::fields() const {
+  static const auto table = engine::Fields::of<gameplayManager>({
+      {"retry", &gameplayManager::retry},
+      {"interval", &gameplayManager::interval},
+      {"cam", &gameplayManager::cam},
+      {"tutorial", &gameplayManager::tutorial},
+      {"isPause", &gameplayManager::isPause},
+      {"position_final_completePanel_img", &gameplayManager::position_final_completePanel_img},
+      {"isComplete", &gameplayManager::isComplete},
+      {"go_home", &gameplayManager::go_home},
+      {"randMusic", &gameplayManager::randMusic},
+      {"stage2", &gameplayManager::stage2},
+      {"stage3", &gameplayManager::stage3},
+      {"stage4", &gameplayManager::stage4},
+      {"loadingnum", &gameplayManager::loadingnum},
+      {"Isai1Stop", &gameplayManager::Isai1Stop},
+      {"Isai2Stop", &gameplayManager::Isai2Stop},
+      {"Isai3Stop", &gameplayManager::Isai3Stop},
+      {"moreRandom", &gameplayManager::moreRandom},
+      {"speed", &gameplayManager::speed},
+  });
+  return table;
+}
+
 const engine::Operations& gameplayManager::operations() const {
   static const auto table = engine::Operations::of<gameplayManager>({
       {"getColor", &gameplayManager::getColor},

@@ -32,6 +32,7 @@ class gameplayManager : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "gameplayManager"; }
   const engine::Operations& operations() const override;
+  const engine::Fields& fields() const override;
 
   // The one controller of the race scene; empty once the scene is gone.
   static engine::Handle<gameplayManager> instance;

@@ -5,6 +5,18 @@
 
 namespace vortelo {
 
+const engine::Fields& Player_move::fields() const {
+  static const auto table = engine::Fields::of<Player_move>({
+      {"z_to_change_one", &Player_move::z_to_change_one},
+      {"x_to_change_two", &Player_move::x_to_change_two},
+      {"z_to_change_three", &Player_move::z_to_change_three},
+      {"x_to_change_four", &Player_move::x_to_change_four},
+      {"speed", &Player_move::speed},
+      {"headingto", &Player_move::headingto},
+  });
+  return table;
+}
+
 void Player_move::update() {
   auto& own = *transform();
   own.translate(own.forward() * (static_cast<float>(speed) * engine().time().delta()));

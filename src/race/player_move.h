@@ -9,6 +9,7 @@ namespace vortelo {
 class Player_move : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "Player_move"; }
+  const engine::Fields& fields() const override;
 
   float z_to_change_one = 0;    // heading 1 ends when x falls below this
   float x_to_change_two = 0;    // heading 2 ends when z rises above this

@@ -6,6 +6,12 @@
 
 namespace vortelo {
 
+const engine::Fields& player_pos_gui::fields() const {
+  static const auto table =
+      tracker_fields<player_pos_gui>(engine::Field<player_pos_gui>{"showgui", &player_pos_gui::showgui});
+  return table;
+}
+
 void player_pos_gui::start() {
   if (engine::GameObject* storage = engine().find_with_tag("storage")) {
     numberofpositions = static_cast<int>(storage->child_count()) - 1;

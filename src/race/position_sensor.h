@@ -9,6 +9,7 @@ namespace vortelo {
 class position_sensor : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "position_sensor"; }
+  const engine::Fields& fields() const override;
 
   int positionnumber = 0;  // place of the marker in driving order
 };
