@@ -19,6 +19,13 @@ bool held(const engine::Handle<engine::GameObject>& button) {
 
 }  // namespace
 
+const engine::Fields& cameraEffectManager::fields() const {
+  static const auto table = engine::Fields::of<cameraEffectManager>({
+      {"isBoostEffectOn", &cameraEffectManager::isBoostEffectOn},
+  });
+  return table;
+}
+
 void cameraEffectManager::start() { instance = this; }
 
 void cameraEffectManager::update() {

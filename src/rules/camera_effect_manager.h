@@ -16,6 +16,7 @@ namespace vortelo {
 class cameraEffectManager : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "cameraEffectManager"; }
+  const engine::Fields& fields() const override;
 
   // The one manager of the race scene, set on its first frame; empty once the scene is gone.
   static engine::Handle<cameraEffectManager> instance;

@@ -62,6 +62,27 @@ void turn(const engine::Handle<engine::GameObject>& object, engine::Vec3 degrees
 
 }  // namespace
 
+const engine::Fields& CarBehaviour::fields() const {
+  static const auto table = engine::Fields::of<CarBehaviour>({
+      {"Isdrifting", &CarBehaviour::Isdrifting},
+      {"drift_points", &CarBehaviour::drift_points},
+      {"MaximumWheelSteeringAngle", &CarBehaviour::MaximumWheelSteeringAngle},
+      {"MaximumCarBodyRollAngle", &CarBehaviour::MaximumCarBodyRollAngle},
+      {"StartsLeavingSkidmarksAt", &CarBehaviour::StartsLeavingSkidmarksAt},
+      {"EmitRocksOnlyOffRoad", &CarBehaviour::EmitRocksOnlyOffRoad},
+      {"StartsEmittingRocksAt", &CarBehaviour::StartsEmittingRocksAt},
+      {"SmokesMultiplier", &CarBehaviour::SmokesMultiplier},
+      {"EngineSound", &CarBehaviour::EngineSound},
+      {"CrashSound", &CarBehaviour::CrashSound},
+      {"MinimalCrashSpeed", &CarBehaviour::MinimalCrashSpeed},
+      {"_smokeAngle", &CarBehaviour::_smokeAngle},
+      {"_smokeStartSize", &CarBehaviour::_smokeStartSize},
+      {"_engineSoundPitch", &CarBehaviour::_engineSoundPitch},
+      {"_steeringBodyRollValue", &CarBehaviour::_steeringBodyRollValue},
+  });
+  return table;
+}
+
 float CarBehaviour::mobile_steering() {
   const GamePlayController* controls = GamePlayController::instance.get();
   return controls != nullptr ? controls->mobileSteering : 0.0f;

@@ -27,6 +27,7 @@ namespace vortelo {
 class CarBehaviour : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "CarBehaviour"; }
+  const engine::Fields& fields() const override;
 
   // The player's car, set on its first frame; empty once the scene is gone.
   static engine::Handle<CarBehaviour> instance;

@@ -29,6 +29,15 @@ void set_text(const engine::Handle<engine::Text>& text, const std::string& value
 
 }  // namespace
 
+const engine::Fields& crownManager::fields() const {
+  static const auto table = engine::Fields::of<crownManager>({
+      {"i", &crownManager::i},
+      {"j", &crownManager::j},
+      {"k", &crownManager::k},
+  });
+  return table;
+}
+
 const engine::Operations& crownManager::operations() const {
   static const auto table = engine::Operations::of<crownManager>({
       {"cowns_system", &crownManager::cowns_system},

@@ -19,6 +19,7 @@ namespace vortelo {
 class crownManager : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "crownManager"; }
+  const engine::Fields& fields() const override;
   const engine::Operations& operations() const override;
 
   // The crown grading of the race scene, set on its first frame; empty once the scene is gone.

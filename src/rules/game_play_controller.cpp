@@ -27,6 +27,17 @@ engine::Image* image_of(engine::GameObject* object) { return object ? object->ge
 
 }  // namespace
 
+const engine::Fields& GamePlayController::fields() const {
+  static const auto table = engine::Fields::of<GamePlayController>({
+      {"NoS", &GamePlayController::NoS},
+      {"i", &GamePlayController::i},
+      {"NoSConsumption", &GamePlayController::NoSConsumption},
+      {"NoSRegenerateTime", &GamePlayController::NoSRegenerateTime},
+      {"mobileSteering", &GamePlayController::mobileSteering},
+  });
+  return table;
+}
+
 const engine::Operations& GamePlayController::operations() const {
   static const auto table = engine::Operations::of<GamePlayController>({
       {"steeringleftdown", &GamePlayController::steeringleftdown},

@@ -18,6 +18,7 @@ namespace vortelo {
 class GamePlayController : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "GamePlayController"; }
+  const engine::Fields& fields() const override;
   const engine::Operations& operations() const override;
 
   // The one controller of the race scene, set on its first frame; empty once the scene is gone.

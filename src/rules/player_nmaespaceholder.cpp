@@ -11,6 +11,13 @@ namespace vortelo {
 
 engine::Handle<playerNmaespaceholder> playerNmaespaceholder::instance;
 
+const engine::Fields& playerNmaespaceholder::fields() const {
+  static const auto table = engine::Fields::of<playerNmaespaceholder>({
+      {"interval", &playerNmaespaceholder::interval},
+  });
+  return table;
+}
+
 void playerNmaespaceholder::start() {
   instance = this;
   if (engine::GameObject* camera = engine().find_with_tag(kMainCameraTag)) main_camera = camera->get_component<kit::MainCamera>();

@@ -21,6 +21,7 @@ namespace vortelo {
 class playerNmaespaceholder : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "playerNmaespaceholder"; }
+  const engine::Fields& fields() const override;
 
   // The one holder of the race scene, set on its first frame; empty once the scene is gone.
   static engine::Handle<playerNmaespaceholder> instance;

@@ -45,6 +45,13 @@ void follow::late_update() {
 
 // --- camramove ---
 
+const engine::Fields& camramove::fields() const {
+  static const auto table = engine::Fields::of<camramove>({
+      {"rotationangle", &camramove::rotationangle},
+  });
+  return table;
+}
+
 void camramove::start() { target = player_car(engine()); }
 
 void camramove::update() {
@@ -59,6 +66,13 @@ void camramove::update() {
 }
 
 // --- skidMaterialAssign ---
+
+const engine::Fields& skidMaterialAssign::fields() const {
+  static const auto table = engine::Fields::of<skidMaterialAssign>({
+      {"skidmarkMaterial", &skidMaterialAssign::skidmarkMaterial},
+  });
+  return table;
+}
 
 void skidMaterialAssign::start() {
   if (auto* trail = game_object()->get_component<engine::TrailRenderer>()) trail->material = skidmarkMaterial;
@@ -116,9 +130,23 @@ void moveWithbus::update() {
 
 // --- spinning props ---
 
+const engine::Fields& RotateWheels::fields() const {
+  static const auto table = engine::Fields::of<RotateWheels>({
+      {"Speed", &RotateWheels::Speed},
+  });
+  return table;
+}
+
 void RotateWheels::update() { transform()->rotate(Rotation * engine().time().delta() * Speed); }
 
 void Rotatewings::update() { transform()->rotate({0, 15.0f * engine().time().delta(), 0}); }
+
+const engine::Fields& WheelRotation::fields() const {
+  static const auto table = engine::Fields::of<WheelRotation>({
+      {"speed", &WheelRotation::speed},
+  });
+  return table;
+}
 
 void WheelRotation::start() { speed = engine().time().delta() * 10.0f; }
 

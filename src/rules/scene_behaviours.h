@@ -37,6 +37,7 @@ class follow : public engine::Behaviour {
 class camramove : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "camramove"; }
+  const engine::Fields& fields() const override;
 
   engine::Handle<engine::GameObject> target;  // what it orbits: the player
   float rotationangle = 0.0f;                 // orbit rate factor (scene setting)
@@ -50,6 +51,7 @@ class camramove : public engine::Behaviour {
 class skidMaterialAssign : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "skidMaterialAssign"; }
+  const engine::Fields& fields() const override;
 
   std::string skidmarkMaterial;  // material of the skid marks
 
@@ -110,6 +112,7 @@ class moveWithbus : public engine::Behaviour {
 class RotateWheels : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "RotateWheels"; }
+  const engine::Fields& fields() const override;
 
   engine::Vec3 Rotation;  // degrees per second about the local axes (scene setting)
   float Speed = 0.5f;     // rate factor
@@ -132,6 +135,7 @@ class Rotatewings : public engine::Behaviour {
 class WheelRotation : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "WheelRotation"; }
+  const engine::Fields& fields() const override;
 
   // The time scale the pause operation writes.
   static constexpr float kPauseTimeScale = 0.000001f;

@@ -7,6 +7,14 @@
 
 namespace vortelo {
 
+const engine::Fields& speedPicker::fields() const {
+  static const auto table = engine::Fields::of<speedPicker>({
+      {"MaximumVelocityTemp", &speedPicker::MaximumVelocityTemp},
+      {"i", &speedPicker::i},
+  });
+  return table;
+}
+
 void speedPicker::on_trigger_enter(engine::GameObject& other) {
   auto* car = game_object()->get_component<kit::VehicleController>();
   if (other.compare_tag("speedPicker")) {

@@ -11,6 +11,7 @@ namespace vortelo {
 class speedPicker : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "speedPicker"; }
+  const engine::Fields& fields() const override;
 
   // The maximum velocity inside a capping zone.
   static constexpr float kCappedVelocity = 31.2f;

@@ -22,6 +22,13 @@ bool result_panel_shown() {
 
 }  // namespace
 
+const engine::Fields& starsSystem::fields() const {
+  static const auto table = engine::Fields::of<starsSystem>({
+      {"started_", &starsSystem::started_},
+  });
+  return table;
+}
+
 const engine::Operations& starsSystem::operations() const {
   static const auto table = engine::Operations::of<starsSystem>({
       {"stars_system", &starsSystem::stars_system},

@@ -17,6 +17,7 @@ namespace vortelo {
 class starsSystem : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "starsSystem"; }
+  const engine::Fields& fields() const override;
   const engine::Operations& operations() const override;
 
   // The star display of the race scene, set on its first frame; empty once the scene is gone.

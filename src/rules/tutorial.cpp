@@ -103,6 +103,18 @@ void tutorial::p1_off() { set_shown(panel1, false); }
 
 // --- tutorial_triggers ---
 
+const engine::Fields& tutorial_triggers::fields() const {
+  static const auto table = engine::Fields::of<tutorial_triggers>({
+      {"t1", &tutorial_triggers::t1},
+      {"t2", &tutorial_triggers::t2},
+      {"t3", &tutorial_triggers::t3},
+      {"t4", &tutorial_triggers::t4},
+      {"t5", &tutorial_triggers::t5},
+      {"j", &tutorial_triggers::j},
+  });
+  return table;
+}
+
 void tutorial_triggers::start() { instance = this; }
 
 void tutorial_triggers::clear_step(int step) {

@@ -81,6 +81,7 @@ class tutorial : public engine::Behaviour {
 class tutorial_triggers : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "tutorial_triggers"; }
+  const engine::Fields& fields() const override;
 
   // The one step tracker (on the player's car), set on its first frame.
   static engine::Handle<tutorial_triggers> instance;

@@ -42,6 +42,20 @@ bool is_obstacle(const engine::GameObject* object) { return object != nullptr &&
 
 }  // namespace
 
+const engine::Fields& wrongDirection::fields() const {
+  static const auto table = engine::Fields::of<wrongDirection>({
+      {"b", &wrongDirection::b},
+      {"a", &wrongDirection::a},
+      {"backk", &wrongDirection::backk},
+      {"wait", &wrongDirection::wait},
+      {"pos", &wrongDirection::pos},
+      {"counter", &wrongDirection::counter},
+      {"i", &wrongDirection::i},
+      {"stars_Anim", &wrongDirection::stars_Anim},
+  });
+  return table;
+}
+
 const engine::Operations& wrongDirection::operations() const {
   static const auto table = engine::Operations::of<wrongDirection>({
       {"fx_nos_on", &wrongDirection::fx_nos_on},

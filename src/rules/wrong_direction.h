@@ -28,6 +28,7 @@ class player_pos_gui;
 class wrongDirection : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "wrongDirection"; }
+  const engine::Fields& fields() const override;
   const engine::Operations& operations() const override;
 
   // The one handler of the race scene, set on its first frame; empty once the scene is gone.
