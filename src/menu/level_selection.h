@@ -12,6 +12,7 @@ namespace vortelo {
 class LevelSelection : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "LevelSelection"; }
+  const engine::Fields& fields() const override;
 
   // The selection's record; stays readable from the race scene.
   static std::shared_ptr<LevelSelection> instance;

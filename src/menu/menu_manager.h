@@ -12,6 +12,7 @@ namespace vortelo {
 class MenuManager : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "MenuManager"; }
+  const engine::Fields& fields() const override;
 
   // The menu's record; stays readable from the race scene.
   static std::shared_ptr<MenuManager> instance;
