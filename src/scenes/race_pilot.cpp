@@ -10,8 +10,9 @@ namespace vortelo {
 
 namespace {
 
+// The controls are hidden during the intro; the autopilot may be put on before they show.
 engine::Button* button_named(engine::Engine& engine, const char* name) {
-  engine::GameObject* object = engine.find(name);
+  engine::GameObject* object = engine.find_including_hidden(name);
   return object ? object->get_component<engine::Button>() : nullptr;
 }
 
