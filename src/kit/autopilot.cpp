@@ -71,14 +71,23 @@ void Autopilot::update() {
   heading_error_ = yaw_between(forward, ahead(position, look_ahead) - position);
   const float bend = std::fabs(yaw_between(forward, ahead(position, 3.5f * look_ahead) - position));
 
-  set_held(right, heading_error_ > deadband);
-  set_held(left, heading_error_ < -deadband);
-
   const auto* vehicle = car->get_component<VehicleController>();
   const bool under_cap = vehicle == nullptr || vehicle->forward_speed() < speed_cap * vehicle->maximum_velocity;
-  set_held(gas, under_cap);
   const bool straight = std::fabs(heading_error_) < deadband && bend < 8.0f;
-  for (const auto& button : nitro) set_held(button, straight && under_cap && speed_cap >= 1.0f);
+  const bool boost = straight && under_cap && speed_cap >= 1.0f;
+
+  // Every button let go of before any is pressed: a steering button's release sets the steering
+  // straight, so letting go of left after pressing right in the same frame would cancel the
+  // right turn, as a player's lifted finger would.
+  for (const bool press : {false, true}) {
+    auto want = [&](const engine::Handle<engine::Button>& button, bool held) {
+      if (held == press) set_held(button, held);
+    };
+    want(right, heading_error_ > deadband);
+    want(left, heading_error_ < -deadband);
+    want(gas, under_cap);
+    for (const auto& button : nitro) want(button, boost);
+  }
 }
 
 void Autopilot::set_held(const engine::Handle<engine::Button>& handle, bool held) {
