@@ -1,7 +1,12 @@
 #include "app/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 
+#include "app/scenario.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
@@ -10,6 +15,7 @@
 #include "engine/tweens.h"
 #include "progress/keys.h"
 #include "scenes/headless_race.h"
+#include "scenes/race_scene.h"
 
 namespace vortelo::app {
 
@@ -18,6 +24,20 @@ int run_headless(const Options& options) {
   const auto store_path = engine::progress_file(engine::resolve_data_dir(options.data_dir));
   engine.set_prefs(engine::PrefStore::open(store_path, engine.log()));
   engine.time().set_target_frame_rate(70);
+
+  if (options.script) {
+    engine::PhysicsWorld physics(engine);
+    engine::Input input(engine);
+    engine::Tweens tweens(engine);
+    register_race_scene(engine);
+    if (*options.script == "-") return run_scenario(engine, std::cin, "standard input", std::cout, std::cerr);
+    std::ifstream file(*options.script);
+    if (!file) {
+      std::fprintf(stderr, "vortelo: cannot read the script '%s': %s\n", options.script->c_str(), std::strerror(errno));
+      return 2;
+    }
+    return run_scenario(engine, file, *options.script, std::cout, std::cerr);
+  }
 
   if (options.race) {
     engine::PhysicsWorld physics(engine);

@@ -5,6 +5,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/scenario.h"
 #ifdef VORTELO_DESKTOP
 #include "app/desktop/desktop.h"
 #endif
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fputs(vortelo::app::kUsage.data(), stdout);
+    return 0;
+  }
+  if (options->help_script) {
+    std::fputs(vortelo::app::kScenarioHelp.data(), stdout);
     return 0;
   }
   if (options->headless) return vortelo::app::run_headless(*options);

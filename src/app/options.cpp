@@ -12,6 +12,7 @@ const std::string_view kUsage =
     "               [--level L] [--car K] [--demo] [--press NAME@S]... [--hold NAME@S]...\n"
     "               [--frame-stats]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
+    "               [--script FILE|-] [--help-script]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
@@ -34,7 +35,10 @@ const std::string_view kUsage =
     "                     the time a frame takes to update, draw and show (sleep left out)\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (otherwise it stands still)\n"
-    "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n";
+    "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n"
+    "  --script FILE      headless: run the scenario script FILE (- reads standard input);\n"
+    "                     exit 0 when it ran to its end, 2 on a mistake in it\n"
+    "  --help-script      list the scenario script's commands\n";
 
 namespace {
 
@@ -91,11 +95,17 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       options.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
-    } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font") {
+    } else if (arg == "--help-script") {
+      options.help_script = true;
+    } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) return wrong(*v, "a path");
-      (arg == "--data-dir" ? options.data_dir : arg == "--font" ? options.font : options.screenshot) = std::string(*v);
+      (arg == "--data-dir" ? options.data_dir
+       : arg == "--font"   ? options.font
+       : arg == "--script" ? options.script
+                           : options.screenshot) = std::string(*v);
+      if (arg == "--script") options.headless = true;
     } else if (arg == "--seed") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -164,6 +174,14 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.frames && options.after) {
     error = "--frames and --after both say how long to run; give one";
+    return std::nullopt;
+  }
+  if (options.race && options.script) {
+    error = "--race and --script both say what to play; give one (a script can race with scene after)";
+    return std::nullopt;
+  }
+  if (options.script && (options.frames || options.after || options.autopilot)) {
+    error = "a --script says itself how long to run and who drives; leave out --frames, --after and --autopilot";
     return std::nullopt;
   }
   if (options.race && options.screenshot) {

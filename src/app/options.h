@@ -31,6 +31,8 @@ struct Options {
   int level = 2;                         // --level: the level to race (1..21), until the menu exists
   int car = 0;                           // --car: the car to race (0..7)
   bool demo = false;                     // --demo: the window's demo scene instead of a race
+  std::optional<std::string> script;     // --script: headless, run this scenario script ("-": standard input)
+  bool help_script = false;              // --help-script: print the scenario commands and stop
   std::optional<int> race;               // --race: headless, play one whole race of this level
   bool autopilot = false;                // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed

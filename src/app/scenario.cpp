@@ -1,0 +1,496 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "kit/waypoint_mover.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+#include "scenes/race_pilot.h"
+#include "scenes/race_start.h"
+
+namespace vortelo::app {
+
+const std::string_view kScenarioHelp =
+    "Scenario scripts: one command a line; # starts a comment. Each print writes one line\n"
+    "WHAT ARGS = VALUE. Frames are 1/70 s.\n"
+    "  seed N                         set the random source's seed\n"
+    "  set int|float|string KEY VALUE write a preference (a text VALUE is the rest of the line)\n"
+    "  delete KEY                     delete a preference\n"
+    "  level N                        the level the race scene builds (1..21)\n"
+    "  car K                          the car the race uses (0..7); like the garage, level and car\n"
+    "                                 publish the car's values (velocityIs, ...) for the race\n"
+    "  scene NAME                     load the scene NAME now (after: the race)\n"
+    "  frames N                       run N frames\n"
+    "  seconds S                      run frames until S more seconds of game time have passed\n"
+    "  tap NAME                       click the button on the object named NAME\n"
+    "  down NAME | up NAME            press | release the hold or steering button on object NAME\n"
+    "  call CLASS.OP [INT]            run a named operation of the live instance of CLASS\n"
+    "                                 (OBJECT:CLASS.OP for the one on OBJECT)\n"
+    "  back                           the device back key: down this frame, up the next\n"
+    "  autopilot on [F] | off         the player's car drives itself, below F (0..1] of its top\n"
+    "                                 speed; it stays on for later races until off\n"
+    "  opponents hold|release [N]     pause | resume the opponents' movers, or opponent N (1..3)\n"
+    "  print int|float|string KEY     a preference (default 0, 0 or empty)\n"
+    "  print has KEY                  1 or 0\n"
+    "  print text NAME                the text of the text widget on the object NAME\n"
+    "  print shown NAME               1 if the object NAME is shown, else 0\n"
+    "  print interactable NAME        1 or 0 for the button on the object NAME\n"
+    "  print field CLASS.FIELD        a field of the live instance of CLASS\n"
+    "                                 (OBJECT:CLASS.FIELD for the one on OBJECT)\n"
+    "  print timescale | print scene | print frame\n"
+    "  print log                      the engine log lines since the last print log, each as\n"
+    "                                 log = LINE\n"
+    "Object names are looked up among all objects of the loaded scenes, shown or not.\n";
+
+namespace {
+
+constexpr double kFrame = 1.0 / 70.0;
+// A `seconds` wait gives up when game time has stood still for this many frames (a paused
+// race runs at a time scale of 1e-8), and in any case after kMaxWaitFrames.
+constexpr long kStillFrames = 700;
+constexpr long kMaxWaitFrames = 5'000'000;
+
+// One word of a script line and where it starts in the line.
+struct Word {
+  std::string_view text;
+  size_t at = 0;
+};
+
+// Splits a line into words at blanks; a word that starts with # begins a comment.
+std::vector<Word> split(std::string_view line) {
+  std::vector<Word> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    words.push_back({line.substr(start, i - start), start});
+  }
+  return words;
+}
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A class name with an optional object in front and a member after a dot:
+// "AI_car2:Computer_Car_Script.currentlap".
+struct MemberPath {
+  std::string_view object;  // empty: any instance
+  std::string_view type;
+  std::string_view member;
+};
+
+std::optional<MemberPath> member_path(std::string_view text) {
+  MemberPath path;
+  if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
+    path.object = text.substr(0, colon);
+    text.remove_prefix(colon + 1);
+    if (path.object.empty()) return std::nullopt;
+  }
+  const size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+  path.type = text.substr(0, dot);
+  path.member = text.substr(dot + 1);
+  return path;
+}
+
+class Scenario {
+ public:
+  Scenario(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+    // The script reads the log through `print log`; warnings still reach the terminal.
+    engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
+      {
+        std::lock_guard lock(log_mutex_);
+        log_.emplace_back(line);
+      }
+      if (level != engine::LogLevel::Info) std::cerr << line << '\n';
+    });
+  }
+  ~Scenario() { engine_.log().set_sink(nullptr); }
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  // Runs one line of the script; returns what is wrong with it, or nothing.
+  std::optional<std::string> run(std::string_view line) {
+    const std::vector<Word> words = split(line);
+    if (words.empty()) return std::nullopt;
+    const std::string_view command = words[0].text;
+    if (command == "seed") return seed(words);
+    if (command == "set") return set(words, line);
+    if (command == "delete") return remove(words);
+    if (command == "level" || command == "car") return choose(words);
+    if (command == "scene") return scene(words);
+    if (command == "frames") return frames(words);
+    if (command == "seconds") return seconds(words);
+    if (command == "tap" || command == "down" || command == "up") return button(words);
+    if (command == "call") return call(words);
+    if (command == "back") return back(words);
+    if (command == "autopilot") return autopilot(words);
+    if (command == "opponents") return opponents(words);
+    if (command == "print") return print(words);
+    return "unknown command '" + std::string(command) + "'";
+  }
+
+ private:
+  using Result = std::optional<std::string>;
+
+  static Result arity(const std::vector<Word>& words, size_t least, size_t most, std::string_view usage) {
+    if (words.size() < least || words.size() > most) return "usage: " + std::string(usage);
+    return std::nullopt;
+  }
+
+  Result seed(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "seed N")) return e;
+    const auto n = number<uint64_t>(w[1].text);
+    if (!n) return "seed takes a whole number, not '" + std::string(w[1].text) + "'";
+    engine_.random().seed(*n);
+    return std::nullopt;
+  }
+
+  Result set(const std::vector<Word>& w, std::string_view line) {
+    if (w.size() < 3) return "usage: set int|float|string KEY VALUE";
+    const std::string_view type = w[1].text;
+    const std::string_view key = w[2].text;
+    auto& prefs = engine_.prefs();
+    if (type == "string") {
+      // The text is the rest of the line after one blank, as it stands (a # included).
+      std::string_view text = line.substr(w[2].at + key.size());
+      if (!text.empty()) text.remove_prefix(1);
+      while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+      prefs.set_string(key, text);
+      return std::nullopt;
+    }
+    if (w.size() != 4) return "usage: set int|float|string KEY VALUE";
+    if (type == "int") {
+      const auto v = number<int>(w[3].text);
+      if (!v) return "set int takes a whole number from -2147483648 to 2147483647, not '" + std::string(w[3].text) + "'";
+      prefs.set_int(key, *v);
+    } else if (type == "float") {
+      const auto v = number<float>(w[3].text);
+      if (!v) return "set float takes a number, not '" + std::string(w[3].text) + "'";
+      prefs.set_float(key, *v);
+    } else {
+      return "set takes int, float or string, not '" + std::string(type) + "'";
+    }
+    return std::nullopt;
+  }
+
+  Result remove(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "delete KEY")) return e;
+    engine_.prefs().delete_key(w[1].text);
+    return std::nullopt;
+  }
+
+  Result choose(const std::vector<Word>& w) {
+    const bool level = w[0].text == "level";
+    if (auto e = arity(w, 2, 2, level ? "level N" : "car K")) return e;
+    const auto n = number<int>(w[1].text);
+    if (!n || *n < (level ? 1 : 0) || *n > (level ? 21 : 7)) {
+      return std::string(level ? "level takes a level from 1 to 21" : "car takes a car from 0 to 7") + ", not '" +
+             std::string(w[1].text) + "'";
+    }
+    const int current_level = LevelSelection::instance ? LevelSelection::instance->currentLevel : 1;
+    const int current_car = MenuManager::instance ? MenuManager::instance->car_counter : 0;
+    choose_race(engine_, level ? *n : current_level, level ? current_car : *n);
+    return std::nullopt;
+  }
+
+  Result scene(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "scene NAME")) return e;
+    if (!engine_.scenes().has_scene(w[1].text)) return "no scene named '" + std::string(w[1].text) + "'";
+    // The race reads the chosen level and car from the menu's records; without a menu they
+    // start as the menu would leave them on a first run.
+    if (!MenuManager::instance) MenuManager::instance = std::make_shared<MenuManager>();
+    if (!LevelSelection::instance) LevelSelection::instance = std::make_shared<LevelSelection>();
+    engine_.scenes().load_now(w[1].text);
+    return std::nullopt;
+  }
+
+  Result frames(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "frames N")) return e;
+    const auto n = number<long>(w[1].text);
+    if (!n || *n < 0) return "frames takes a whole number, not '" + std::string(w[1].text) + "'";
+    for (long i = 0; i < *n; ++i) frame();
+    return std::nullopt;
+  }
+
+  Result seconds(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "seconds S")) return e;
+    const auto s = number<double>(w[1].text);
+    if (!s || !(*s >= 0.0) || *s > 1e6) return "seconds takes a number of seconds, not '" + std::string(w[1].text) + "'";
+    const double end = engine_.time().time() + *s;
+    double still_since = engine_.time().time();
+    long still = 0;
+    for (long i = 0; engine_.time().time() < end; ++i) {
+      if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
+      frame();
+      if (engine_.time().time() - still_since > 1e-3) {
+        still_since = engine_.time().time();
+        still = 0;
+      } else if (++still >= kStillFrames) {
+        return "seconds " + std::string(w[1].text) + ": game time stands still (time scale " +
+               engine::format_general(engine_.time().time_scale()) + ", a paused race?)";
+      }
+    }
+    return std::nullopt;
+  }
+
+  Result button(const std::vector<Word>& w) {
+    const std::string_view command = w[0].text;
+    if (auto e = arity(w, 2, 2, std::string(command) + " NAME")) return e;
+    engine::Button* b = nullptr;
+    if (auto e = component(w[1].text, "button", b)) return e;
+    engine::Input& in = input();
+    if (command == "tap") {
+      if (!b->usable()) engine_.log().info("tap " + std::string(w[1].text) + ": the button is hidden or not interactable");
+      in.press(*b);
+    } else if (command == "down") {
+      in.hold(*b);
+    } else {
+      in.release(*b);
+    }
+    return std::nullopt;
+  }
+
+  Result call(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 3, "call CLASS.OP [INT]")) return e;
+    const auto path = member_path(w[1].text);
+    if (!path) return "call takes CLASS.OP, not '" + std::string(w[1].text) + "'";
+    std::optional<int> arg;
+    if (w.size() == 3) {
+      arg = number<int>(w[2].text);
+      if (!arg) return "call takes a whole number after the operation, not '" + std::string(w[2].text) + "'";
+    }
+    engine::Behaviour* target = nullptr;
+    if (auto e = instance(*path, target)) return e;
+    if (target->operations().find(path->member) == nullptr) {
+      return "class " + std::string(path->type) + " has no operation '" + std::string(path->member) + "'";
+    }
+    target->call(path->member, arg);
+    return std::nullopt;
+  }
+
+  Result back(const std::vector<Word>& w) {
+    if (auto e = arity(w, 1, 1, "back")) return e;
+    input().press_key(engine::Key::Back);
+    release_back_ = true;
+    return std::nullopt;
+  }
+
+  Result autopilot(const std::vector<Word>& w) {
+    if (w.size() >= 2 && w[1].text == "off" && w.size() == 2) {
+      pilot_wanted_ = false;
+      pilot_car_ = {};
+      disengage_autopilot(engine_);
+      return std::nullopt;
+    }
+    if (w.size() < 2 || w.size() > 3 || w[1].text != "on") return "usage: autopilot on [F] | autopilot off";
+    float cap = 1.0f;
+    if (w.size() == 3) {
+      const auto f = number<float>(w[2].text);
+      if (!f || !(*f > 0.0f && *f <= 1.0f)) return "autopilot on takes a fraction above 0 and at most 1, not '" + std::string(w[2].text) + "'";
+      cap = *f;
+    }
+    pilot_wanted_ = true;
+    pilot_cap_ = cap;
+    pilot_car_ = {};
+    engage_pilot();
+    return std::nullopt;
+  }
+
+  Result opponents(const std::vector<Word>& w) {
+    if (w.size() < 2 || w.size() > 3 || (w[1].text != "hold" && w[1].text != "release")) {
+      return "usage: opponents hold|release [N]";
+    }
+    int first = 1;
+    int last = 3;
+    if (w.size() == 3) {
+      const auto n = number<int>(w[2].text);
+      if (!n || *n < 1 || *n > 3) return "opponents takes an opponent from 1 to 3, not '" + std::string(w[2].text) + "'";
+      first = last = *n;
+    }
+    for (int n = first; n <= last; ++n) {
+      kit::WaypointMover* mover = nullptr;
+      if (auto e = component("AI_car" + std::to_string(n), "waypoint mover", mover)) return e;
+      w[1].text == "hold" ? mover->pause() : mover->resume();
+    }
+    return std::nullopt;
+  }
+
+  Result print(const std::vector<Word>& w) {
+    if (w.size() < 2) return "usage: print WHAT [ARGS]";
+    const std::string_view what = w[1].text;
+    auto& prefs = engine_.prefs();
+    auto one_argument = [&](std::string_view usage) { return arity(w, 3, 3, "print " + std::string(usage)); };
+    if (what == "int" || what == "float" || what == "string" || what == "has") {
+      if (auto e = one_argument(std::string(what) + " KEY")) return e;
+      const std::string_view key = w[2].text;
+      if (what == "int") return say(w, std::to_string(prefs.get_int(key)));
+      if (what == "float") return say(w, engine::format_general(prefs.get_float(key)));
+      if (what == "string") return say(w, prefs.get_string(key));
+      return say(w, prefs.has_key(key) ? "1" : "0");
+    }
+    if (what == "text") {
+      if (auto e = one_argument("text NAME")) return e;
+      engine::Text* text = nullptr;
+      if (auto e = component(w[2].text, "text widget", text)) return e;
+      return say(w, text->text);
+    }
+    if (what == "shown") {
+      if (auto e = one_argument("shown NAME")) return e;
+      engine::GameObject* object = nullptr;
+      if (auto e = find_object(w[2].text, object)) return e;
+      return say(w, object->active_in_hierarchy() ? "1" : "0");
+    }
+    if (what == "interactable") {
+      if (auto e = one_argument("interactable NAME")) return e;
+      engine::Button* b = nullptr;
+      if (auto e = component(w[2].text, "button", b)) return e;
+      return say(w, b->interactable ? "1" : "0");
+    }
+    if (what == "field") {
+      if (auto e = one_argument("field CLASS.FIELD")) return e;
+      const auto path = member_path(w[2].text);
+      if (!path) return "print field takes CLASS.FIELD or OBJECT:CLASS.FIELD, not '" + std::string(w[2].text) + "'";
+      engine::Behaviour* target = nullptr;
+      if (auto e = instance(*path, target)) return e;
+      const engine::Fields::Read* read = target->fields().find(path->member);
+      if (read == nullptr) return "class " + std::string(path->type) + " has no field '" + std::string(path->member) + "'";
+      return say(w, (*read)(*target));
+    }
+    if (what == "timescale" || what == "scene" || what == "frame" || what == "log") {
+      if (auto e = arity(w, 2, 2, "print " + std::string(what))) return e;
+      if (what == "timescale") return say(w, engine::format_general(engine_.time().time_scale()));
+      if (what == "scene") return say(w, engine_.active_scene().name());
+      if (what == "frame") return say(w, std::to_string(engine_.time().frame_count()));
+      std::vector<std::string> lines;
+      {
+        std::lock_guard lock(log_mutex_);
+        lines.swap(log_);
+      }
+      for (const std::string& line : lines) out_ << "log = " << line << '\n';
+      out_.flush();
+      return std::nullopt;
+    }
+    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame or log, "
+           "not '" + std::string(what) + "'";
+  }
+
+  // Writes "WHAT ARGS = VALUE" for a print command.
+  Result say(const std::vector<Word>& w, const std::string& value) {
+    for (size_t i = 1; i < w.size(); ++i) out_ << (i > 1 ? " " : "") << w[i].text;
+    out_ << " = " << value << '\n';
+    out_.flush();
+    return std::nullopt;
+  }
+
+  Result find_object(std::string_view name, engine::GameObject*& object) const {
+    object = engine_.find_including_hidden(name);
+    if (object == nullptr) return "no object named '" + std::string(name) + "'";
+    return std::nullopt;
+  }
+
+  template <class T>
+  Result component(std::string_view name, std::string_view kind, T*& found) const {
+    engine::GameObject* object = nullptr;
+    if (auto e = find_object(name, object)) return e;
+    found = object->get_component<T>();
+    if (found == nullptr) return "object '" + std::string(name) + "' has no " + std::string(kind);
+    return std::nullopt;
+  }
+
+  // The live instance of a class: the one on the named object, else the first enabled one on a
+  // shown object, else the first alive, else one of the menu's records that outlive their scene.
+  Result instance(const MemberPath& path, engine::Behaviour*& found) const {
+    engine::GameObject* object = nullptr;
+    if (!path.object.empty()) {
+      if (auto e = find_object(path.object, object)) return e;
+    }
+    engine::Behaviour* hidden = nullptr;
+    for (engine::Behaviour* b : engine_.behaviours()) {
+      if (b->type_name() != path.type || (object != nullptr && b->game_object() != object)) continue;
+      if (b->is_active_and_enabled()) {
+        found = b;
+        return std::nullopt;
+      }
+      if (hidden == nullptr) hidden = b;
+    }
+    if (hidden == nullptr && object == nullptr) {
+      if (MenuManager::instance && path.type == MenuManager::instance->type_name()) {
+        hidden = MenuManager::instance.get();
+      } else if (LevelSelection::instance && path.type == LevelSelection::instance->type_name()) {
+        hidden = LevelSelection::instance.get();
+      }
+    }
+    found = hidden;
+    if (found != nullptr) return std::nullopt;
+    if (object != nullptr) return "object '" + std::string(path.object) + "' has no " + std::string(path.type);
+    return "no live instance of class '" + std::string(path.type) + "'";
+  }
+
+  engine::Input& input() const { return *engine_.system<engine::Input>(); }
+
+  // Puts the autopilot on the player's car when it is wanted and the car has none yet (a new
+  // race scene after Retry or next).
+  void engage_pilot() {
+    if (!pilot_wanted_ || pilot_car_) return;
+    engine::GameObject* car = engine_.find_with_tag("Player");
+    if (car == nullptr) return;
+    if (engage_autopilot(engine_, pilot_cap_)) pilot_car_ = car;
+  }
+
+  void frame() {
+    engine_.frame(kFrame);
+    if (release_back_) {
+      // The back key comes up in the frame after the one it went down in.
+      input().release_key(engine::Key::Back);
+      release_back_ = false;
+    }
+    engage_pilot();
+  }
+
+  engine::Engine& engine_;
+  std::ostream& out_;                       // where prints go
+  std::mutex log_mutex_;                    // the store's writer thread may log too
+  std::vector<std::string> log_;            // log lines since the last print log
+  bool release_back_ = false;               // the back key went down and comes up next frame
+  bool pilot_wanted_ = false;               // autopilot on
+  float pilot_cap_ = 1.0f;                  // its speed cap
+  engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
+};
+
+}  // namespace
+
+int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
+                 std::ostream& err) {
+  Scenario scenario(engine, out);
+  std::string line;
+  for (long number = 1; std::getline(script, line); ++number) {
+    if (const auto error = scenario.run(line)) {
+      err << "vortelo: " << script_name << ":" << number << ": " << *error << '\n';
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace vortelo::app

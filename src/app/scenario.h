@@ -1,0 +1,27 @@
+#pragma once
+// Scenario scripts for the headless runner: one command a line, run against the game as a
+// player or a tester would drive it (load a scene, run frames, tap buttons, let the autopilot
+// drive) and print what the game shows and keeps. Tests, players' bug reports and benchmarks
+// are written in it. The commands and their output are listed in kScenarioHelp.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+
+namespace vortelo::app {
+
+// What `vortelo --help-script` prints: every command with a line on what it does.
+extern const std::string_view kScenarioHelp;
+
+// Runs `script` (named `script_name` in error lines) in `engine`, which must carry the physics
+// world, the input and the tweens, with the race scene registered. Each print writes one line
+// "WHAT ARGS = VALUE" to `out`. Returns 0 when the script ran to its end; on a wrong command, an
+// unknown name or field, writes one line "NAME:LINE: what is wrong" to `err` and returns 2.
+int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
+                 std::ostream& err);
+
+}  // namespace vortelo::app
