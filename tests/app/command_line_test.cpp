@@ -45,7 +45,10 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
                        Case{"--press pauseBtn", "--press takes a button and a time such as pauseBtn@8, not 'pauseBtn'"},
                        Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
                        Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
-                       Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"}}) {
+                       Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
+                       Case{"--script", "--script needs a value"},
+                       Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
+                       Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
