@@ -23,34 +23,13 @@
 #include "progress/keys.h"
 #include "rules/scene_behaviours.h"
 #include "scenes/race_scene.h"
+#include "support/race_game.h"
 
 namespace {
 
 using namespace vortelo;
 
-struct Game {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
-
-  Game(int level, int car) {
-    engine.log().capture();
-    MenuManager::instance = std::make_shared<MenuManager>();
-    MenuManager::instance->car_counter = car;
-    LevelSelection::instance = std::make_shared<LevelSelection>();
-    LevelSelection::instance->currentLevel = level;
-    auto& prefs = engine.prefs();
-    prefs.set_float(keys::velocityIs(car), 26);
-    prefs.set_float(keys::accelerationIs(car), 8);
-    prefs.set_float(keys::steeringSpeedIs(car), 3);
-    register_race_scene(engine);
-    engine.scenes().load_now(kRaceScene);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(1.0 / 70);
-  }
-};
+using Game = test::RaceGame;
 
 // The live behaviour of class `type` on the object named `object` (any object when empty), and
 // the menu's records, which the race reads through their instances.

@@ -17,35 +17,13 @@
 #include "race/gameplay_manager.h"
 #include "race/player_pos_gui.h"
 #include "scenes/race_scene.h"
+#include "support/race_game.h"
 
 namespace {
 
 using namespace vortelo;
 
-struct Game {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
-
-  Game(int level, int car) {
-    engine.log().capture();
-    MenuManager::instance = std::make_shared<MenuManager>();
-    MenuManager::instance->car_counter = car;
-    LevelSelection::instance = std::make_shared<LevelSelection>();
-    LevelSelection::instance->currentLevel = level;
-    auto& prefs = engine.prefs();
-    prefs.set_float(keys::velocityIs(car), 26);
-    prefs.set_float(keys::accelerationIs(car), 8);
-    prefs.set_float(keys::steeringSpeedIs(car), 3);
-    register_race_scene(engine);
-    engine.scenes().load_now(kRaceScene);
-  }
-  void seconds(double s) {
-    for (int i = static_cast<int>(s * 70 + 0.5); i > 0; --i) engine.frame(1.0 / 70);
-  }
-  engine::GameObject& player() { return *engine.find_with_tag("Player"); }
-};
+using Game = test::RaceGame;
 
 TEST(RaceScene, BuildsTheChosenLevelAndStartsTheRaceAfterIntroAndCountdown) {
   Game game(7, 3);
