@@ -1,0 +1,314 @@
+// Scenario scripts run through the game binary, as a tester or a bug report would run them.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/run_game.h"
+
+namespace {
+
+using test::GameRun;
+using test::run_game;
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vortelo-scenario-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Writes `script` to a file and runs it on this test's own saved progress.
+  GameRun play(const std::string& script, const std::string& extra = "") {
+    const auto path = dir_ / "script.txt";
+    std::ofstream(path) << script;
+    return run_game("--script " + path.string() + " --data-dir " + (dir_ / "data").string() + " " + extra);
+  }
+
+  // The value of every "WHAT ARGS = VALUE" line the run printed, by "WHAT ARGS" (the last wins).
+  static std::map<std::string, std::string> values(const GameRun& run) {
+    std::map<std::string, std::string> out;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t eq = line.find(" = ");
+      if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    return out;
+  }
+
+  std::filesystem::path dir_;  // this test's folder: its script and its saved progress
+};
+
+TEST_F(Scenario, PreferencesAreWrittenReadAndDeletedAndEachPrintIsOneLine) {
+  const GameRun run = play(
+      "# a comment, then blank lines\n"
+      "\n"
+      "set int cash 1500   # a comment after a command\n"
+      "set float menuMusic 0.25\n"
+      "set string PlayerName 赛车手 #1\n"
+      "print int cash\n"
+      "print float menuMusic\n"
+      "print string PlayerName\n"
+      "print has gems\n"
+      "print int gems\n"
+      "delete cash\n"
+      "print has cash\n"
+      "print int cash\n"
+      "print scene\n"
+      "frames 7\n"
+      "print frame\n"
+      "print timescale\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output,
+            "int cash = 1500\n"
+            "float menuMusic = 0.25\n"
+            "string PlayerName = 赛车手 #1\n"
+            "has gems = 0\n"
+            "int gems = 0\n"
+            "has cash = 0\n"
+            "int cash = 0\n"
+            "scene = \n"
+            "frame = 7\n"
+            "timescale = 1\n");
+}
+
+TEST_F(Scenario, WhatAScriptWritesIsKeptForTheNextRun) {
+  ASSERT_EQ(play("set int gems 42\n").exit_code, 0);
+  const GameRun run = play("print int gems\n");
+  EXPECT_EQ(run.output, "int gems = 42\n");
+}
+
+TEST_F(Scenario, MistakesStopTheScriptWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* error;  // what the one error line says after "vortelo: FILE:"
+  };
+  const Case cases[] = {
+      {"frames 3\nfly away\nprint frame\n", "2: unknown command 'fly'"},
+      {"# comment\nframes ten\n", "2: frames takes a whole number, not 'ten'"},
+      {"frames\n", "1: usage: frames N"},
+      {"set int cash 1.5\n", "1: set int takes a whole number from -2147483648 to 2147483647, not '1.5'"},
+      {"set int cash 99999999999\n", "1: set int takes a whole number"},
+      {"set bool x 1\n", "1: set takes int, float or string, not 'bool'"},
+      {"set float x\n", "1: usage: set int|float|string KEY VALUE"},
+      {"level 22\n", "1: level takes a level from 1 to 21, not '22'"},
+      {"car -1\n", "1: car takes a car from 0 to 7, not '-1'"},
+      {"scene Nowhere\n", "1: no scene named 'Nowhere'"},
+      {"seconds soon\n", "1: seconds takes a number of seconds, not 'soon'"},
+      {"tap pauseBtn\n", "1: no object named 'pauseBtn'"},
+      {"call gameplayManager.pause\n", "1: no live instance of class 'gameplayManager'"},
+      {"call pause\n", "1: call takes CLASS.OP, not 'pause'"},
+      {"autopilot on 1.5\n", "1: autopilot on takes a fraction above 0 and at most 1, not '1.5'"},
+      {"autopilot maybe\n", "1: usage: autopilot on [F] | autopilot off"},
+      {"opponents hold 4\n", "1: opponents takes an opponent from 1 to 3, not '4'"},
+      {"opponents wait\n", "1: usage: opponents hold|release [N]"},
+      {"print\n", "1: usage: print WHAT [ARGS]"},
+      {"print colour HUD\n", "1: print takes int, float, string, has, text, shown, interactable, field, timescale"},
+      {"print int\n", "1: usage: print int KEY"},
+      {"print field lap_script\n", "1: print field takes CLASS.FIELD or OBJECT:CLASS.FIELD, not 'lap_script'"},
+      {"print frame now\n", "1: usage: print frame"},
+      {"back twice\n", "1: usage: back"},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = play(c.script);
+    EXPECT_EQ(run.exit_code, 2) << c.script;
+    EXPECT_NE(run.output.find("script.txt:" + std::string(c.error)), std::string::npos) << c.script << run.output;
+  }
+}
+
+TEST_F(Scenario, AMissingScriptFileIsAClearError) {
+  const GameRun run = run_game("--script " + (dir_ / "absent.txt").string() + " --data-dir " + dir_.string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.output.find("cannot read the script '" + (dir_ / "absent.txt").string() + "'"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(Scenario, AScriptCanComeFromStandardInput) {
+  const GameRun run = run_game("--script - --data-dir " + dir_.string(), "printf 'frames 2\\nprint frame\\n' |");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "frame = 2\n");
+}
+
+// The seed fixes every random choice of a race: the same seed gives the same choices run to run,
+// and other seeds other choices.
+TEST_F(Scenario, TheSeedFixesTheRacesRandomChoices) {
+  std::set<std::string> seen;
+  for (const int seed : {1, 2, 3, 4, 5, 6}) {
+    const std::string script = "seed " + std::to_string(seed) +
+                               "\nlevel 2\nscene after\nframes 2\n"
+                               "print field gameplayManager.randMusic\nprint field gameplayManager.loadingnum\n";
+    const GameRun first = play(script);
+    const GameRun second = play(script);
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_EQ(first.output, second.output) << "seed " << seed;
+    seen.insert(first.output);
+  }
+  EXPECT_GT(seen.size(), 1u) << "every seed chose the same";
+}
+
+// The race scene under a script: names shown or hidden, fields by class and by object, taps,
+// the pause, and the mistakes that need a loaded scene.
+TEST_F(Scenario, DrivesTheRaceSceneThroughItsButtonsAndReadsItsState) {
+  const GameRun run = play(
+      "level 9\n"
+      "car 2\n"
+      "scene after\n"
+      "frames 1\n"
+      "print scene\n"
+      "print field LevelSelection.currentLevel\n"
+      "print field MenuManager.car_counter\n"
+      "print field lap_script.numberOfLaps\n"
+      "print field AI_car2:Computer_Car_Script.currentlap\n"
+      "print shown HUD\n"
+      "print shown pausePanel\n"
+      "seconds 16\n"
+      "print shown HUD\n"
+      "print text lapText\n"
+      "tap pauseBtn\n"
+      "frames 2\n"
+      "print shown pausePanel\n"
+      "print field gameplayManager.isPause\n"
+      "print timescale\n"
+      "print interactable resumeBtn\n"
+      "tap resumeBtn\n"
+      "frames 2\n"
+      "print shown pausePanel\n"
+      "print timescale\n"
+      "print log\n"
+      "print field gameplayManager.nosuchfield\n");
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  auto v = values(run);
+  EXPECT_EQ(v["scene"], "after");
+  EXPECT_EQ(v["field LevelSelection.currentLevel"], "9");
+  EXPECT_EQ(v["field MenuManager.car_counter"], "2");
+  EXPECT_EQ(v["field lap_script.numberOfLaps"], "2");
+  EXPECT_EQ(v["field AI_car2:Computer_Car_Script.currentlap"], "1");
+  EXPECT_EQ(v["shown pausePanel"], "0");
+  EXPECT_EQ(v["text lapText"], "1/2");
+  EXPECT_EQ(v["field gameplayManager.isPause"], "1");
+  EXPECT_EQ(v["interactable resumeBtn"], "1");
+  EXPECT_EQ(v["timescale"], "1");  // the last print: after resume
+  EXPECT_NE(run.output.find("log = "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("script.txt:26: class gameplayManager has no field 'nosuchfield'"), std::string::npos)
+      << run.output;
+  // The pause is seen in the lines printed while it held.
+  EXPECT_NE(run.output.find("shown pausePanel = 1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("timescale = 1E-08"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("shown HUD = 1"), std::string::npos) << run.output;
+}
+
+TEST_F(Scenario, AWaitOnAPausedRaceStopsInsteadOfHanging) {
+  const GameRun run = play(
+      "level 2\n"
+      "scene after\n"
+      "seconds 16\n"
+      "tap pauseBtn\n"
+      "seconds 5\n");
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  EXPECT_NE(run.output.find("script.txt:5: seconds 5: game time stands still (time scale 1E-08, a paused race?)"),
+            std::string::npos)
+      << run.output;
+}
+
+// A won race pays and moves the level on: level 3 won for the first time with the frontier at 3.
+TEST_F(Scenario, AWinOnPurposePaysGemsUnlocksTheNextLevelAndGradesIt) {
+  const GameRun run = play(
+      "set int levels 3\n"
+      "set int gems 10\n"
+      "level 3\n"
+      "scene after\n"
+      "autopilot on\n"
+      "seconds 200\n"
+      "print field wrongDirection.pos\n"
+      "print text lapText\n"
+      "print int levels\n"
+      "print int currentLevelis\n"
+      "print field LevelSelection.currentLevel\n"
+      "print int S_level3\n"
+      "print int gems\n"
+      "print shown completePanel1\n"
+      "print interactable NextBtn\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = values(run);
+  const int position = std::stoi(v["field wrongDirection.pos"]);
+  ASSERT_GE(position, 1);
+  ASSERT_LE(position, 3) << "the autopilot at full speed wins level 3";
+  EXPECT_EQ(v["text lapText"], "Finished");
+  EXPECT_EQ(v["int levels"], "4");
+  EXPECT_EQ(v["int currentLevelis"], "4");
+  EXPECT_EQ(v["field LevelSelection.currentLevel"], "4");
+  EXPECT_EQ(v["int S_level3"], std::to_string(4 - position));
+  EXPECT_GT(std::stoi(v["int gems"]), 10);
+  EXPECT_EQ(v["shown completePanel1"], "1");
+  EXPECT_EQ(v["interactable NextBtn"], "1");
+}
+
+// A lost race pays the consolation, moves nothing on and offers the upgrade.
+TEST_F(Scenario, ALossOnPurposePaysTheConsolationAndOffersTheUpgrade) {
+  const GameRun run = play(
+      "set int levels 3\n"
+      "set int cash 0\n"
+      "set int gems 0\n"
+      "level 3\n"
+      "scene after\n"
+      "autopilot on 0.55\n"
+      "seconds 260\n"
+      "print field wrongDirection.pos\n"
+      "print int levels\n"
+      "print field LevelSelection.currentLevel\n"
+      "print has S_level3\n"
+      "print int gems\n"
+      "print int cash\n"
+      "print text cashOnComplete\n"
+      "print shown upgrade_panel\n"
+      "print interactable NextBtn\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = values(run);
+  EXPECT_EQ(v["field wrongDirection.pos"], "4");
+  EXPECT_EQ(v["int levels"], "3");
+  EXPECT_EQ(v["field LevelSelection.currentLevel"], "3");
+  EXPECT_EQ(v["has S_level3"], "0");
+  EXPECT_EQ(v["int gems"], "1");
+  // 100 for the loss, then the crowns' cash, which the result panel's cash line shows last.
+  EXPECT_EQ(std::stoi(v["int cash"]), 100 + std::stoi(v["text cashOnComplete"]));
+  EXPECT_EQ(v["shown upgrade_panel"], "1");
+  EXPECT_EQ(v["interactable NextBtn"], "0");
+}
+
+// Held opponents stand where they are: the same slow driver that loses above now wins.
+TEST_F(Scenario, HeldOpponentsLetASlowDriverWin) {
+  const GameRun run = play(
+      "level 3\n"
+      "scene after\n"
+      "autopilot on 0.55\n"
+      "seconds 16\n"
+      "opponents hold\n"
+      "seconds 2\n"
+      "print field AI_car1:Computer_Car_Script.positionn\n"
+      "seconds 5\n"
+      "print field AI_car1:Computer_Car_Script.positionn\n"
+      "seconds 240\n"
+      "print field wrongDirection.pos\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> marker;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("field AI_car1:Computer_Car_Script.positionn = ", 0) == 0) marker.push_back(line);
+  }
+  ASSERT_EQ(marker.size(), 2u) << run.output;
+  EXPECT_EQ(marker[0], marker[1]) << "a held opponent does not move on";
+  EXPECT_EQ(values(run)["field wrongDirection.pos"], "1");
+}
+
+}  // namespace
