@@ -62,6 +62,8 @@ constexpr double kFrame = 1.0 / 70.0;
 // race runs at a time scale of 1e-8), and in any case after kMaxWaitFrames.
 constexpr long kStillFrames = 700;
 constexpr long kMaxWaitFrames = 5'000'000;
+// Log lines kept for the next print log; a long script that never prints its log keeps the latest.
+constexpr size_t kLogLinesKept = 20'000;
 
 // One word of a script line and where it starts in the line.
 struct Word {
@@ -120,6 +122,10 @@ class Scenario {
     engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
       {
         std::lock_guard lock(log_mutex_);
+        if (log_.size() >= kLogLinesKept) {
+          log_.erase(log_.begin(), log_.begin() + kLogLinesKept / 2);
+          log_dropped_ += kLogLinesKept / 2;
+        }
         log_.emplace_back(line);
       }
       if (level != engine::LogLevel::Info) std::cerr << line << '\n';
@@ -383,10 +389,13 @@ class Scenario {
       if (what == "scene") return say(w, engine_.active_scene().name());
       if (what == "frame") return say(w, std::to_string(engine_.time().frame_count()));
       std::vector<std::string> lines;
+      size_t dropped = 0;
       {
         std::lock_guard lock(log_mutex_);
         lines.swap(log_);
+        std::swap(dropped, log_dropped_);
       }
+      if (dropped > 0) out_ << "log = (" << dropped << " earlier lines left out)\n";
       for (const std::string& line : lines) out_ << "log = " << line << '\n';
       out_.flush();
       return std::nullopt;
@@ -472,6 +481,7 @@ class Scenario {
   std::ostream& out_;                       // where prints go
   std::mutex log_mutex_;                    // the store's writer thread may log too
   std::vector<std::string> log_;            // log lines since the last print log
+  size_t log_dropped_ = 0;                  // older lines let go since then
   bool release_back_ = false;               // the back key went down and comes up next frame
   bool pilot_wanted_ = false;               // autopilot on
   float pilot_cap_ = 1.0f;                  // its speed cap
