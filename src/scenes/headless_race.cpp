@@ -1,5 +1,6 @@
 #include "scenes/headless_race.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -7,21 +8,26 @@
 #include "engine/game_object.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
+#include "rules/shown.h"
+#include "rules/tutorial.h"
 #include "rules/wrong_direction.h"
 #include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
+#include "scenes/tutorial_pilot.h"
 
 namespace vortelo {
 
 namespace {
 
 constexpr double kFrame = 1.0 / 70.0;
+// Seconds of play beyond the bound of game time that slow motion may take up.
+constexpr double kSlowMotionAllowance = 60.0;
 
 std::map<std::string, int> snapshot(engine::Engine& engine, int level) {
   auto& prefs = engine.prefs();
-  return {
+  std::map<std::string, int> values{
       {std::string(keys::gems), prefs.get_int(keys::gems)},
       {std::string(keys::cash), prefs.get_int(keys::cash)},
       {std::string(keys::levels), prefs.get_int(keys::levels)},
@@ -29,6 +35,21 @@ std::map<std::string, int> snapshot(engine::Engine& engine, int level) {
       {keys::C_level(level), prefs.get_int(keys::C_level(level))},
       {std::string(keys::drifting_experience), prefs.get_int(keys::drifting_experience)},
   };
+  // Completing the tutorial moves the level chosen for the next race on.
+  if (level == 1) values.emplace(std::string(keys::currentLevelis), prefs.get_int(keys::currentLevelis));
+  return values;
+}
+
+// The tutorial's finish line hides the tutorial's triggers and shows the tutorial-complete panel.
+bool tutorial_completed(const gameplayManager& race) {
+  const tutorial* tut = tutorial::instance.get();
+  return is_shown(race.tutorialCompletePanel) || (tut != nullptr && tut->tutsTriggers && !is_shown(tut->tutsTriggers));
+}
+
+int tutorial_steps(engine::Engine& engine) {
+  const engine::GameObject* car = engine.find_with_tag("Player");
+  const TutorialPilot* reader = car != nullptr ? car->get_component<TutorialPilot>() : nullptr;
+  return reader != nullptr ? reader->steps_done() : 0;
 }
 
 }  // namespace
@@ -51,21 +72,36 @@ HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace
   const double released = engine.time().time();
   if (race.autopilot) engage_autopilot(engine, race.autopilot_speed);
 
+  result.tutorial = manager->tutorial;
+  // Slow motion (a tutorial hint, a jump) holds game time back, so the run is bounded in frames
+  // as well: a hint nobody answers (a standing car in the tutorial) holds the game at a crawl.
+  const long frame_limit = std::lround((result.time_limit + kSlowMotionAllowance) / kFrame);
+  long frames = 0;
   while (engine.time().time() - released < result.time_limit) {
+    if (++frames > frame_limit) {
+      result.held_still = true;
+      break;
+    }
     engine.frame(kFrame);
-    if (const wrongDirection* rules = wrongDirection::instance.get(); rules && rules->pos > 0) {
+    if (result.tutorial) {
+      if (tutorial_completed(*manager)) {
+        result.tutorial_completed = true;
+        break;
+      }
+    } else if (const wrongDirection* rules = wrongDirection::instance.get(); rules && rules->pos > 0) {
       result.finished = true;
       result.position = rules->pos;
       break;
     }
   }
   result.race_time = engine.time().time() - released;
-  result.timed_out = !result.finished;
-  if (result.finished) {
-    // The result panel shows 4 s after the finish and counts its stars and crowns after that.
-    const double end = engine.time().time() + 12.0;
-    while (engine.time().time() < end) engine.frame(kFrame);
-  }
+  result.timed_out = !result.finished && !result.tutorial_completed;
+  // The result panel shows 4 s after the finish and counts its stars and crowns after that;
+  // after the tutorial the car drives itself on along its path.
+  const double run_on = result.finished ? 12.0 : result.tutorial_completed ? 2.0 : 0.0;
+  const double end = engine.time().time() + run_on;
+  while (engine.time().time() < end) engine.frame(kFrame);
+  result.tutorial_steps = tutorial_steps(engine);
   result.after = snapshot(engine, race.level);
   return result;
 }
@@ -76,12 +112,27 @@ std::string summary(const HeadlessRace& race, const HeadlessRaceResult& result) 
   line("level = " + std::to_string(race.level));
   line("car = " + std::to_string(race.car));
   line("laps = " + std::to_string(result.laps));
-  if (result.finished) {
+  // What ran out: the bound of game time, or the frames while slow motion held game time back.
+  const auto seconds = [](double s) { return engine::format_general(static_cast<float>(s)); };
+  const std::string limit =
+      result.held_still ? "in " + seconds(result.time_limit + kSlowMotionAllowance) +
+                              " s of play, slow motion holding the game at " + seconds(result.race_time) +
+                              " s of game time"
+                        : "within " + seconds(result.time_limit) + " s of game time";
+  if (result.tutorial) {
+    line("tutorial steps = " + std::to_string(result.tutorial_steps) + " of 5");
+    if (result.tutorial_completed) {
+      line("tutorial = completed: the finish line was crossed and the tutorial-complete panel shows");
+      line("race time = " + engine::format_general(static_cast<float>(result.race_time)) + " s");
+    } else {
+      line("tutorial = not completed " + limit +
+           (race.autopilot ? "" : " (the car stands without --autopilot)"));
+    }
+  } else if (result.finished) {
     line("position = " + std::to_string(result.position));
     line("race time = " + engine::format_general(static_cast<float>(result.race_time)) + " s");
   } else {
-    line("position = none: the race was not finished within " +
-         engine::format_general(static_cast<float>(result.time_limit)) + " s of game time" +
+    line("position = none: the race was not finished " + limit +
          (race.autopilot ? "" : " (the car stands without --autopilot)"));
   }
   const int drift = result.after.at(std::string(keys::drifting_experience)) -

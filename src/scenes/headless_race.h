@@ -21,16 +21,23 @@ struct HeadlessRace {
 
 struct HeadlessRaceResult {
   bool finished = false;       // the player crossed the finish line on the last lap
-  bool timed_out = false;      // the bound of game time ran out first
+  bool tutorial = false;       // the level raced is the tutorial, which has no positions
+  bool tutorial_completed = false;  // the tutorial's finish line was crossed, completing it
+  int tutorial_steps = 0;      // tutorial steps the autopilot answered, 0..5
+  bool timed_out = false;      // the bound of game time (or of frames) ran out first
+  bool held_still = false;     // the bound of frames ran out: slow motion held game time back
   int laps = 0;                // laps of the level
   int position = 0;            // finishing position 1..4 (0 when not finished)
-  double race_time = 0;        // game seconds from the release of the cars to the finish
+  double race_time = 0;        // game seconds from the release of the cars to the finish (or
+                               // to the tutorial's completion, or to the end of the run)
   double time_limit = 0;       // the bound of game time the race had
   std::map<std::string, int> before, after;  // the balances and grades the race changes
 };
 
 // Plays the race in `engine`, which must carry the physics world, the input and the tweens,
-// and runs on until the result panel has counted its stars and crowns.
+// and runs on until the result panel has counted its stars and crowns. The tutorial (level 1)
+// never ends through the race's finish: crossing its finish line completes it, hides its
+// triggers and shows the tutorial-complete panel, and that is where its run ends.
 HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace& race);
 
 // The summary the runner prints, one item a line.

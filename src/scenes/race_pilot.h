@@ -9,12 +9,15 @@ class Engine;
 namespace vortelo {
 
 // Puts the autopilot on the car tagged "Player" (or changes its speed cap when it drives
-// already), holding the steering buttons, the gas pedal and the nitro buttons. `speed_cap` is
-// the fraction (0..1] of the car's maximum velocity it keeps below. Returns false, with a log
+// already), holding the steering buttons, the gas pedal and the nitro buttons, and tapping the
+// respawn button when the car is stuck. On the tutorial level it also answers the hints: it
+// dismisses the introduction and taps the control each step points at. `speed_cap` is the
+// fraction (0..1] of the car's maximum velocity it keeps below. Returns false, with a log
 // line, when the scene has no player car.
 bool engage_autopilot(engine::Engine& engine, float speed_cap);
 
-// Takes the autopilot off the player's car; it lets go of every control it held.
+// Takes the autopilot (and the tutorial's hint reader) off the player's car; it lets go of
+// every control it held.
 void disengage_autopilot(engine::Engine& engine);
 
 }  // namespace vortelo
