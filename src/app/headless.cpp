@@ -48,8 +48,8 @@ int run_headless(const Options& options) {
     const HeadlessRaceResult result = play_headless_race(engine, race);
     std::fputs(summary(race, result).c_str(), stdout);
     if (result.timed_out) {
-      std::fprintf(stderr, "vortelo: the race of level %d was not finished within %.0f s of game time\n", race.level,
-                   result.time_limit);
+      std::fprintf(stderr, "vortelo: the %s of level %d was not finished within %.0f s of game time\n",
+                   result.tutorial ? "tutorial" : "race", race.level, result.time_limit);
       return 1;
     }
     return 0;

@@ -25,8 +25,9 @@ class LeakScope {
   LeakScope() { __lsan_disable(); }
   ~LeakScope() { __lsan_enable(); }
 #else
-  LeakScope() = default;
-  ~LeakScope() = default;
+  // Not defaulted: a scope that does nothing in this build is still no "unused variable".
+  LeakScope() {}  // NOLINT(modernize-use-equals-default)
+  ~LeakScope() {}  // NOLINT(modernize-use-equals-default)
 #endif
   LeakScope(const LeakScope&) = delete;
   LeakScope& operator=(const LeakScope&) = delete;

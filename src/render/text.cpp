@@ -116,7 +116,14 @@ std::vector<TextLine> break_lines(const std::u32string& text, float max_width,
   float width = 0.0f;
   char32_t previous = 0;
   // The last place the current line may end: it ends at break_end and the next starts at break_next.
-  std::optional<std::pair<size_t, size_t>> last_break;
+  bool has_break = false;
+  size_t break_end = 0;
+  size_t break_next = 0;
+  auto mark_break = [&](size_t end, size_t next) {
+    has_break = true;
+    break_end = end;
+    break_next = next;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     if (c == U'\n') {
@@ -124,27 +131,27 @@ std::vector<TextLine> break_lines(const std::u32string& text, float max_width,
       begin = i + 1;
       width = 0.0f;
       previous = 0;
-      last_break.reset();
+      has_break = false;
       continue;
     }
-    if (i > begin && c != U' ' && (is_cjk(c) || is_cjk(previous))) last_break = std::pair{i, i};
+    if (i > begin && c != U' ' && (is_cjk(c) || is_cjk(previous))) mark_break(i, i);
     float step = advance(previous, c);
     if (max_width > 0.0f && c != U' ' && i > begin && width + step > max_width) {
       size_t next = i;
-      if (last_break) {
-        finish(begin, last_break->first);
-        next = last_break->second;
+      if (has_break) {
+        finish(begin, break_end);
+        next = break_next;
       } else {
         finish(begin, i);
       }
       while (next < i && text[next] == U' ') ++next;
       begin = next;
-      last_break.reset();
+      has_break = false;
       width = measure(begin, i);
       previous = i > begin ? text[i - 1] : 0;
       step = advance(previous, c);
     }
-    if (c == U' ' && i > begin) last_break = std::pair{i, i + 1};
+    if (c == U' ' && i > begin) mark_break(i, i + 1);
     width += step;
     previous = c;
   }
