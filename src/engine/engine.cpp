@@ -40,9 +40,24 @@ void Engine::make_persistent(GameObject& object) {
   persistent_->adopt_root(std::move(root));
 }
 
+template <class Look>
+GameObject* Engine::cached(LookupCache& cache, std::string_view key, const Look& look) const {
+  if (cached_version_ != hierarchy_version_) {
+    by_name_.clear();
+    by_tag_.clear();
+    cached_version_ = hierarchy_version_;
+  }
+  if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
+  GameObject* found = look();
+  cache.emplace(std::string(key), Handle<GameObject>(found));
+  return found;
+}
+
 GameObject* Engine::find(std::string_view name) const {
-  if (GameObject* found = active_->find(name)) return found;
-  return persistent_->find(name);
+  return cached(by_name_, name, [&] {
+    if (GameObject* found = active_->find(name)) return found;
+    return persistent_->find(name);
+  });
 }
 
 GameObject* Engine::find_including_hidden(std::string_view name) const {
@@ -60,8 +75,10 @@ std::vector<Behaviour*> Engine::behaviours() const {
 }
 
 GameObject* Engine::find_with_tag(std::string_view tag) const {
-  if (GameObject* found = active_->find_with_tag(tag)) return found;
-  return persistent_->find_with_tag(tag);
+  return cached(by_tag_, tag, [&] {
+    if (GameObject* found = active_->find_with_tag(tag)) return found;
+    return persistent_->find_with_tag(tag);
+  });
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
@@ -184,6 +201,7 @@ void Engine::destroy_now(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::mark_dying(GameObject& object) {
+  hierarchy_changed();
   object.dying_ = true;
   for (auto& child : object.children_) mark_dying(*child);
 }

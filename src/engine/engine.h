@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/clock.h"
@@ -107,6 +108,9 @@ class Engine {
   void component_attached(Component& component);
   // True while a scene is being built: components wake when it is complete.
   bool building() const { return building_ > 0; }
+  // Called whenever what a lookup by name or tag finds may have changed: an object shown or
+  // hidden, renamed, retagged, moved in the hierarchy, created or destroyed.
+  void hierarchy_changed() { ++hierarchy_version_; }
 
  private:
   void run_starts();
@@ -132,6 +136,22 @@ class Engine {
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;         // in the order added
   int building_ = 0;                           // depth of scene builds under way
+
+  // Lookups by name and tag are asked again and again for the same few objects every frame
+  // ("the object tagged Player"), so their answers, found or not, are kept until the hierarchy
+  // next changes.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using LookupCache = std::unordered_map<std::string, Handle<GameObject>, TextHash, std::equal_to<>>;
+  // The kept answer for `key` in `cache`, or the one `look` gives, kept.
+  template <class Look>
+  GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
+  uint64_t hierarchy_version_ = 0;             // changes of what lookups find so far
+  mutable uint64_t cached_version_ = 0;        // the version the kept answers belong to
+  mutable LookupCache by_name_;                // kept answers of find
+  mutable LookupCache by_tag_;                 // kept answers of find_with_tag
 };
 
 }  // namespace engine

@@ -13,6 +13,16 @@ GameObject::~GameObject() = default;
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 
+void GameObject::set_name(std::string name) {
+  name_ = std::move(name);
+  engine().hierarchy_changed();
+}
+
+void GameObject::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  engine().hierarchy_changed();
+}
+
 void GameObject::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
@@ -69,6 +79,8 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     self = scene_->release_root(*this);
   }
   parent_ = parent;
+  transform_.mark_dirty();
+  engine().hierarchy_changed();
   if (parent != nullptr) {
     if (&parent->scene() != scene_) set_scene(parent->scene());
     parent->children_.push_back(std::move(self));
@@ -90,6 +102,7 @@ void GameObject::refresh_hierarchy() {
   const bool shown = active_self_ && (parent_ == nullptr || parent_->active_in_hierarchy_) && !dying_;
   if (shown == active_in_hierarchy_) return;
   active_in_hierarchy_ = shown;
+  engine().hierarchy_changed();
   // Index loops: a callback may add components or children while this runs.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->refresh();
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_hierarchy();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 
 namespace engine {
@@ -104,9 +105,13 @@ std::unique_ptr<GameObject> Scene::release_root(GameObject& root) {
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> taken = std::move(*it);
   roots_.erase(it);
+  engine_.hierarchy_changed();
   return taken;
 }
 
-void Scene::adopt_root(std::unique_ptr<GameObject> root) { roots_.push_back(std::move(root)); }
+void Scene::adopt_root(std::unique_ptr<GameObject> root) {
+  roots_.push_back(std::move(root));
+  engine_.hierarchy_changed();
+}
 
 }  // namespace engine

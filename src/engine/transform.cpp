@@ -17,24 +17,48 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+void Transform::mark_dirty() {
+  if (stale_) return;  // everything below is stale already
+  stale_ = true;
+  for (size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform().mark_dirty();
+}
+
+void Transform::refresh() const {
+  if (!stale_) return;
+  if (const Transform* p = parent()) {
+    p->refresh();
+    world_position_ = p->transform_point(local_position_);
+    world_rotation_ = p->world_rotation_ * local_rotation_;
+    world_scale_ = scaled(p->world_scale_, local_scale_);
+  } else {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  stale_ = false;
+}
+
 void Transform::set_local_position(Vec3 position) {
   local_position_ = position;
   ++version_;
+  mark_dirty();
 }
 
 void Transform::set_local_rotation(Quat rotation) {
   local_rotation_ = rotation.normalized();
   ++version_;
+  mark_dirty();
 }
 
 void Transform::set_local_scale(Vec3 scale) {
   local_scale_ = scale;
   ++version_;
+  mark_dirty();
 }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transform_point(local_position_) : local_position_;
+  refresh();
+  return world_position_;
 }
 
 void Transform::set_position(Vec3 position) {
@@ -43,8 +67,8 @@ void Transform::set_position(Vec3 position) {
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * local_rotation_ : local_rotation_;
+  refresh();
+  return world_rotation_;
 }
 
 void Transform::set_rotation(Quat rotation) {
@@ -53,8 +77,8 @@ void Transform::set_rotation(Quat rotation) {
 }
 
 Vec3 Transform::lossy_scale() const {
-  const Transform* p = parent();
-  return p ? scaled(p->lossy_scale(), local_scale_) : local_scale_;
+  refresh();
+  return world_scale_;
 }
 
 void Transform::set_position_and_rotation(Vec3 position, Quat rotation) {

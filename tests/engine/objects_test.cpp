@@ -51,6 +51,42 @@ TEST(Lookups, FindOnlyShownObjectsInSceneOrder) {
   EXPECT_THAT(t.engine.find_all_named("a11"), ElementsAre(&t.a11, &t.b));
 }
 
+// Lookups by name and tag keep their answers between changes; every kind of change must show in
+// the very next lookup of the same name or tag.
+TEST(Lookups, TheNextLookupSeesEveryChangeOfTheHierarchy) {
+  Tree t;
+  auto& engine = t.engine;
+  EXPECT_EQ(engine.find("a21"), nullptr);
+  t.a2.set_active(true);
+  EXPECT_EQ(engine.find("a21"), &t.a21) << "its parent was shown";
+  t.a21.set_active(false);
+  EXPECT_EQ(engine.find("a21"), nullptr) << "it was hidden";
+
+  EXPECT_EQ(engine.find("b"), &t.b);
+  t.b.set_name("bee");
+  EXPECT_EQ(engine.find("b"), nullptr) << "renamed";
+  EXPECT_EQ(engine.find("bee"), &t.b);
+
+  EXPECT_EQ(engine.find_with_tag("u"), nullptr);
+  t.b.set_tag("u");
+  EXPECT_EQ(engine.find_with_tag("u"), &t.b) << "retagged";
+
+  EXPECT_EQ(engine.find_with_tag("t"), &t.a);
+  t.b.set_tag("t");
+  t.b.set_parent(nullptr);
+  t.a.set_parent(&t.b);  // b now comes first in scene order, with a under it
+  EXPECT_EQ(engine.find_with_tag("t"), &t.b) << "moved in the order";
+
+  auto& early = t.a1.create_child("bee");
+  EXPECT_EQ(engine.find("bee"), &t.b) << "b comes before a's children";
+  t.b.set_name("x");
+  EXPECT_EQ(engine.find("bee"), &early) << "a new object is found";
+  engine.destroy(early);
+  EXPECT_EQ(engine.find("bee"), &early) << "destruction waits for the end of the frame";
+  engine.frame(0.01);
+  EXPECT_EQ(engine.find("bee"), nullptr) << "destroyed";
+}
+
 TEST(Lookups, ChildrenByIndexAndName) {
   Tree t;
   EXPECT_EQ(t.a.child_count(), 2u);

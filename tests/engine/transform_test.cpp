@@ -29,6 +29,40 @@ TEST(Transform, ChildFollowsARotatedScaledParent) {
                                    Vec3{1, 2, 3}, 1e-4f));
 }
 
+// World values are kept between reads; every change above an object, and a change of parent,
+// must show in what it reads next.
+TEST(Transform, WorldValuesFollowEveryChangeAboveAfterTheyWereRead) {
+  engine::Engine engine;
+  auto& root = engine.active_scene().create("root");
+  auto& middle = root.create_child("middle");
+  auto& leaf = middle.create_child("leaf");
+  auto& other = engine.active_scene().create("other");
+  leaf.transform().set_local_position({0, 0, 1});
+  auto leaf_at = [&] { return leaf.transform().position(); };
+
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{0, 0, 1}, 1e-5f));
+  root.transform().set_position({5, 0, 0});
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{5, 0, 1}, 1e-5f)) << "the grandparent moved";
+  middle.transform().set_local_rotation(Quat::euler(0, 90, 0));
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{6, 0, 0}, 1e-5f)) << "the parent turned";
+  EXPECT_TRUE(engine::nearly_equal(leaf.transform().forward(), Vec3{1, 0, 0}, 1e-5f));
+  root.transform().set_local_scale({3, 3, 3});
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{8, 0, 0}, 1e-4f)) << "the grandparent grew";
+  EXPECT_TRUE(engine::nearly_equal(leaf.transform().lossy_scale(), Vec3{3, 3, 3}, 1e-5f));
+
+  other.transform().set_position({0, 10, 0});
+  (void)other.transform().position();
+  middle.set_parent(&other, /*keep_world=*/false);
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{1, 10, 0}, 1e-5f)) << "the parent moved to another object";
+  EXPECT_TRUE(engine::nearly_equal(leaf.transform().lossy_scale(), Vec3{1, 1, 1}, 1e-5f));
+  // Back under the grown grandparent, keeping its place and turn: the leaf sits three times as far.
+  middle.set_parent(&root, /*keep_world=*/true);
+  EXPECT_TRUE(engine::nearly_equal(middle.transform().position(), Vec3{0, 10, 0}, 1e-4f));
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{3, 10, 0}, 1e-4f));
+  root.transform().set_position({0, 0, 0});
+  EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{-2, 10, 0}, 1e-4f));
+}
+
 TEST(Transform, LookAtTurnsTheForwardAxisToTheTarget) {
   engine::Engine engine;
   auto& cam = engine.active_scene().create("cam");
