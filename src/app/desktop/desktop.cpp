@@ -20,6 +20,7 @@
 #include "engine/screen_capture.h"
 #include "engine/tweens.h"
 #include "render/game_renderer.h"
+#include "scenes/race_pilot.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 #include "render/picture.h"
@@ -126,6 +127,8 @@ int run_desktop(const Options& options) {
     register_race_scene(engine);
     choose_race(engine, options.level, options.car);
     engine.scenes().load_now(kRaceScene);
+    // To watch a race driven through the on-screen controls, as the headless runner drives it.
+    if (options.autopilot) engage_autopilot(engine, options.autopilot_speed);
   }
 
   const std::optional<long> limit = screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
