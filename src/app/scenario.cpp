@@ -303,7 +303,7 @@ class Scenario {
   }
 
   Result autopilot(const std::vector<Word>& w) {
-    if (w.size() >= 2 && w[1].text == "off" && w.size() == 2) {
+    if (w.size() == 2 && w[1].text == "off") {
       pilot_wanted_ = false;
       pilot_car_ = {};
       disengage_autopilot(engine_);
