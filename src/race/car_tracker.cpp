@@ -18,7 +18,11 @@ bool CarTracker::is_behind(const CarTracker& other) const {
 
 void CarTracker::scan_markers() {
   positionobjectarray.clear();
-  for (engine::GameObject* marker : engine().find_all_named("PositionSensor")) positionobjectarray.emplace_back(marker);
+  sensors_.clear();
+  for (engine::GameObject* marker : engine().find_all_named("PositionSensor")) {
+    positionobjectarray.emplace_back(marker);
+    sensors_.emplace_back(marker->get_component<position_sensor>());
+  }
 }
 
 void CarTracker::track(bool face_like_car) {
@@ -74,10 +78,10 @@ engine::GameObject* CarTracker::nearest_numbered(int number) const {
   const engine::Vec3 car = transform()->position();
   engine::GameObject* nearest = nullptr;
   float best = 0;
-  for (const auto& handle : positionobjectarray) {
-    engine::GameObject* marker = handle.get();
+  for (size_t i = 0; i < positionobjectarray.size(); ++i) {
+    engine::GameObject* marker = positionobjectarray[i].get();
     if (marker == nullptr) continue;
-    const auto* sensor = marker->get_component<position_sensor>();
+    const position_sensor* sensor = i < sensors_.size() ? sensors_[i].get() : marker->get_component<position_sensor>();
     if (sensor == nullptr || sensor->positionnumber != number) continue;
     const float d = squared_distance(marker->transform().position(), car);
     if (nearest == nullptr || d < best) {

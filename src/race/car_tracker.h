@@ -65,6 +65,10 @@ class CarTracker : public engine::Behaviour {
  private:
   // The marker numbered `number` nearest to the car, or nullptr.
   engine::GameObject* nearest_numbered(int number) const;
+
+  // The marker component of each entry of positionobjectarray, looked up once at the scan:
+  // every update looks at every marker's number three times over.
+  std::vector<engine::Handle<position_sensor>> sensors_;
 };
 
 }  // namespace vortelo
