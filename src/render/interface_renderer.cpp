@@ -232,6 +232,9 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     if (const uint32_t texture = textures_.find(picture); texture != 0) {
       style.mode = 1;
       style.texture = texture;
+      // A picture shows in its own colours: the layout's colour is the generated plate's, so
+      // only its alpha, the fade and the pressed shade carry over.
+      tint = with_look({1.0f, 1.0f, 1.0f, graphic->color.a}, look.gray, look.alpha, shade);
     } else if (!picture.empty() || dynamic_cast<const engine::RawImage*>(graphic) != nullptr) {
       // A named picture that is not there yet: a rounded plate in its colour, lit from above.
       const float shortest = std::min(style.size_pixels.x, style.size_pixels.y);
