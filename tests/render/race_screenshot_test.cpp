@@ -106,8 +106,9 @@ TEST_F(RaceWindow, ThePauseButtonBringsUpThePausePanelOverADimmedWorld) {
   ASSERT_TRUE(race && paused);
 
   // The pause card (760 x 540, centred) covers the middle: mostly dark slate, with its white
-  // title at the top.
-  EXPECT_GT(count(*paused, 270, 95, 1010, 625, [](Pixel p) { return p.r < 90 && p.g < 100 && p.b < 120; }), 300000)
+  // title at the top. Its foot is the more-games banner, a game's own bright picture, so the
+  // count stops above it.
+  EXPECT_GT(count(*paused, 270, 95, 1010, 480, [](Pixel p) { return p.r < 90 && p.g < 100 && p.b < 120; }), 200000)
       << "the pause card";
   EXPECT_GT(count(*paused, 480, 110, 800, 180, white), 2500) << "the pause title";
   // The resume button's green face between home and retry.
