@@ -18,28 +18,14 @@
 #include "rules/car_behaviour.h"
 #include "rules/game_play_controller.h"
 #include "scenes/race_scene.h"
-#include "scenes/race_start.h"
+#include "support/race_game.h"
 
 namespace test {
 
-struct AidsRace {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
+// The race scene with the accessors the driving aids' tests use.
+struct AidsRace : RaceGame {
+  using RaceGame::RaceGame;
 
-  explicit AidsRace(int level, int car = 0) {
-    engine.log().capture();
-    vortelo::choose_race(engine, level, car);
-    vortelo::register_race_scene(engine);
-    engine.scenes().load_now(vortelo::kRaceScene);
-  }
-
-  void frames(int n) {
-    for (int k = 0; k < n; ++k) engine.frame(1.0 / 70);
-  }
-  void seconds(double s) { frames(static_cast<int>(std::lround(s * 70))); }
-  double now() const { return engine.time().time(); }
   // Runs until the countdown has released the cars (the HUD shows).
   void until_racing() {
     frames(1);
@@ -49,7 +35,6 @@ struct AidsRace {
   vortelo::gameplayManager& race() const { return *vortelo::gameplayManager::instance; }
   vortelo::GamePlayController& controls() const { return *vortelo::GamePlayController::instance; }
   vortelo::CarBehaviour& car() const { return *vortelo::CarBehaviour::instance; }
-  engine::GameObject& player() const { return *engine.find_with_tag("Player"); }
   kit::VehicleController& vehicle() const { return *player().get_component<kit::VehicleController>(); }
   engine::GameObject& object(std::string_view name) const { return *engine.find(name); }
   float yaw() const { return player().transform().euler_angles().y; }

@@ -1,19 +1,17 @@
 #pragma once
 // The real race scene "after" of one level, built from the level files and the interface
-// layout as the game builds it, with the physics, input and tweens a race needs. The car's
-// values are published as the garage would.
+// layout as the game builds it, with the physics, input and tweens a race needs. The level and
+// car are chosen, and the car's values published, as the garage leaves them.
 
-#include <memory>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/physics_world.h"
 #include "engine/tweens.h"
-#include "menu/level_selection.h"
-#include "menu/menu_manager.h"
-#include "progress/keys.h"
 #include "scenes/race_scene.h"
+#include "scenes/race_start.h"
 
 namespace test {
 
@@ -23,26 +21,20 @@ struct RaceGame {
   engine::Input input{engine};
   engine::Tweens tweens{engine};
 
-  RaceGame(int level, int car) {
+  explicit RaceGame(int level, int car = 0) {
     engine.log().capture();
-    vortelo::MenuManager::instance = std::make_shared<vortelo::MenuManager>();
-    vortelo::MenuManager::instance->car_counter = car;
-    vortelo::LevelSelection::instance = std::make_shared<vortelo::LevelSelection>();
-    vortelo::LevelSelection::instance->currentLevel = level;
-    auto& prefs = engine.prefs();
-    prefs.set_float(vortelo::keys::velocityIs(car), 26);
-    prefs.set_float(vortelo::keys::accelerationIs(car), 8);
-    prefs.set_float(vortelo::keys::steeringSpeedIs(car), 3);
+    vortelo::choose_race(engine, level, car);
     vortelo::register_race_scene(engine);
     engine.scenes().load_now(vortelo::kRaceScene);
   }
   // Runs `n` frames of 1/70 s.
   void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(1.0 / 70);
+    for (int k = 0; k < n; ++k) engine.frame(1.0 / 70);
   }
   // Runs `s` seconds of frames of 1/70 s.
-  void seconds(double s) { frames(static_cast<int>(s * 70 + 0.5)); }
-  engine::GameObject& player() { return *engine.find_with_tag("Player"); }
+  void seconds(double s) { frames(static_cast<int>(std::lround(s * 70))); }
+  double now() const { return engine.time().time(); }
+  engine::GameObject& player() const { return *engine.find_with_tag("Player"); }
 };
 
 }  // namespace test
