@@ -67,19 +67,25 @@ MeshData cylinder_mesh(int segments) {
   return mesh;
 }
 
-MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
-  MeshData mesh;
+namespace {
+
+// The points of a line without repeats, which would have no direction.
+std::vector<Vec3> without_repeats(const std::vector<Vec3>& points) {
   std::vector<Vec3> line;
   for (Vec3 p : points) {
     if (line.empty() || (p - line.back()).sqr_length() > 1e-8f) line.push_back(p);
   }
-  if (line.size() < 2 || !(width > 0.0f)) return mesh;
-  const float half = width * 0.5f;
+  return line;
+}
+
+// The sideways direction (to the right) at each point of a line, mitred at the corners: the
+// mean of the neighbouring segments. A loop (a circuit) ends where it began, and its two ends
+// mitre with each other, leaving no seam.
+std::vector<Vec3> mitred_sides(const std::vector<Vec3>& line) {
   const size_t n = line.size();
-  // A loop (a circuit) ends where it began: its two ends mitre with each other, leaving no seam.
   const bool loop = n >= 4 && (line.front() - line.back()).sqr_length() < 1e-4f;
+  std::vector<Vec3> sides(n);
   for (size_t i = 0; i < n; ++i) {
-    // Along the line at this point: the mean of the neighbouring segments, so corners mitre.
     Vec3 ahead = i + 1 < n ? line[i + 1] - line[i] : line[i] - line[i - 1];
     Vec3 behind = i > 0 ? line[i] - line[i - 1] : ahead;
     if (loop && i == 0) behind = line[0] - line[n - 2];
@@ -87,10 +93,23 @@ MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
     Vec3 along = ahead.normalized() + behind.normalized();
     if (along.sqr_length() < 1e-8f) along = ahead;
     // In our left-handed frame up x forward is right.
-    Vec3 side = engine::cross(Vec3::up(), along).normalized();
-    if (side.sqr_length() < 1e-8f) side = Vec3::right();
-    mesh.vertices.push_back({line[i] - side * half, Vec3::up()});
-    mesh.vertices.push_back({line[i] + side * half, Vec3::up()});
+    sides[i] = engine::cross(Vec3::up(), along).normalized();
+    if (sides[i].sqr_length() < 1e-8f) sides[i] = Vec3::right();
+  }
+  return sides;
+}
+
+}  // namespace
+
+MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
+  MeshData mesh;
+  const std::vector<Vec3> line = without_repeats(points);
+  if (line.size() < 2 || !(width > 0.0f)) return mesh;
+  const float half = width * 0.5f;
+  const std::vector<Vec3> sides = mitred_sides(line);
+  for (size_t i = 0; i < line.size(); ++i) {
+    mesh.vertices.push_back({line[i] - sides[i] * half, Vec3::up()});
+    mesh.vertices.push_back({line[i] + sides[i] * half, Vec3::up()});
   }
   for (uint32_t i = 0; i + 1 < line.size(); ++i) {
     const uint32_t a = 2 * i;
@@ -101,25 +120,11 @@ MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
 
 KerbMeshes kerb_meshes(const std::vector<Vec3>& points, float road_width, float kerb_width, float stripe_length) {
   KerbMeshes kerbs;
-  std::vector<Vec3> line;
-  for (Vec3 p : points) {
-    if (line.empty() || (p - line.back()).sqr_length() > 1e-8f) line.push_back(p);
-  }
+  const std::vector<Vec3> line = without_repeats(points);
   if (line.size() < 2 || !(road_width > 0.0f) || !(kerb_width > 0.0f) || !(stripe_length > 0.0f)) return kerbs;
   const size_t n = line.size();
-  const bool loop = n >= 4 && (line.front() - line.back()).sqr_length() < 1e-4f;
-  // The road's sideways direction at each point, mitred as ribbon_mesh does it.
-  std::vector<Vec3> sides(n);
-  for (size_t i = 0; i < n; ++i) {
-    Vec3 ahead = i + 1 < n ? line[i + 1] - line[i] : line[i] - line[i - 1];
-    Vec3 behind = i > 0 ? line[i] - line[i - 1] : ahead;
-    if (loop && i == 0) behind = line[0] - line[n - 2];
-    if (loop && i == n - 1) ahead = line[1] - line[0];
-    Vec3 along = ahead.normalized() + behind.normalized();
-    if (along.sqr_length() < 1e-8f) along = ahead;
-    sides[i] = engine::cross(Vec3::up(), along).normalized();
-    if (sides[i].sqr_length() < 1e-8f) sides[i] = Vec3::right();
-  }
+  // The road's sideways direction at each point, mitred as the road's ribbon is.
+  const std::vector<Vec3> sides = mitred_sides(line);
   // Kerbs lie just above the road so that they win where they overlap its edge.
   const Vec3 lift{0.0f, 0.03f, 0.0f};
   const float half = road_width * 0.5f;
