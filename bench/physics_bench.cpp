@@ -111,9 +111,9 @@ engine::GameObject& make_car(engine::Scene& scene, const std::string& name, floa
 
 // The world of one race, built as the race scene would hold it.
 struct RaceWorld {
-  engine::Engine engine;                      // runs the frames
-  engine::PhysicsWorld physics{engine};       // what is measured
-  engine::GameObject* player = nullptr;       // the car on the vehicle controller
+  engine::Engine engine;                         // runs the frames
+  engine::PhysicsWorld physics{engine};          // what is measured
+  engine::GameObject* player = nullptr;          // the car on the vehicle controller
   kit::VehicleController* controller = nullptr;  // its controller
 
   RaceWorld() {
@@ -156,7 +156,7 @@ struct RaceWorld {
 void BM_PhysicsStep_RaceWorld(benchmark::State& state) {
   RaceWorld race;
   for (int i = 0; i < 150; ++i) race.engine.frame(engine::Time::kFixedDelta);  // up to speed first
-  for (auto _ : state) race.engine.frame(engine::Time::kFixedDelta);      // one physics step per frame
+  for (auto _ : state) race.engine.frame(engine::Time::kFixedDelta);           // one physics step per frame
   state.counters["bodies"] = static_cast<double>(race.physics.body_count());
   state.counters["colliders"] = static_cast<double>(race.physics.collider_count());
   state.counters["player_speed"] = race.controller->forward_speed();

@@ -9,9 +9,9 @@
 #include "app/scenario.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
-#include "engine/pref_store.h"
 #include "engine/input.h"
 #include "engine/physics_world.h"
+#include "engine/pref_store.h"
 #include "engine/tweens.h"
 #include "progress/keys.h"
 #include "scenes/headless_race.h"
@@ -43,7 +43,9 @@ int run_headless(const Options& options) {
     engine::PhysicsWorld physics(engine);
     engine::Input input(engine);
     engine::Tweens tweens(engine);
-    const HeadlessRace race{.level = *options.race, .car = options.car, .autopilot = options.autopilot,
+    const HeadlessRace race{.level = *options.race,
+                            .car = options.car,
+                            .autopilot = options.autopilot,
                             .autopilot_speed = options.autopilot_speed};
     const HeadlessRaceResult result = play_headless_race(engine, race);
     std::fputs(summary(race, result).c_str(), stdout);

@@ -155,8 +155,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       if (!v) return std::nullopt;
       const size_t at = v->rfind('@');
       double seconds = 0.0;
-      if (at == std::string_view::npos || at == 0 || !parse_number(v->substr(at + 1), seconds) ||
-          !(seconds >= 0.0) || seconds > 1e6) {
+      if (at == std::string_view::npos || at == 0 || !parse_number(v->substr(at + 1), seconds) || !(seconds >= 0.0) ||
+          seconds > 1e6) {
         return wrong(*v, "a button and a time such as pauseBtn@8");
       }
       options.presses.push_back({std::string(v->substr(0, at)), arg == "--hold", seconds});

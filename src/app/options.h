@@ -19,27 +19,28 @@ struct TimedPress {
 };
 
 struct Options {
-  bool headless = false;                 // --headless: no window, the fixed 1/70 s frame
-  std::optional<std::string> data_dir;   // --data-dir: where saved progress lives
-  uint64_t seed = 0;                     // --seed: seed of the random source
-  std::optional<long> frames;            // --frames: frames to run (headless default 700; window: until closed)
-  std::optional<double> after;           // --after: seconds of game time to run, as frames at 70 per second
-  std::optional<std::string> screenshot; // --screenshot: PNG written of the window after the run
-  int width = 1280;                      // --size: window width in pixels
-  int height = 720;                      // --size: window height in pixels
-  std::optional<std::string> font;       // --font: the font file for the interface texts
-  int level = 2;                         // --level: the level to race (1..21), until the menu exists
-  int car = 0;                           // --car: the car to race (0..7)
-  bool demo = false;                     // --demo: the window's demo scene instead of a race
-  std::optional<std::string> script;     // --script: headless, run this scenario script ("-": standard input)
-  bool help_script = false;              // --help-script: print the scenario commands and stop
-  std::optional<int> race;               // --race: headless, play one whole race of this level
-  bool autopilot = false;                // --autopilot: the player's car drives itself
-  float autopilot_speed = 1.0f;          // --autopilot-speed: its cap, a fraction of top speed
-  std::vector<TimedPress> presses;       // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
-  bool frame_stats = false;              // --frame-stats: print the frame time's median and 95th percentile at the end
-  bool race_asked = false;               // --level or --car was given
-  bool help = false;                     // --help: print the usage and stop
+  bool headless = false;                  // --headless: no window, the fixed 1/70 s frame
+  std::optional<std::string> data_dir;    // --data-dir: where saved progress lives
+  uint64_t seed = 0;                      // --seed: seed of the random source
+  std::optional<long> frames;             // --frames: frames to run (headless default 700; window: until closed)
+  std::optional<double> after;            // --after: seconds of game time to run, as frames at 70 per second
+  std::optional<std::string> screenshot;  // --screenshot: PNG written of the window after the run
+  int width = 1280;                       // --size: window width in pixels
+  int height = 720;                       // --size: window height in pixels
+  std::optional<std::string> font;        // --font: the font file for the interface texts
+  int level = 2;                          // --level: the level to race (1..21), until the menu exists
+  int car = 0;                            // --car: the car to race (0..7)
+  bool demo = false;                      // --demo: the window's demo scene instead of a race
+  std::optional<std::string> script;      // --script: headless, run this scenario script ("-": standard input)
+  bool help_script = false;               // --help-script: print the scenario commands and stop
+  std::optional<int> race;                // --race: headless, play one whole race of this level
+  bool autopilot = false;                 // --autopilot: the player's car drives itself
+  float autopilot_speed = 1.0f;           // --autopilot-speed: its cap, a fraction of top speed
+  std::vector<TimedPress>
+      presses;               // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
+  bool frame_stats = false;  // --frame-stats: print the frame time's median and 95th percentile at the end
+  bool race_asked = false;   // --level or --car was given
+  bool help = false;         // --help: print the usage and stop
 
   // Frames the run lasts, when it is limited: --frames, else --after at 70 frames per second.
   std::optional<long> frame_limit() const;

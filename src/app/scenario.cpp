@@ -188,7 +188,8 @@ class Scenario {
     if (w.size() != 4) return "usage: set int|float|string KEY VALUE";
     if (type == "int") {
       const auto v = number<int>(w[3].text);
-      if (!v) return "set int takes a whole number from -2147483648 to 2147483647, not '" + std::string(w[3].text) + "'";
+      if (!v)
+        return "set int takes a whole number from -2147483648 to 2147483647, not '" + std::string(w[3].text) + "'";
       prefs.set_int(key, *v);
     } else if (type == "float") {
       const auto v = number<float>(w[3].text);
@@ -242,7 +243,8 @@ class Scenario {
   Result seconds(const std::vector<Word>& w) {
     if (auto e = arity(w, 2, 2, "seconds S")) return e;
     const auto s = number<double>(w[1].text);
-    if (!s || !(*s >= 0.0) || *s > 1e6) return "seconds takes a number of seconds, not '" + std::string(w[1].text) + "'";
+    if (!s || !(*s >= 0.0) || *s > 1e6)
+      return "seconds takes a number of seconds, not '" + std::string(w[1].text) + "'";
     const double end = engine_.time().time() + *s;
     double still_since = engine_.time().time();
     long still = 0;
@@ -267,7 +269,8 @@ class Scenario {
     if (auto e = component(w[1].text, "button", b)) return e;
     engine::Input& in = input();
     if (command == "tap") {
-      if (!b->usable()) engine_.log().info("tap " + std::string(w[1].text) + ": the button is hidden or not interactable");
+      if (!b->usable())
+        engine_.log().info("tap " + std::string(w[1].text) + ": the button is hidden or not interactable");
       in.press(*b);
     } else if (command == "down") {
       in.hold(*b);
@@ -313,7 +316,8 @@ class Scenario {
     float cap = 1.0f;
     if (w.size() == 3) {
       const auto f = number<float>(w[2].text);
-      if (!f || !(*f > 0.0f && *f <= 1.0f)) return "autopilot on takes a fraction above 0 and at most 1, not '" + std::string(w[2].text) + "'";
+      if (!f || !(*f > 0.0f && *f <= 1.0f))
+        return "autopilot on takes a fraction above 0 and at most 1, not '" + std::string(w[2].text) + "'";
       cap = *f;
     }
     pilot_wanted_ = true;
@@ -331,7 +335,8 @@ class Scenario {
     int last = 3;
     if (w.size() == 3) {
       const auto n = number<int>(w[2].text);
-      if (!n || *n < 1 || *n > 3) return "opponents takes an opponent from 1 to 3, not '" + std::string(w[2].text) + "'";
+      if (!n || *n < 1 || *n > 3)
+        return "opponents takes an opponent from 1 to 3, not '" + std::string(w[2].text) + "'";
       first = last = *n;
     }
     for (int n = first; n <= last; ++n) {
@@ -380,7 +385,8 @@ class Scenario {
       engine::Behaviour* target = nullptr;
       if (auto e = instance(*path, target)) return e;
       const engine::Fields::Read* read = target->fields().find(path->member);
-      if (read == nullptr) return "class " + std::string(path->type) + " has no field '" + std::string(path->member) + "'";
+      if (read == nullptr)
+        return "class " + std::string(path->type) + " has no field '" + std::string(path->member) + "'";
       return say(w, (*read)(*target));
     }
     if (what == "timescale" || what == "scene" || what == "frame" || what == "log") {
@@ -401,7 +407,8 @@ class Scenario {
       return std::nullopt;
     }
     return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame or log, "
-           "not '" + std::string(what) + "'";
+           "not '" +
+           std::string(what) + "'";
   }
 
   // Writes "WHAT ARGS = VALUE" for a print command.
@@ -478,13 +485,13 @@ class Scenario {
   }
 
   engine::Engine& engine_;
-  std::ostream& out_;                       // where prints go
-  std::mutex log_mutex_;                    // the store's writer thread may log too
-  std::vector<std::string> log_;            // log lines since the last print log
-  size_t log_dropped_ = 0;                  // older lines let go since then
-  bool release_back_ = false;               // the back key went down and comes up next frame
-  bool pilot_wanted_ = false;               // autopilot on
-  float pilot_cap_ = 1.0f;                  // its speed cap
+  std::ostream& out_;                             // where prints go
+  std::mutex log_mutex_;                          // the store's writer thread may log too
+  std::vector<std::string> log_;                  // log lines since the last print log
+  size_t log_dropped_ = 0;                        // older lines let go since then
+  bool release_back_ = false;                     // the back key went down and comes up next frame
+  bool pilot_wanted_ = false;                     // autopilot on
+  float pilot_cap_ = 1.0f;                        // its speed cap
   engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
 };
 

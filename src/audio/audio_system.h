@@ -70,14 +70,14 @@ class AudioSystem : public engine::EngineSystem {
   bool sync(Voice& voice);
   VoicePlace place_of(const engine::AudioSource& source) const;
 
-  engine::Engine& engine_;                  // whose sources are played
-  std::unique_ptr<AudioBackend> backend_;   // the sound library; none when silent
-  std::vector<Voice> voices_;               // one per playing source
+  engine::Engine& engine_;                   // whose sources are played
+  std::unique_ptr<AudioBackend> backend_;    // the sound library; none when silent
+  std::vector<Voice> voices_;                // one per playing source
   std::vector<engine::AudioSource*> found_;  // this frame's enabled sources (scratch)
-  const engine::Camera* camera_ = nullptr;  // this frame's camera in charge (scratch)
-  engine::Vec3 listener_position_{};        // where the listener is
-  engine::Quat listener_rotation_{};        // which way it faces
-  bool warned_full_ = false;                // the "no free voice" line has been written
+  const engine::Camera* camera_ = nullptr;   // this frame's camera in charge (scratch)
+  engine::Vec3 listener_position_{};         // where the listener is
+  engine::Quat listener_rotation_{};         // which way it faces
+  bool warned_full_ = false;                 // the "no free voice" line has been written
 };
 
 }  // namespace vortelo::audio

@@ -17,9 +17,9 @@
 namespace vortelo::audio {
 
 struct OpenAlBackend::Device {
-  ALCdevice* device = nullptr;    // owned
-  ALCcontext* context = nullptr;  // owned
-  bool loopback = false;          // mixes into memory on demand
+  ALCdevice* device = nullptr;                      // owned
+  ALCcontext* context = nullptr;                    // owned
+  bool loopback = false;                            // mixes into memory on demand
   LPALCRENDERSAMPLESSOFT render_samples = nullptr;  // the loopback mixer
 
   ~Device() {
@@ -88,7 +88,8 @@ std::optional<Pcm> decode_wav(const std::filesystem::path& path, std::string& pr
   }
   // Any other sample format (8-bit, 32-bit, float) is turned into 16-bit by SDL.
   SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, wav_format.channels, wav_format.freq) < 0) {
+  if (SDL_BuildAudioCVT(&convert, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS,
+                        wav_format.channels, wav_format.freq) < 0) {
     problem = SDL_GetError();
     return std::nullopt;
   }
@@ -114,7 +115,9 @@ std::optional<Pcm> decode_wav(const std::filesystem::path& path, std::string& pr
 }
 
 // OpenAL's axes are right-handed (forward is -z); ours are left-handed (forward is +z).
-void put_position(ALuint source, engine::Vec3 offset) { alSource3f(source, AL_POSITION, offset.x, offset.y, -offset.z); }
+void put_position(ALuint source, engine::Vec3 offset) {
+  alSource3f(source, AL_POSITION, offset.x, offset.y, -offset.z);
+}
 
 }  // namespace
 
@@ -142,8 +145,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open_loopback(std::filesystem::pat
   device->render_samples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (open_device != nullptr && device->render_samples != nullptr) device->device = open_device(nullptr);
   if (device->device != nullptr) {
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, sample_rate, 0};
+    const ALCint attributes[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, sample_rate, 0};
     device->context = alcCreateContext(device->device, attributes);
   }
   if (device->context == nullptr) {
@@ -209,7 +212,8 @@ bool OpenAlBackend::load_clip(const std::string& clip) {
     }
   }
   // One line per clip: the answer is kept, so a missing clip is not looked for again.
-  if (buffer == 0) log_.warning("audio: clip \"" + clip + "\" cannot be played (" + path.string() + ": " + problem + ")");
+  if (buffer == 0)
+    log_.warning("audio: clip \"" + clip + "\" cannot be played (" + path.string() + ": " + problem + ")");
   buffers_[clip] = buffer;
   return buffer != 0;
 }

@@ -83,11 +83,11 @@ class OpenAlBackend final : public AudioBackend {
   // The OpenAL buffer of a clip loaded before (0 when it failed or was never loaded).
   uint32_t buffer_of(const std::string& clip) const;
 
-  std::filesystem::path clip_dir_;            // where <clip>.wav files are
-  engine::Log& log_;                          // where problems are written
-  std::unique_ptr<Device> device_;            // the open device and its context
-  std::map<std::string, uint32_t> buffers_;   // clip name to buffer; 0 for a clip that failed
-  std::set<uint32_t> voices_;                 // OpenAL sources made and not yet destroyed
+  std::filesystem::path clip_dir_;           // where <clip>.wav files are
+  engine::Log& log_;                         // where problems are written
+  std::unique_ptr<Device> device_;           // the open device and its context
+  std::map<std::string, uint32_t> buffers_;  // clip name to buffer; 0 for a clip that failed
+  std::set<uint32_t> voices_;                // OpenAL sources made and not yet destroyed
 };
 
 }  // namespace vortelo::audio

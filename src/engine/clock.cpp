@@ -110,9 +110,7 @@ Duration Duration::from_seconds(double seconds) {
   return Duration(ticks_from(seconds * static_cast<double>(kTicksPerSecond)));
 }
 
-Duration Duration::from_hours(double hours) {
-  return Duration(ticks_from(hours * static_cast<double>(kTicksPerHour)));
-}
+Duration Duration::from_hours(double hours) { return Duration(ticks_from(hours * static_cast<double>(kTicksPerHour))); }
 
 Duration Duration::abs() const { return ticks_ < 0 ? -*this : *this; }
 
@@ -122,20 +120,16 @@ Duration Duration::operator-(Duration o) const { return Duration(saturating_sub(
 
 Duration Duration::operator-() const { return Duration(saturating_sub(0, ticks_)); }
 
-std::optional<LocalTime> LocalTime::from_parts(int year, int month, int day, int hour, int minute,
-                                               int second, int64_t sub_second_ticks,
-                                               int utc_offset_minutes) {
+std::optional<LocalTime> LocalTime::from_parts(int year, int month, int day, int hour, int minute, int second,
+                                               int64_t sub_second_ticks, int utc_offset_minutes) {
   if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
   if (day < 1 || day > days_in_month(year, month)) return std::nullopt;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
   if (sub_second_ticks < 0 || sub_second_ticks >= Duration::kTicksPerSecond) return std::nullopt;
-  if (utc_offset_minutes < -kMaxOffsetMinutes || utc_offset_minutes > kMaxOffsetMinutes)
-    return std::nullopt;
+  if (utc_offset_minutes < -kMaxOffsetMinutes || utc_offset_minutes > kMaxOffsetMinutes) return std::nullopt;
   const int64_t days = days_from_civil(year, month, day) + kDaysToUnixEpoch;
   const int64_t ticks = days * Duration::kTicksPerDay + hour * Duration::kTicksPerHour +
-                        minute * Duration::kTicksPerMinute + second * Duration::kTicksPerSecond +
-                        sub_second_ticks;
+                        minute * Duration::kTicksPerMinute + second * Duration::kTicksPerSecond + sub_second_ticks;
   return LocalTime(ticks, utc_offset_minutes);
 }
 
@@ -145,29 +139,19 @@ int LocalTime::year() const {
   return static_cast<int>(civil_from_days(ticks_ / Duration::kTicksPerDay - kDaysToUnixEpoch).year);
 }
 
-int LocalTime::month() const {
-  return civil_from_days(ticks_ / Duration::kTicksPerDay - kDaysToUnixEpoch).month;
-}
+int LocalTime::month() const { return civil_from_days(ticks_ / Duration::kTicksPerDay - kDaysToUnixEpoch).month; }
 
-int LocalTime::day() const {
-  return civil_from_days(ticks_ / Duration::kTicksPerDay - kDaysToUnixEpoch).day;
-}
+int LocalTime::day() const { return civil_from_days(ticks_ / Duration::kTicksPerDay - kDaysToUnixEpoch).day; }
 
-int LocalTime::hour() const {
-  return static_cast<int>(ticks_ % Duration::kTicksPerDay / Duration::kTicksPerHour);
-}
+int LocalTime::hour() const { return static_cast<int>(ticks_ % Duration::kTicksPerDay / Duration::kTicksPerHour); }
 
-int LocalTime::minute() const {
-  return static_cast<int>(ticks_ % Duration::kTicksPerHour / Duration::kTicksPerMinute);
-}
+int LocalTime::minute() const { return static_cast<int>(ticks_ % Duration::kTicksPerHour / Duration::kTicksPerMinute); }
 
 int LocalTime::second() const {
   return static_cast<int>(ticks_ % Duration::kTicksPerMinute / Duration::kTicksPerSecond);
 }
 
-int LocalTime::millisecond() const {
-  return static_cast<int>(sub_second_ticks() / Duration::kTicksPerMillisecond);
-}
+int LocalTime::millisecond() const { return static_cast<int>(sub_second_ticks() / Duration::kTicksPerMillisecond); }
 
 int64_t LocalTime::sub_second_ticks() const { return ticks_ % Duration::kTicksPerSecond; }
 
@@ -190,9 +174,8 @@ Duration operator-(const LocalTime& a, const LocalTime& b) {
 std::string LocalTime::to_round_trip() const {
   const int offset = offset_minutes_ < 0 ? -offset_minutes_ : offset_minutes_;
   char buf[96];  // roomy enough for any int the compiler imagines
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", year(),
-                month(), day(), hour(), minute(), second(),
-                static_cast<long long>(sub_second_ticks()), offset_minutes_ < 0 ? '-' : '+',
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", year(), month(), day(), hour(),
+                minute(), second(), static_cast<long long>(sub_second_ticks()), offset_minutes_ < 0 ? '-' : '+',
                 offset / 60, offset % 60);
   return buf;
 }
@@ -200,12 +183,10 @@ std::string LocalTime::to_round_trip() const {
 std::optional<LocalTime> LocalTime::parse_round_trip(std::string_view text) {
   size_t pos = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!read_digits(text, pos, 4, year) || !read_char(text, pos, '-') ||
-      !read_digits(text, pos, 2, month) || !read_char(text, pos, '-') ||
-      !read_digits(text, pos, 2, day) || !read_char(text, pos, 'T') ||
-      !read_digits(text, pos, 2, hour) || !read_char(text, pos, ':') ||
-      !read_digits(text, pos, 2, minute) || !read_char(text, pos, ':') ||
-      !read_digits(text, pos, 2, second))
+  if (!read_digits(text, pos, 4, year) || !read_char(text, pos, '-') || !read_digits(text, pos, 2, month) ||
+      !read_char(text, pos, '-') || !read_digits(text, pos, 2, day) || !read_char(text, pos, 'T') ||
+      !read_digits(text, pos, 2, hour) || !read_char(text, pos, ':') || !read_digits(text, pos, 2, minute) ||
+      !read_char(text, pos, ':') || !read_digits(text, pos, 2, second))
     return std::nullopt;
 
   int64_t fraction = 0;
@@ -229,8 +210,7 @@ std::optional<LocalTime> LocalTime::parse_round_trip(std::string_view text) {
     const bool negative = text[pos] == '-';
     ++pos;
     int oh = 0, om = 0;
-    if (!read_digits(text, pos, 2, oh) || !read_char(text, pos, ':') ||
-        !read_digits(text, pos, 2, om) || om > 59)
+    if (!read_digits(text, pos, 2, oh) || !read_char(text, pos, ':') || !read_digits(text, pos, 2, om) || om > 59)
       return std::nullopt;
     offset = (negative ? -1 : 1) * (oh * 60 + om);
   }
@@ -244,9 +224,7 @@ LocalTime SystemClock::now() const {
   using namespace std::chrono;
   const auto since_epoch = system_clock::now().time_since_epoch();
   const auto whole = floor<seconds>(since_epoch);
-  const int64_t sub_ticks = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(
-                                since_epoch - whole)
-                                .count();
+  const int64_t sub_ticks = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(since_epoch - whole).count();
   const std::time_t t = static_cast<std::time_t>(whole.count());
   std::tm local{};
   int offset_minutes = 0;
@@ -256,10 +234,8 @@ LocalTime SystemClock::now() const {
     // No zone information: report UTC rather than nothing.
     gmtime_r(&t, &local);
   }
-  if (auto time = LocalTime::from_parts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                        local.tm_hour, local.tm_min,
-                                        local.tm_sec > 59 ? 59 : local.tm_sec, sub_ticks,
-                                        offset_minutes))
+  if (auto time = LocalTime::from_parts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                        local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, sub_ticks, offset_minutes))
     return *time;
   // A device clock outside years 1-9999 cannot be shown as a date; the smallest time makes
   // every daily prize available rather than none.

@@ -40,9 +40,7 @@ class Duration {
   constexpr int hours() const { return static_cast<int>(ticks_ / kTicksPerHour % 24); }
   constexpr int minutes() const { return static_cast<int>(ticks_ / kTicksPerMinute % 60); }
   constexpr int seconds() const { return static_cast<int>(ticks_ / kTicksPerSecond % 60); }
-  constexpr int milliseconds() const {
-    return static_cast<int>(ticks_ / kTicksPerMillisecond % 1000);
-  }
+  constexpr int milliseconds() const { return static_cast<int>(ticks_ / kTicksPerMillisecond % 1000); }
 
   // The same span, forwards.
   Duration abs() const;
@@ -73,10 +71,8 @@ class LocalTime {
   // The time from its parts, or empty when a part is out of range (month 1-12, a day that
   // the month has, hour 0-23, minute and second 0-59, ticks of the second 0-9999999, offset
   // -14:00 to +14:00, year 1-9999).
-  static std::optional<LocalTime> from_parts(int year, int month, int day, int hour = 0,
-                                             int minute = 0, int second = 0,
-                                             int64_t sub_second_ticks = 0,
-                                             int utc_offset_minutes = 0);
+  static std::optional<LocalTime> from_parts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                             int64_t sub_second_ticks = 0, int utc_offset_minutes = 0);
 
   // The smallest and the greatest time, both at offset +00:00.
   static constexpr LocalTime min() { return LocalTime(0, 0); }
@@ -124,11 +120,10 @@ class LocalTime {
   static std::optional<LocalTime> parse_round_trip(std::string_view text);
 
  private:
-  constexpr LocalTime(int64_t ticks, int offset_minutes)
-      : ticks_(ticks), offset_minutes_(offset_minutes) {}
+  constexpr LocalTime(int64_t ticks, int offset_minutes) : ticks_(ticks), offset_minutes_(offset_minutes) {}
 
-  int64_t ticks_ = 0;        // wall-clock ticks since 0001-01-01T00:00 in the local zone
-  int offset_minutes_ = 0;   // UTC offset of that wall clock, in minutes
+  int64_t ticks_ = 0;       // wall-clock ticks since 0001-01-01T00:00 in the local zone
+  int offset_minutes_ = 0;  // UTC offset of that wall clock, in minutes
 };
 
 // Where the engine reads the local date and time.

@@ -28,10 +28,10 @@ class Random;
 class Scene;
 
 struct EngineOptions {
-  uint64_t seed = 0;                  // seed of the random source
+  uint64_t seed = 0;                   // seed of the random source
   std::unique_ptr<PrefStore> prefs{};  // the preference store; in memory when not given
   std::unique_ptr<Clock> clock{};      // the local clock; the system's when not given
-  bool threaded_loads = false;        // background loads prepare on a worker thread
+  bool threaded_loads = false;         // background loads prepare on a worker thread
 };
 
 class Engine {
@@ -122,20 +122,20 @@ class Engine {
   void run_destroy_callbacks(GameObject& object);
   void wake_deferred();
 
-  Log log_;                                    // diagnostics
-  Time time_;                                  // game time
-  Scheduler scheduler_{time_, log_};           // delayed calls and sequences
-  std::unique_ptr<Random> random_;             // seeded random source
-  std::unique_ptr<PrefStore> prefs_;           // saved progress
-  std::unique_ptr<Clock> clock_;               // local clock
-  std::unique_ptr<Scene> persistent_;          // objects kept across scene changes
-  std::unique_ptr<Scene> active_;              // the scene loaded last
-  SceneManager scenes_{*this};                 // recipes and loads
-  std::vector<Handle<Behaviour>> behaviours_;  // in creation order: the update order
+  Log log_;                                       // diagnostics
+  Time time_;                                     // game time
+  Scheduler scheduler_{time_, log_};              // delayed calls and sequences
+  std::unique_ptr<Random> random_;                // seeded random source
+  std::unique_ptr<PrefStore> prefs_;              // saved progress
+  std::unique_ptr<Clock> clock_;                  // local clock
+  std::unique_ptr<Scene> persistent_;             // objects kept across scene changes
+  std::unique_ptr<Scene> active_;                 // the scene loaded last
+  SceneManager scenes_{*this};                    // recipes and loads
+  std::vector<Handle<Behaviour>> behaviours_;     // in creation order: the update order
   std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
-  std::vector<EngineSystem*> systems_;         // in the order added
-  int building_ = 0;                           // depth of scene builds under way
+  std::vector<EngineSystem*> systems_;            // in the order added
+  int building_ = 0;                              // depth of scene builds under way
 
   // Lookups by name and tag are asked again and again for the same few objects every frame
   // ("the object tagged Player"), so their answers, found or not, are kept until the hierarchy
@@ -148,10 +148,10 @@ class Engine {
   // The kept answer for `key` in `cache`, or the one `look` gives, kept.
   template <class Look>
   GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
-  uint64_t hierarchy_version_ = 0;             // changes of what lookups find so far
-  mutable uint64_t cached_version_ = 0;        // the version the kept answers belong to
-  mutable LookupCache by_name_;                // kept answers of find
-  mutable LookupCache by_tag_;                 // kept answers of find_with_tag
+  uint64_t hierarchy_version_ = 0;       // changes of what lookups find so far
+  mutable uint64_t cached_version_ = 0;  // the version the kept answers belong to
+  mutable LookupCache by_name_;          // kept answers of find
+  mutable LookupCache by_tag_;           // kept answers of find_with_tag
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ struct Field {
   Field(const char* field_name, double T::*member) : name(field_name), ptr(member) {}
   Field(const char* field_name, bool T::*member) : name(field_name), ptr(member) {}
   Field(const char* field_name, std::string T::*member) : name(field_name), ptr(member) {}
-  std::string_view name;  // the name the scripts use
+  std::string_view name;                                                             // the name the scripts use
   std::variant<int T::*, float T::*, double T::*, bool T::*, std::string T::*> ptr;  // what it reads
 };
 

@@ -20,8 +20,7 @@ std::string general(double v, int precision) {
   // to_chars rounds the exact binary value correctly to the requested digits, the same on
   // every platform; the rest is only rearranging its output.
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
-                                 precision - 1);
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
   const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));  // "-1.234568e+07"
 
   const bool negative = sci.front() == '-';
@@ -91,10 +90,8 @@ double round_half_even(double v, int decimals) {
 int round_half_even_to_int(double v) {
   if (std::isnan(v)) return 0;
   const double r = round_half_even(v);
-  if (r <= static_cast<double>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  if (r >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   return static_cast<int>(r);
 }
 

@@ -11,8 +11,8 @@ namespace engine {
 // whole numbers ("90", "0.125", "0.3333333"). Exponent form only when the decimal exponent
 // is -5 or below, or at least 7: "1.234568E+07", "1E-05", "1E-06" (uppercase E, a sign, at
 // least two exponent digits); 0.0001 is still "0.0001". That is where the general number form
-// (C's %g and the usual general format) switches. Zero prints "0", also negative zero, since a player never expects "-0".
-// Not-a-number prints "NaN" and infinities "Infinity" / "-Infinity".
+// (C's %g and the usual general format) switches. Zero prints "0", also negative zero, since a player never expects
+// "-0". Not-a-number prints "NaN" and infinities "Infinity" / "-Infinity".
 std::string format_general(float v);
 
 // The same general form for a double, with at most 15 significant digits and exponent form

@@ -108,17 +108,17 @@ class GameObject final : public Object {
   void refresh_hierarchy();
   void set_scene(Scene& scene);
 
-  std::string name_;                                   // found by this name
-  std::string tag_ = "Untagged";                       // found by this tag
-  int layer_ = 0;                                      // layer number (e.g. the ground's)
-  bool active_self_ = true;                            // own shown flag
-  bool active_in_hierarchy_ = false;                   // shown with all parents
-  bool destroy_queued_ = false;                        // destruction asked for this frame
-  bool dying_ = false;                                 // destruction under way: counts as hidden
-  Transform transform_{*this};                         // place relative to the parent
-  Scene* scene_;                                       // the scene it belongs to
-  GameObject* parent_ = nullptr;                       // nullptr for a root
-  std::vector<std::unique_ptr<GameObject>> children_;  // owned, in order
+  std::string name_;                                    // found by this name
+  std::string tag_ = "Untagged";                        // found by this tag
+  int layer_ = 0;                                       // layer number (e.g. the ground's)
+  bool active_self_ = true;                             // own shown flag
+  bool active_in_hierarchy_ = false;                    // shown with all parents
+  bool destroy_queued_ = false;                         // destruction asked for this frame
+  bool dying_ = false;                                  // destruction under way: counts as hidden
+  Transform transform_{*this};                          // place relative to the parent
+  Scene* scene_;                                        // the scene it belongs to
+  GameObject* parent_ = nullptr;                        // nullptr for a root
+  std::vector<std::unique_ptr<GameObject>> children_;   // owned, in order
   std::vector<std::shared_ptr<Component>> components_;  // in the order added
 };
 

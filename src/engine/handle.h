@@ -43,8 +43,7 @@ class Handle {
   }
   Handle(T& object) : Handle(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}
 
   // The object, or nullptr once it has been destroyed (or when the handle was never set).
   T* get() const { return token_ && *token_ ? static_cast<T*>(*token_) : nullptr; }

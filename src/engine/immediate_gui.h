@@ -41,8 +41,8 @@ class ImmediateGui final : public EngineSystem {
   void on_frame_end(Engine& engine) override;
 
  private:
-  Engine& engine_;                  // the engine it is added to
-  std::vector<Slider> drawn_;       // this frame's sliders
+  Engine& engine_;                             // the engine it is added to
+  std::vector<Slider> drawn_;                  // this frame's sliders
   std::vector<std::pair<Rect, float>> drags_;  // moves waiting for their slider
 };
 

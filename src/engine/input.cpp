@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-
 // True when touches stop at this object: a drawn element that catches them, or a control.
 bool catches_touches(const GameObject& object) {
   for (const Graphic* g : object.get_components<Graphic>()) {
@@ -40,22 +39,24 @@ float fraction_along(Direction direction, const Rect& r, Vec2 p) {
 
 }  // namespace
 
-Input::Input(Engine& engine) : engine_(engine) {
-  engine.add_system(*this);
-}
+Input::Input(Engine& engine) : engine_(engine) { engine.add_system(*this); }
 
-Input::~Input() {
-  engine_.remove_system(*this);
-}
+Input::~Input() { engine_.remove_system(*this); }
 
 Input* Input::of(const Engine& engine) { return engine.system<Input>(); }
 
 // ---------------------------------------------------------------------------------------------
 // Feeding
 
-void Input::begin_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchBegin, .touch = id, .position = position}); }
-void Input::move_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchMove, .touch = id, .position = position}); }
-void Input::end_touch(int id, Vec2 position) { queue_.push_back({.kind = Kind::TouchEnd, .touch = id, .position = position}); }
+void Input::begin_touch(int id, Vec2 position) {
+  queue_.push_back({.kind = Kind::TouchBegin, .touch = id, .position = position});
+}
+void Input::move_touch(int id, Vec2 position) {
+  queue_.push_back({.kind = Kind::TouchMove, .touch = id, .position = position});
+}
+void Input::end_touch(int id, Vec2 position) {
+  queue_.push_back({.kind = Kind::TouchEnd, .touch = id, .position = position});
+}
 void Input::cancel_touch(int id) { queue_.push_back({.kind = Kind::TouchCancel, .touch = id}); }
 void Input::scroll_wheel(float amount) { pending_wheel_ += amount; }
 void Input::press_key(Key key) { queue_.push_back({.kind = Kind::KeyDown, .key = key}); }
@@ -217,8 +218,8 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
     case Kind::Release: {
       Button* button = e.button.get();
       if (button == nullptr) return;
-      const bool from_code = std::any_of(holds_.begin(), holds_.end(),
-                                         [&](const Hold& h) { return h.button == button && !h.touch; });
+      const bool from_code =
+          std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == button && !h.touch; });
       if (from_code) end_hold(*button, std::nullopt, true);
       return;
     }
@@ -280,7 +281,8 @@ void Input::begin_hold(Button& button, std::optional<int> touch) {
 }
 
 void Input::end_hold(Button& button, std::optional<int> touch, bool click) {
-  auto it = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == &button && h.touch == touch; });
+  auto it = std::find_if(holds_.begin(), holds_.end(),
+                         [&](const Hold& h) { return h.button == &button && h.touch == touch; });
   if (it == holds_.end()) return;
   holds_.erase(it);
   if (!held(button)) {

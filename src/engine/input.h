@@ -46,9 +46,9 @@ enum class TouchPhase {
 };
 
 struct Touch {
-  int id = 0;                              // the same for one finger from Began to Ended
-  Vec2 position;                           // screen pixels from the bottom-left corner
-  Vec2 delta;                              // movement in this frame
+  int id = 0;                            // the same for one finger from Began to Ended
+  Vec2 position;                         // screen pixels from the bottom-left corner
+  Vec2 delta;                            // movement in this frame
   TouchPhase phase = TouchPhase::Began;  // what happened to it in this frame
 };
 
@@ -127,12 +127,12 @@ class Input final : public EngineSystem {
  private:
   enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp, Tap, Hold, Release, Text, Erase };
   struct Event {
-    Kind kind = Kind::Erase;   // what happened
-    int touch = 0;             // touch events: the finger
-    Vec2 position{};           // touch events: where
-    Key key = Key::Back;       // key events: which key
-    Handle<Button> button{};   // tap, hold, release: which button
-    std::string text{};        // typing
+    Kind kind = Kind::Erase;  // what happened
+    int touch = 0;            // touch events: the finger
+    Vec2 position{};          // touch events: where
+    Key key = Key::Back;      // key events: which key
+    Handle<Button> button{};  // tap, hold, release: which button
+    std::string text{};       // typing
   };
   struct TouchState {
     Touch touch;                 // what the game reads
@@ -162,16 +162,16 @@ class Input final : public EngineSystem {
   void drop_unusable_holds();
   bool queue_by_name(Kind kind, std::string_view name);
 
-  Engine& engine_;                            // whose scenes hold the widgets
-  Vec2 screen_{1280.0f, 720.0f};              // screen size in pixels
-  std::vector<Event> queue_;                  // fed and not yet handled, oldest first
-  std::vector<TouchState> touch_states_;      // fingers down (and those lifted this frame)
-  std::vector<Touch> touches_;                // this frame's touches, as the game reads them
-  std::vector<Hold> holds_;                   // buttons held, by fingers or by code
-  std::array<KeyState, kKeyCount> keys_{};    // the game's keys this frame
-  float wheel_ = 0.0f;                        // wheel movement this frame
-  float pending_wheel_ = 0.0f;                // wheel movement fed since the last input step
-  Handle<GameObject> selected_;               // the selected interface object
+  Engine& engine_;                          // whose scenes hold the widgets
+  Vec2 screen_{1280.0f, 720.0f};            // screen size in pixels
+  std::vector<Event> queue_;                // fed and not yet handled, oldest first
+  std::vector<TouchState> touch_states_;    // fingers down (and those lifted this frame)
+  std::vector<Touch> touches_;              // this frame's touches, as the game reads them
+  std::vector<Hold> holds_;                 // buttons held, by fingers or by code
+  std::array<KeyState, kKeyCount> keys_{};  // the game's keys this frame
+  float wheel_ = 0.0f;                      // wheel movement this frame
+  float pending_wheel_ = 0.0f;              // wheel movement fed since the last input step
+  Handle<GameObject> selected_;             // the selected interface object
 };
 
 }  // namespace engine

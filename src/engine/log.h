@@ -36,9 +36,9 @@ class Log {
   void clear();
 
  private:
-  mutable std::mutex mutex_;      // lines may come from the store's writer thread
-  Sink sink_;                     // where lines go when not capturing
-  bool capturing_ = false;        // lines_ collects instead of sink_
+  mutable std::mutex mutex_;        // lines may come from the store's writer thread
+  Sink sink_;                       // where lines go when not capturing
+  bool capturing_ = false;          // lines_ collects instead of sink_
   std::vector<std::string> lines_;  // captured lines
 };
 

@@ -68,9 +68,7 @@ Vec2 Vec2::normalized() const {
   return *this / std::sqrt(sq);
 }
 
-bool nearly_equal(Vec2 a, Vec2 b, float eps) {
-  return nearly_equal(a.x, b.x, eps) && nearly_equal(a.y, b.y, eps);
-}
+bool nearly_equal(Vec2 a, Vec2 b, float eps) { return nearly_equal(a.x, b.x, eps) && nearly_equal(a.y, b.y, eps); }
 
 Vec3 Vec3::normalized() const {
   const float sq = sqr_length();
@@ -79,8 +77,7 @@ Vec3 Vec3::normalized() const {
 }
 
 bool nearly_equal(Vec3 a, Vec3 b, float eps) {
-  return nearly_equal(a.x, b.x, eps) && nearly_equal(a.y, b.y, eps) &&
-         nearly_equal(a.z, b.z, eps);
+  return nearly_equal(a.x, b.x, eps) && nearly_equal(a.y, b.y, eps) && nearly_equal(a.z, b.z, eps);
 }
 
 Quat Quat::euler(float x_deg, float y_deg, float z_deg) {
@@ -137,8 +134,7 @@ Vec3 Quat::euler_angles() const {
     const float m01 = 2.0f * (x * y - w * z);
     yaw = std::atan2(sin_pitch > 0.0f ? m01 : -m01, m00);
   }
-  return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg),
-          wrap_degrees(roll * kRadToDeg)};
+  return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg), wrap_degrees(roll * kRadToDeg)};
 }
 
 Quat Quat::inverse() const {
@@ -166,16 +162,14 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
   if (d > 0.9995f) {
     // Nearly the same rotation: sin(theta) is too small to divide by, and a normalized
     // straight blend is indistinguishable here.
-    return Quat{a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t,
-                a.w + (to.w - a.w) * t}
+    return Quat{a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t, a.w + (to.w - a.w) * t}
         .normalized();
   }
   const float theta = std::acos(d);
   const float s = std::sin(theta);
   const float wa = std::sin((1.0f - t) * theta) / s;
   const float wb = std::sin(t * theta) / s;
-  return {a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb,
-          a.w * wa + to.w * wb};
+  return {a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb, a.w * wa + to.w * wb};
 }
 
 float angle(const Quat& a, const Quat& b) {

@@ -19,8 +19,8 @@ template <class T>
 struct Op {
   Op(const char* op_name, void (T::*plain)()) : name(op_name), fn(plain) {}
   Op(const char* op_name, void (T::*with_int)(int)) : name(op_name), fn(with_int) {}
-  std::string_view name;                                  // the name the data uses
-  std::variant<void (T::*)(), void (T::*)(int)> fn;       // what it runs
+  std::string_view name;                             // the name the data uses
+  std::variant<void (T::*)(), void (T::*)(int)> fn;  // what it runs
 };
 
 class Operations {

@@ -58,10 +58,10 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class PhysicsWorldImpl;
 
-  bool trigger_ = false;          // no contact response, trigger events instead
-  Vec3 center_;                   // local offset of the shape
-  float friction_ = 0.5f;         // surface friction
-  float bounciness_ = 0.0f;       // restitution
+  bool trigger_ = false;           // no contact response, trigger events instead
+  Vec3 center_;                    // local offset of the shape
+  float friction_ = 0.5f;          // surface friction
+  float bounciness_ = 0.0f;        // restitution
   PhysicsWorld* world_ = nullptr;  // the world simulating it, while enabled and shown
   uint64_t id_ = 0;                // stable number given by the world
 };
@@ -98,14 +98,14 @@ class CapsuleCollider final : public Collider {
   void set_direction(Axis axis);
 
  private:
-  float radius_ = 0.5f;        // of the cylinder and the end caps
-  float height_ = 2.0f;        // end to end, at least twice the radius
-  Axis direction_ = Axis::Y;   // the long axis
+  float radius_ = 0.5f;       // of the cylinder and the end caps
+  float height_ = 2.0f;       // end to end, at least twice the radius
+  Axis direction_ = Axis::Y;  // the long axis
 };
 
 // Triangles in the object's space: three indices into `vertices` per triangle.
 struct TriangleMesh {
-  std::vector<Vec3> vertices;    // corner positions
+  std::vector<Vec3> vertices;     // corner positions
   std::vector<uint32_t> indices;  // triangle corners, three per triangle
 };
 

@@ -68,9 +68,7 @@ using physics_detail::Pose;
 
 namespace {
 
-Pose world_pose(const GameObject& object) {
-  return Pose{object.transform().position(), object.transform().rotation()};
-}
+Pose world_pose(const GameObject& object) { return Pose{object.transform().position(), object.transform().rotation()}; }
 
 // Volume of a convex shape, to share a body's mass among its colliders.
 float volume_of(const btCollisionShape& shape) {
@@ -164,26 +162,26 @@ struct ColliderRecord {
 };
 
 struct BodyRecord {
-  Rigidbody* rigidbody = nullptr;                       // the component (detached before it goes)
-  std::unique_ptr<btCompoundShape> compound;            // the solid colliders together
-  btEmptyShape empty;                                   // the shape of a body without solids
-  std::unique_ptr<btRigidBody> body;                    // Bullet's body
-  std::vector<ColliderRecord*> solids;                  // compound children, in child order
-  std::vector<ColliderRecord*> triggers;                // trigger colliders riding on it
-  Party party;                                          // the body's party
-  Vec3 com_offset;                                      // centre of mass from the origin, body frame
-  bool kinematic = false;                               // as built (the pair filter reads it)
-  bool dirty = true;                                    // rebuild at the next sync
-  bool in_world = false;                                // added to the Bullet world
-  bool has_pose = false;                                // simulated at least once
-  uint64_t version = 0;                                 // chain version after our last write
-  Pose previous;                                        // object pose after the step before last
-  Pose current;                                         // object pose after the last step
-  bool showing_blend = false;                           // the transform shows an interpolated pose
-  bool kinematic_moved = false;                         // a move_* target was applied this step
-  Vec3 step_velocity;                                   // velocity going into the last step
-  Vec3 step_angular_velocity;                           // angular velocity going into it
-  Vec3 step_center;                                     // centre of mass going into it
+  Rigidbody* rigidbody = nullptr;             // the component (detached before it goes)
+  std::unique_ptr<btCompoundShape> compound;  // the solid colliders together
+  btEmptyShape empty;                         // the shape of a body without solids
+  std::unique_ptr<btRigidBody> body;          // Bullet's body
+  std::vector<ColliderRecord*> solids;        // compound children, in child order
+  std::vector<ColliderRecord*> triggers;      // trigger colliders riding on it
+  Party party;                                // the body's party
+  Vec3 com_offset;                            // centre of mass from the origin, body frame
+  bool kinematic = false;                     // as built (the pair filter reads it)
+  bool dirty = true;                          // rebuild at the next sync
+  bool in_world = false;                      // added to the Bullet world
+  bool has_pose = false;                      // simulated at least once
+  uint64_t version = 0;                       // chain version after our last write
+  Pose previous;                              // object pose after the step before last
+  Pose current;                               // object pose after the last step
+  bool showing_blend = false;                 // the transform shows an interpolated pose
+  bool kinematic_moved = false;               // a move_* target was applied this step
+  Vec3 step_velocity;                         // velocity going into the last step
+  Vec3 step_angular_velocity;                 // angular velocity going into it
+  Vec3 step_center;                           // centre of mass going into it
 };
 
 // The pair filter: which parties may meet at all.
@@ -216,9 +214,9 @@ struct Touch {
 enum class EventKind { Exit, Enter, Stay };
 
 struct PairEvent {
-  EventKind kind;                      // what happened
-  std::pair<uint64_t, uint64_t> key;   // the two parties, lower id first
-  Touch touch;                         // the contact
+  EventKind kind;                     // what happened
+  std::pair<uint64_t, uint64_t> key;  // the two parties, lower id first
+  Touch touch;                        // the contact
 };
 
 }  // namespace physics_detail
@@ -244,24 +242,24 @@ class PhysicsWorldImpl {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask,
                                     QueryTriggers triggers, const Rigidbody* ignore);
 
-  Engine& engine_;                                            // the engine it runs in
-  PhysicsWorld& owner_;                                       // the system the components know
-  btDefaultCollisionConfiguration configuration_;             // Bullet's collision setup
-  btCollisionDispatcher dispatcher_{&configuration_};         // narrow phase
-  btDbvtBroadphase broadphase_;                               // broad phase
-  btSequentialImpulseConstraintSolver solver_;                // contact solver
+  Engine& engine_;                                     // the engine it runs in
+  PhysicsWorld& owner_;                                // the system the components know
+  btDefaultCollisionConfiguration configuration_;      // Bullet's collision setup
+  btCollisionDispatcher dispatcher_{&configuration_};  // narrow phase
+  btDbvtBroadphase broadphase_;                        // broad phase
+  btSequentialImpulseConstraintSolver solver_;         // contact solver
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-  PairFilter filter_;                                         // which parties may meet
-  Vec3 gravity_{0.0f, -9.81f, 0.0f};                          // applied by us, not by Bullet
-  std::vector<std::unique_ptr<BodyRecord>> bodies_;           // in the order they joined
-  std::vector<std::unique_ptr<ColliderRecord>> colliders_;    // in the order they joined
-  std::unordered_map<const Rigidbody*, BodyRecord*> body_of_;       // lookup only
+  PairFilter filter_;                                                 // which parties may meet
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};                                  // applied by us, not by Bullet
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;                   // in the order they joined
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;            // in the order they joined
+  std::unordered_map<const Rigidbody*, BodyRecord*> body_of_;         // lookup only
   std::unordered_map<const Collider*, ColliderRecord*> collider_of_;  // lookup only
-  std::unordered_map<uint64_t, Party*> parties_;              // parties in the world, by id
-  std::map<std::pair<uint64_t, uint64_t>, Touch> touching_;   // pairs touching after the last step
-  bool structure_dirty_ = false;                              // something to (re)build
-  uint64_t next_id_ = 1;                                      // next party id
-  uint64_t steps_ = 0;                                        // steps taken
+  std::unordered_map<uint64_t, Party*> parties_;                      // parties in the world, by id
+  std::map<std::pair<uint64_t, uint64_t>, Touch> touching_;           // pairs touching after the last step
+  bool structure_dirty_ = false;                                      // something to (re)build
+  uint64_t next_id_ = 1;                                              // next party id
+  uint64_t steps_ = 0;                                                // steps taken
 
  private:
   void detect_changes();
@@ -291,7 +289,7 @@ class PhysicsWorldImpl {
 
 PhysicsWorldImpl::PhysicsWorldImpl(Engine& engine, PhysicsWorld& owner) : engine_(engine), owner_(owner) {
   world_.setGravity(btVector3(0, 0, 0));  // gravity is integrated with the other forces
-  world_.setForceUpdateAllAabbs(false);    // static shapes are updated when they are moved
+  world_.setForceUpdateAllAabbs(false);   // static shapes are updated when they are moved
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
   gContactAddedCallback = &adjust_mesh_edge_contact;
 }
@@ -407,8 +405,9 @@ void PhysicsWorldImpl::build_shape(ColliderRecord& record) {
   } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&collider)) {
     const int axis = static_cast<int>(capsule->direction());
     const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
-    const float across = axis == 0 ? std::max(scale.y, scale.z) : axis == 1 ? std::max(scale.x, scale.z)
-                                                                           : std::max(scale.x, scale.y);
+    const float across = axis == 0   ? std::max(scale.y, scale.z)
+                         : axis == 1 ? std::max(scale.x, scale.z)
+                                     : std::max(scale.x, scale.y);
     const float radius = std::max(capsule->radius() * across, kMinimumHalfSize);
     const float cylinder = std::max(capsule->height() * along - 2.0f * radius, 0.0f);
     if (axis == 0) {
@@ -433,9 +432,8 @@ void PhysicsWorldImpl::build_shape(ColliderRecord& record) {
     for (size_t i = 0; i < mesh->indices.size(); i += 3) {
       const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
       if (a >= mesh->vertices.size() || b >= mesh->vertices.size() || c >= mesh->vertices.size()) {
-        engine_.log().error("MeshCollider on '" + name + "': triangle " + std::to_string(i / 3) +
-                            " points past the " + std::to_string(mesh->vertices.size()) +
-                            " vertices; it collides with nothing");
+        engine_.log().error("MeshCollider on '" + name + "': triangle " + std::to_string(i / 3) + " points past the " +
+                            std::to_string(mesh->vertices.size()) + " vertices; it collides with nothing");
         return;
       }
       triangles->addTriangle(to_bt(scaled(mesh->vertices[a], signed_scale)),
@@ -521,7 +519,8 @@ void PhysicsWorldImpl::suspend(BodyRecord& body) {
     world_.removeRigidBody(body.body.get());
     body.in_world = false;
   }
-  while (body.compound->getNumChildShapes() > 0) body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
+  while (body.compound->getNumChildShapes() > 0)
+    body.compound->removeChildShapeByIndex(body.compound->getNumChildShapes() - 1);
   for (ColliderRecord* solid : body.solids) solid->in_compound = false;
   body.solids.clear();
   body.dirty = true;
@@ -557,8 +556,7 @@ void PhysicsWorldImpl::rebuild(BodyRecord& body) {
     if (!record->placed || record->body != &body || !record->shape) continue;
     if (record->is_mesh) continue;  // left out, said so when placed
     const Pose shape = shape_pose(*record);
-    const btTransform local =
-        to_com * to_bt(inverse * (shape.position - here.position), inverse * shape.rotation);
+    const btTransform local = to_com * to_bt(inverse * (shape.position - here.position), inverse * shape.rotation);
     if (record->placed_trigger) {
       record->local = local;
       body.triggers.push_back(record.get());
@@ -954,8 +952,8 @@ class RayQuery final : public btCollisionWorld::ClosestRayResultCallback {
     if (party == nullptr) return false;
     if (party->trigger && !triggers_) return false;
     if (ignore_ != nullptr && party->body == ignore_) return false;
-    const GameObject* object = party->collider != nullptr ? party->collider->collider->game_object()
-                                                          : party->body->rigidbody->game_object();
+    const GameObject* object =
+        party->collider != nullptr ? party->collider->collider->game_object() : party->body->rigidbody->game_object();
     return (layers::mask(object->layer()) & mask_) != 0;
   }
 
@@ -1006,9 +1004,10 @@ std::optional<RaycastHit> PhysicsWorldImpl::raycast(Vec3 origin, Vec3 direction,
   } else {
     const auto& solids = party->body->solids;
     const int child = query.child();
-    hit.collider = child >= 0 && static_cast<size_t>(child) < solids.size() ? solids[static_cast<size_t>(child)]->collider
-                   : solids.empty()                                          ? nullptr
-                                                                             : solids.front()->collider;
+    hit.collider = child >= 0 && static_cast<size_t>(child) < solids.size()
+                       ? solids[static_cast<size_t>(child)]->collider
+                   : solids.empty() ? nullptr
+                                    : solids.front()->collider;
   }
   hit.rigidbody = party->body != nullptr ? party->body->rigidbody : nullptr;
   hit.object = hit.collider != nullptr ? hit.collider->game_object() : object_of(*party);
@@ -1062,8 +1061,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 uint64_t PhysicsWorld::step_count() const { return impl_->steps_; }
 
 size_t PhysicsWorld::body_count() const {
-  return static_cast<size_t>(std::count_if(impl_->bodies_.begin(), impl_->bodies_.end(),
-                                           [](const auto& b) { return b->in_world; }));
+  return static_cast<size_t>(
+      std::count_if(impl_->bodies_.begin(), impl_->bodies_.end(), [](const auto& b) { return b->in_world; }));
 }
 
 size_t PhysicsWorld::collider_count() const {

@@ -79,8 +79,7 @@ class PhysicsWorld final : public EngineSystem {
   // are for immediate use.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
                                     uint32_t layer_mask = layers::kDefaultRaycast,
-                                    QueryTriggers triggers = QueryTriggers::Ignore,
-                                    const Rigidbody* ignore = nullptr);
+                                    QueryTriggers triggers = QueryTriggers::Ignore, const Rigidbody* ignore = nullptr);
 
   // Physics steps taken so far.
   uint64_t step_count() const;

@@ -121,8 +121,8 @@ fs::path move_aside(const fs::path& path, std::string& error) {
     fs::rename(companion, with_suffix(target, suffix), ec);
     if (ec) {
       // A stale -wal beside a new store would be replayed into it, so this is a failure too.
-      error = "moved it to " + quoted(target) + " but not its companion " + quoted(companion) +
-              " (" + ec.message() + ")";
+      error =
+          "moved it to " + quoted(target) + " but not its companion " + quoted(companion) + " (" + ec.message() + ")";
       return {};
     }
   }
@@ -182,15 +182,9 @@ void classify(int rc, const char* message, bool& move_aside, std::string& reason
       move_aside = false;
       reason = "could not be opened for saving (" + detail + ")";
       return;
-    case SQLITE_NOTADB:
-      reason = "is not a database";
-      return;
-    case SQLITE_CORRUPT:
-      reason = "is corrupt (" + detail + ")";
-      return;
-    default:
-      reason = "could not be read (" + detail + ")";
-      return;
+    case SQLITE_NOTADB: reason = "is not a database"; return;
+    case SQLITE_CORRUPT: reason = "is corrupt (" + detail + ")"; return;
+    default: reason = "could not be read (" + detail + ")"; return;
   }
 }
 
@@ -245,8 +239,7 @@ bool PrefFile::exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullp
 
 std::string PrefFile::last_error() const { return sqlite3_errmsg(db_.get()); }
 
-std::unique_ptr<PrefFile> PrefFile::attempt(const fs::path& path, bool create, PrefValues& values,
-                                            Problem& problem) {
+std::unique_ptr<PrefFile> PrefFile::attempt(const fs::path& path, bool create, PrefValues& values, Problem& problem) {
   // SQLite itself would open the companions of a file that is no database at all; the header
   // tells before anything is touched.
   if (!create) {
@@ -384,8 +377,8 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   std::string move_error;
   const fs::path aside = move_aside(path, move_error);
   if (aside.empty()) {
-    log.error("progress store " + quoted(path) + " " + problem.reason + " and could not be moved aside (" +
-              move_error + "); starting from defaults, progress will not be saved this session");
+    log.error("progress store " + quoted(path) + " " + problem.reason + " and could not be moved aside (" + move_error +
+              "); starting from defaults, progress will not be saved this session");
     return opened;
   }
   Problem fresh_problem;
@@ -451,8 +444,7 @@ std::optional<std::string> PrefFile::sync() {
   // returns, everything committed so far survives a power loss.
   int log_frames = 0;
   int copied_frames = 0;
-  if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_FULL, &log_frames, &copied_frames) !=
-      SQLITE_OK) {
+  if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_FULL, &log_frames, &copied_frames) != SQLITE_OK) {
     return "checkpoint failed (" + last_error() + ")";
   }
   if (!folder_synced_) {

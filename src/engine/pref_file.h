@@ -68,8 +68,8 @@ class PrefFile {
   // Why a file could not be used, and whether moving it aside can help.
   struct Problem;
   // Opens, checks and loads `path`: a ready PrefFile, or the problem.
-  static std::unique_ptr<PrefFile> attempt(const std::filesystem::path& path, bool create,
-                                           PrefValues& values, Problem& problem);
+  static std::unique_ptr<PrefFile> attempt(const std::filesystem::path& path, bool create, PrefValues& values,
+                                           Problem& problem);
 
   // Runs a statement without results; false on failure.
   bool exec(const char* sql);

@@ -150,8 +150,7 @@ bool PrefStore::commit() {
     retry_at_ = Clock::now() + kRetryDelay;
   }
   if (!failing_ && log_) {
-    log_->error(about(*file_) + ": could not save progress (" + *error +
-                "); will keep trying");
+    log_->error(about(*file_) + ": could not save progress (" + *error + "); will keep trying");
   }
   failing_ = true;
   return false;

@@ -96,12 +96,12 @@ class PrefStore {
   // The writer thread: sleeps until something is pending, then commits it in time.
   void writer_loop();
 
-  PrefValues values_;                 // every value, read by the game; main thread only
-  std::unique_ptr<PrefFile> file_;    // where values are saved; null when nothing is saved
-  Log* log_;                          // where failures to save are reported; may be null
+  PrefValues values_;               // every value, read by the game; main thread only
+  std::unique_ptr<PrefFile> file_;  // where values are saved; null when nothing is saved
+  Log* log_;                        // where failures to save are reported; may be null
 
-  std::mutex file_mutex_;             // one commit at a time, in the order changes were taken
-  bool failing_ = false;              // the last commit failed (logged once per failure streak)
+  std::mutex file_mutex_;  // one commit at a time, in the order changes were taken
+  bool failing_ = false;   // the last commit failed (logged once per failure streak)
 
   std::mutex dirty_mutex_;            // guards the members below, shared with the writer thread
   std::condition_variable dirty_cv_;  // wakes the writer thread for new changes or shutdown
@@ -110,7 +110,7 @@ class PrefStore {
   Clock::time_point retry_at_;        // no commit before this after a failure
   bool stopping_ = false;             // the destructor asks the writer thread to end
 
-  std::thread writer_;                // last, so it starts after everything it uses exists
+  std::thread writer_;  // last, so it starts after everything it uses exists
 };
 
 }  // namespace engine

@@ -64,8 +64,6 @@ float Random::range(float min, float max) {
   return r;
 }
 
-float Random::value() {
-  return static_cast<float>(below(kValueSteps + 1)) / static_cast<float>(kValueSteps);
-}
+float Random::value() { return static_cast<float>(below(kValueSteps + 1)) / static_cast<float>(kValueSteps); }
 
 }  // namespace engine

@@ -67,9 +67,8 @@ void SceneManager::prepare(AsyncLoad& load, const SceneRecipe& recipe) {
   // Preparation fills the first 90 %; the rest is the activation the engine holds back.
   constexpr float kPreparedProgress = 0.9f;
   if (recipe.prepare) {
-    load.prepared_data_ = recipe.prepare([&load](float fraction) {
-      load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f));
-    });
+    load.prepared_data_ = recipe.prepare(
+        [&load](float fraction) { load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f)); });
   }
   load.progress_.store(kPreparedProgress);
   load.prepared_.store(true);

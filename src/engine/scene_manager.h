@@ -47,12 +47,12 @@ class AsyncLoad {
 
  private:
   friend class SceneManager;
-  std::string scene_;                        // the scene being loaded
-  std::atomic<float> progress_{0.0f};        // as reported
-  std::atomic<bool> prepared_{false};        // preparation has finished
-  std::atomic<bool> done_{false};            // activated
-  std::atomic<bool> allow_activation_{true}; // may activate once prepared
-  std::any prepared_data_;                   // preparation's result (written before prepared_)
+  std::string scene_;                         // the scene being loaded
+  std::atomic<float> progress_{0.0f};         // as reported
+  std::atomic<bool> prepared_{false};         // preparation has finished
+  std::atomic<bool> done_{false};             // activated
+  std::atomic<bool> allow_activation_{true};  // may activate once prepared
+  std::any prepared_data_;                    // preparation's result (written before prepared_)
 };
 
 class SceneManager {
@@ -92,9 +92,9 @@ class SceneManager {
 
   Engine& engine_;
   std::map<std::string, SceneRecipe, std::less<>> recipes_;  // by scene name
-  std::string immediate_;                                   // scene to load at frame end, if any
-  std::vector<Pending> pending_;                            // background loads, in request order
-  bool threaded_ = false;                                   // prepare on worker threads
+  std::string immediate_;                                    // scene to load at frame end, if any
+  std::vector<Pending> pending_;                             // background loads, in request order
+  bool threaded_ = false;                                    // prepare on worker threads
 };
 
 }  // namespace engine

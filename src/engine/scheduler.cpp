@@ -30,8 +30,8 @@ void Scheduler::invoke(Behaviour& target, std::string op, double delay) {
 void Scheduler::start(Behaviour& owner, std::string name, Sequence sequence) {
   if (!sequence.valid()) return;
   sequence.promise().time = &time_;
-  sequences_.push_back(std::make_unique<Running>(Running{Handle<Behaviour>(owner), std::move(name),
-                                                         std::move(sequence)}));
+  sequences_.push_back(
+      std::make_unique<Running>(Running{Handle<Behaviour>(owner), std::move(name), std::move(sequence)}));
   // Runs up to its first wait now, as the caller expects. The vector may grow while it runs,
   // so the entry is reached through its stable pointer.
   Running& running = *sequences_.back();
@@ -60,9 +60,8 @@ void Scheduler::stop_all(const Behaviour& owner) {
 }
 
 size_t Scheduler::running_sequences() const {
-  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const auto& r) {
-    return !r->stopped && !r->sequence.done();
-  }));
+  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
+                                           [](const auto& r) { return !r->stopped && !r->sequence.done(); }));
 }
 
 void Scheduler::run_due() {
@@ -106,15 +105,9 @@ void Scheduler::resume(Running& running) {
   const int64_t frame = time_.frame_count();
   bool over = false;
   switch (promise.wait) {
-    case Sequence::Wait::Start:
-      over = true;
-      break;
-    case Sequence::Wait::Seconds:
-      over = promise.suspended_frame < frame && time_.time() >= promise.wake_at;
-      break;
-    case Sequence::Wait::NextFrame:
-      over = promise.suspended_frame < frame;
-      break;
+    case Sequence::Wait::Start: over = true; break;
+    case Sequence::Wait::Seconds: over = promise.suspended_frame < frame && time_.time() >= promise.wake_at; break;
+    case Sequence::Wait::NextFrame: over = promise.suspended_frame < frame; break;
     case Sequence::Wait::EndOfFrame:
       // Suspended during this frame's end-of-frame pass: the next frame's end.
       over = true;
@@ -134,9 +127,8 @@ void Scheduler::resume(Running& running) {
 void Scheduler::compact() {
   if (!needs_compaction_) return;
   needs_compaction_ = false;
-  std::erase_if(sequences_, [](const std::unique_ptr<Running>& r) {
-    return !r->executing && (r->stopped || r->sequence.done());
-  });
+  std::erase_if(sequences_,
+                [](const std::unique_ptr<Running>& r) { return !r->executing && (r->stopped || r->sequence.done()); });
 }
 
 }  // namespace engine

@@ -46,20 +46,18 @@ class Scheduler {
 
  private:
   struct Call {
-    double due;            // scaled time at which it runs
-    uint64_t serial;       // scheduling order, so calls due together run in the order made
+    double due;       // scaled time at which it runs
+    uint64_t serial;  // scheduling order, so calls due together run in the order made
     Handle<Behaviour> target;
     std::string op;
-    bool operator>(const Call& other) const {
-      return due != other.due ? due > other.due : serial > other.serial;
-    }
+    bool operator>(const Call& other) const { return due != other.due ? due > other.due : serial > other.serial; }
   };
   struct Running {
     Handle<Behaviour> owner;  // the behaviour that started it
     std::string name;         // the name it was started under
     Sequence sequence;
-    bool stopped = false;     // stopped while it was running; destroyed once it suspends
-    bool executing = false;   // inside resume(): must not be destroyed yet
+    bool stopped = false;    // stopped while it was running; destroyed once it suspends
+    bool executing = false;  // inside resume(): must not be destroyed yet
   };
 
   // Resumes one sequence if its wait is over and it may still run.
@@ -70,9 +68,9 @@ class Scheduler {
   const Time& time_;
   Log& log_;
   std::priority_queue<Call, std::vector<Call>, std::greater<>> calls_;  // soonest first
-  uint64_t next_serial_ = 0;                                          // serial of the next call
-  std::vector<std::unique_ptr<Running>> sequences_;                   // in start order
-  bool needs_compaction_ = false;                                     // some entry has ended
+  uint64_t next_serial_ = 0;                                            // serial of the next call
+  std::vector<std::unique_ptr<Running>> sequences_;                     // in start order
+  bool needs_compaction_ = false;                                       // some entry has ended
 };
 
 }  // namespace engine

@@ -27,7 +27,8 @@ std::filesystem::path resolve_cache_dir(const EnvLookup& env) {
   return "vortelo-cache";
 }
 
-ScreenCapture::ScreenCapture(Engine& engine, std::filesystem::path folder) : engine_(engine), folder_(std::move(folder)) {
+ScreenCapture::ScreenCapture(Engine& engine, std::filesystem::path folder)
+    : engine_(engine), folder_(std::move(folder)) {
   engine.add_system(*this);
 }
 
@@ -58,7 +59,8 @@ std::optional<std::filesystem::path> ScreenCapture::target(std::string& error) c
   return folder_ / ("screen-" + std::to_string(engine_.time().frame_count()) + ".png");
 }
 
-void ScreenCapture::deliver(bool ok, const std::filesystem::path& path, const std::string& error, int width, int height) {
+void ScreenCapture::deliver(bool ok, const std::filesystem::path& path, const std::string& error, int width,
+                            int height) {
   // Everyone who asked before this frame was drawn gets the same picture.
   for (Waiting& w : waiting_) {
     CaptureResult r{.ticket = w.ticket,
@@ -79,8 +81,10 @@ void ScreenCapture::on_frame_end(Engine& engine) {
   auto answered = std::move(answered_);
   answered_.clear();
   for (auto& [result, done] : answered) {
-    if (result.ok) engine.log().info("screen captured to " + result.path.string());
-    else engine.log().warning("screen capture failed: " + result.error);
+    if (result.ok)
+      engine.log().info("screen captured to " + result.path.string());
+    else
+      engine.log().warning("screen capture failed: " + result.error);
     if (done) done(result);
   }
 }

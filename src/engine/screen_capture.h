@@ -27,13 +27,13 @@ std::filesystem::path resolve_cache_dir(const EnvLookup& env);
 
 // What became of one capture.
 struct CaptureResult {
-  int ticket = 0;               // the number request() gave
-  bool ok = false;              // the PNG was written
-  std::filesystem::path path;   // where it was written (or would have been)
-  std::string error;            // why not, when not ok
-  int width = 0;                // picture size in pixels
+  int ticket = 0;              // the number request() gave
+  bool ok = false;             // the PNG was written
+  std::filesystem::path path;  // where it was written (or would have been)
+  std::string error;           // why not, when not ok
+  int width = 0;               // picture size in pixels
   int height = 0;
-  int64_t frame = 0;            // the frame it shows
+  int64_t frame = 0;  // the frame it shows
 };
 
 class ScreenCapture final : public EngineSystem {
@@ -78,12 +78,12 @@ class ScreenCapture final : public EngineSystem {
     int ticket = 0;  // its number
     Done done;       // who hears the answer
   };
-  Engine& engine_;                          // whose frames are captured
-  std::filesystem::path folder_;            // where the pictures go
-  int next_ticket_ = 1;                     // the number the next request gets
-  std::vector<Waiting> waiting_;            // asked, not yet drawn
+  Engine& engine_;                                        // whose frames are captured
+  std::filesystem::path folder_;                          // where the pictures go
+  int next_ticket_ = 1;                                   // the number the next request gets
+  std::vector<Waiting> waiting_;                          // asked, not yet drawn
   std::vector<std::pair<CaptureResult, Done>> answered_;  // drawn this frame, not yet told
-  std::vector<CaptureResult> results_;      // every answer so far, by ticket order
+  std::vector<CaptureResult> results_;                    // every answer so far, by ticket order
 };
 
 }  // namespace engine

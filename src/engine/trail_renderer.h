@@ -27,14 +27,14 @@ class Renderer;
 
 class TrailRenderer : public Behaviour {
  public:
-  std::string material;                                // material name from the scene's assets
-  Color color{0.08f, 0.08f, 0.08f, 0.8f};              // tint of the ribbons
-  float width = 0.3f;                                  // across the trail, metres
-  float time = 8.0f;                                   // seconds a finished strip stays
-  float min_vertex_distance = 0.25f;                   // metres moved before a new point
-  float break_distance = 2.0f;                         // a longer move in one frame starts a new strip
-  size_t max_strip_points = 64;                        // points of one strip, at least 2
-  bool emitting = true;                                // new points are laid down
+  std::string material;                    // material name from the scene's assets
+  Color color{0.08f, 0.08f, 0.08f, 0.8f};  // tint of the ribbons
+  float width = 0.3f;                      // across the trail, metres
+  float time = 8.0f;                       // seconds a finished strip stays
+  float min_vertex_distance = 0.25f;       // metres moved before a new point
+  float break_distance = 2.0f;             // a longer move in one frame starts a new strip
+  size_t max_strip_points = 64;            // points of one strip, at least 2
+  bool emitting = true;                    // new points are laid down
 
   std::string_view type_name() const override { return "TrailRenderer"; }
 

@@ -92,9 +92,7 @@ void Transform::look_at(Vec3 target, Vec3 world_up) {
   set_rotation(Quat::look_rotation(direction, world_up));
 }
 
-Vec3 Transform::transform_point(Vec3 local) const {
-  return position() + rotation() * scaled(lossy_scale(), local);
-}
+Vec3 Transform::transform_point(Vec3 local) const { return position() + rotation() * scaled(lossy_scale(), local); }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
   return divided(rotation().inverse() * (world - position()), lossy_scale());

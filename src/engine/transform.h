@@ -67,11 +67,11 @@ class Transform {
   // Works out the world values from the parent's (and so up the chain) when they are stale.
   void refresh() const;
 
-  GameObject& owner_;               // the object this transform places
-  Vec3 local_position_;             // relative to the parent
-  Quat local_rotation_;             // relative to the parent
-  Vec3 local_scale_{1, 1, 1};       // relative to the parent
-  uint64_t version_ = 0;            // code writes so far
+  GameObject& owner_;          // the object this transform places
+  Vec3 local_position_;        // relative to the parent
+  Quat local_rotation_;        // relative to the parent
+  Vec3 local_scale_{1, 1, 1};  // relative to the parent
+  uint64_t version_ = 0;       // code writes so far
   // The world values, read far more often than set (track markers, cameras, drawing): kept
   // until this object or one above it changes. While stale, everything below is stale too.
   mutable Vec3 world_position_;

@@ -15,7 +15,6 @@ constexpr float kPi = 3.14159265358979323846f;
 // dividing by zero.
 constexpr float kShortestDuration = 1e-4f;
 
-
 float out_bounce(float t) {
   constexpr float n = 7.5625f;
   constexpr float d = 2.75f;
@@ -73,13 +72,9 @@ void Tween::on_enable() {
 
 // ---------------------------------------------------------------------------------------------
 
-Tweens::Tweens(Engine& engine) : engine_(engine) {
-  engine.add_system(*this);
-}
+Tweens::Tweens(Engine& engine) : engine_(engine) { engine.add_system(*this); }
 
-Tweens::~Tweens() {
-  engine_.remove_system(*this);
-}
+Tweens::~Tweens() { engine_.remove_system(*this); }
 
 Tweens* Tweens::of(const Engine& engine) { return engine.system<Tweens>(); }
 
@@ -241,9 +236,7 @@ bool Tweens::advance(Entry& e, float dt) {
         if (e.ends_itself) return false;
       }
       return true;
-    case TweenLoop::Restart:
-      e.position = std::fmod(e.position + dt, d);
-      break;
+    case TweenLoop::Restart: e.position = std::fmod(e.position + dt, d); break;
     case TweenLoop::Yoyo: {
       // One round trip is 2d long; the way back mirrors the way there.
       float q = e.backwards ? 2.0f * d - e.position : e.position;
@@ -279,7 +272,8 @@ void Tweens::apply(Entry& e) {
       }
       break;
     case TweenProperty::Color:
-      for (Graphic* g : object->get_components<Graphic>()) g->color = lerp_unclamped(settings->from_color, settings->to_color, f);
+      for (Graphic* g : object->get_components<Graphic>())
+        g->color = lerp_unclamped(settings->from_color, settings->to_color, f);
       break;
   }
 }

@@ -33,10 +33,18 @@ class Engine;
 // Easing curves: how a tween's progress 0..1 becomes the fraction of the way travelled.
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InBack, OutBack, InOutBack,  // overshoot a little: the pop of a panel
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InBack,
+  OutBack,
+  InOutBack,  // overshoot a little: the pop of a panel
   OutBounce,
 };
 
@@ -61,26 +69,26 @@ enum class TweenLoop {
 // The description of one tween: from where to where, how long, how.
 struct TweenSettings {
   TweenProperty property = TweenProperty::AnchoredPosition;  // what changes
-  Vec2 from_position;                  // AnchoredPosition: start
-  Vec2 to_position;                    // AnchoredPosition: end
-  Vec3 from_scale = Vec3::one();       // Scale: start
-  Vec3 to_scale = Vec3::one();         // Scale: end
-  float from_alpha = 0.0f;             // Fade: start
-  float to_alpha = 1.0f;               // Fade: end
-  Color from_color = Color::white();   // Color: start
-  Color to_color = Color::white();     // Color: end
-  float duration = 0.5f;               // seconds from start to end (real time)
-  float delay = 0.0f;                  // seconds before it moves after a (re)start; it holds its start meanwhile
-  Ease ease = Ease::OutQuad;           // curve
-  TweenLoop loop = TweenLoop::Once;    // what happens at the end
+  Vec2 from_position;                                        // AnchoredPosition: start
+  Vec2 to_position;                                          // AnchoredPosition: end
+  Vec3 from_scale = Vec3::one();                             // Scale: start
+  Vec3 to_scale = Vec3::one();                               // Scale: end
+  float from_alpha = 0.0f;                                   // Fade: start
+  float to_alpha = 1.0f;                                     // Fade: end
+  Color from_color = Color::white();                         // Color: start
+  Color to_color = Color::white();                           // Color: end
+  float duration = 0.5f;                                     // seconds from start to end (real time)
+  float delay = 0.0f;                // seconds before it moves after a (re)start; it holds its start meanwhile
+  Ease ease = Ease::OutQuad;         // curve
+  TweenLoop loop = TweenLoop::Once;  // what happens at the end
 };
 
 // A tween declared by the scene data on an interface object. It belongs to the registry while
 // it exists and plays from its start each time it is enabled (when play_on_enable is set).
 class Tween : public Component {
  public:
-  TweenSettings settings;               // what it animates, on its own object
-  bool play_on_enable = true;   // (re)start whenever it becomes enabled on a shown object
+  TweenSettings settings;      // what it animates, on its own object
+  bool play_on_enable = true;  // (re)start whenever it becomes enabled on a shown object
 
  protected:
   void awake() override;
@@ -140,7 +148,7 @@ class Tweens final : public EngineSystem {
     TweenId id;                   // how callers name it
     Handle<Tween> declared;       // the scene's tween; empty for a move made from code
     Handle<RectTransform> moved;  // a move made from code: what it moves
-    TweenSettings code_spec;          // a move made from code: what it does (its start once captured)
+    TweenSettings code_spec;      // a move made from code: what it does (its start once captured)
     bool captured = false;        // a move made from code has read where it starts
     bool ends_itself = false;     // leaves the registry at its end (moves made from code)
     float delay_left = 0.0f;      // real seconds before it moves

@@ -80,7 +80,8 @@ Frame frame_of(const GameObject& object, Vec2 canvas) {
   const Vec2 s{own_scale.x, own_scale.y};
   const Vec2 p = frame.pivot_local;
   // Scaling about the pivot: local q goes to p + (q - p) * s in the parent's space.
-  frame.offset = {parent.offset.x + parent.scale.x * (p.x - p.x * s.x), parent.offset.y + parent.scale.y * (p.y - p.y * s.y)};
+  frame.offset = {parent.offset.x + parent.scale.x * (p.x - p.x * s.x),
+                  parent.offset.y + parent.scale.y * (p.y - p.y * s.y)};
   frame.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
   return frame;
 }
@@ -98,7 +99,8 @@ Vec2 canvas_pivot(const GameObject& object, Vec2 canvas) {
   if (object.get_component<RectTransform>() == nullptr) return canvas_rect(object, canvas).center();
   const Frame f = frame_of(object, canvas);
   // The pivot is a fixed point of the object's own scale, so the parent's mapping places it.
-  return {f.parent_offset.x + f.pivot_local.x * f.parent_scale.x, f.parent_offset.y + f.pivot_local.y * f.parent_scale.y};
+  return {f.parent_offset.x + f.pivot_local.x * f.parent_scale.x,
+          f.parent_offset.y + f.pivot_local.y * f.parent_scale.y};
 }
 
 void place_on_canvas(GameObject& object, Vec2 point, Vec2 canvas) {
@@ -121,9 +123,7 @@ bool Button::click() {
   return true;
 }
 
-float Slider::normalized_value() const {
-  return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_);
-}
+float Slider::normalized_value() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
 
 float Slider::limited(float value) const {
   if (std::isnan(value)) value = min_;
@@ -203,7 +203,8 @@ void advance_clip(const AnimationClip& clip, float& time, bool& fresh, float dt,
     for (const AnimationEvent& e : clip.events) {
       if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) due.push_back(&e);
     }
-    std::stable_sort(due.begin(), due.end(), [](const AnimationEvent* a, const AnimationEvent* b) { return a->time < b->time; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const AnimationEvent* a, const AnimationEvent* b) { return a->time < b->time; });
     for (const AnimationEvent* e : due) {
       run_bindings({e->binding});
       if (!still_current()) return false;

@@ -103,10 +103,10 @@ Vec2 screen_to_canvas(Vec2 point, Vec2 screen);
 // pop-in tweens look; the Transform's rotation is for drawing only (the fortune wheel).
 class RectTransform : public Component {
  public:
-  Vec2 anchor_min{0.5f, 0.5f};  // lower-left anchor, as a fraction of the parent's rectangle
-  Vec2 anchor_max{0.5f, 0.5f};  // upper-right anchor; equal to anchor_min for a fixed size
-  Vec2 pivot{0.5f, 0.5f};       // the point of the object, as a fraction of its own size, that sits at its place
-  Vec2 anchored_position;       // the pivot's offset from the anchors' reference point: what tweens move
+  Vec2 anchor_min{0.5f, 0.5f};      // lower-left anchor, as a fraction of the parent's rectangle
+  Vec2 anchor_max{0.5f, 0.5f};      // upper-right anchor; equal to anchor_min for a fixed size
+  Vec2 pivot{0.5f, 0.5f};           // the point of the object, as a fraction of its own size, that sits at its place
+  Vec2 anchored_position;           // the pivot's offset from the anchors' reference point: what tweens move
   Vec2 size_delta{100.0f, 100.0f};  // size beyond the anchors' span; the size itself for fixed anchors
 
   // The rectangle in the parent's space for a parent rectangle `parent` (scale not applied).
@@ -135,16 +135,22 @@ class Graphic : public Component {
 
 // How a text sits in its rectangle.
 enum class TextAlignment {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 class Text : public Graphic {
  public:
-  std::string text;   // what is shown, UTF-8 (the Chinese texts too)
-  int font_size = 14;  // height of a line, canvas pixels
-  std::string font;    // font name from the scene data; empty for the default font
+  std::string text;                                    // what is shown, UTF-8 (the Chinese texts too)
+  int font_size = 14;                                  // height of a line, canvas pixels
+  std::string font;                                    // font name from the scene data; empty for the default font
   TextAlignment alignment = TextAlignment::UpperLeft;  // placement in the rectangle
 };
 
@@ -158,7 +164,7 @@ enum class FillMethod {
 
 class Image : public Graphic {
  public:
-  std::string sprite;                      // picture name from the scene's assets; empty draws a plain rectangle
+  std::string sprite;                         // picture name from the scene's assets; empty draws a plain rectangle
   FillMethod fill_method = FillMethod::None;  // bars (the nitro tank) are Horizontal or Vertical
 
   float fill_amount() const { return fill_amount_; }
@@ -212,7 +218,7 @@ enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable {
  public:
-  std::vector<Binding> on_value_changed;      // run after each change of the value (the volume sliders)
+  std::vector<Binding> on_value_changed;         // run after each change of the value (the volume sliders)
   Direction direction = Direction::LeftToRight;  // how the value maps onto the rectangle
 
   float min_value() const { return min_; }
@@ -244,7 +250,7 @@ class Slider : public Selectable {
 
 class ScrollBar : public Selectable {
  public:
-  std::vector<Binding> on_value_changed;      // run after each change of the value
+  std::vector<Binding> on_value_changed;         // run after each change of the value
   Direction direction = Direction::BottomToTop;  // for a vertical bar value 1 is the top
 
   // Scroll position: 0 start, 1 end (the top of a bottom-to-top bar).
@@ -424,9 +430,9 @@ enum class MeshKind {
 // How a 3D object is drawn.
 class Renderer : public Component {
  public:
-  std::string material;          // material name from the scene's assets
-  Color color = Color::white();  // the material's main colour (the car paint)
-  MeshKind mesh = MeshKind::Box;  // the shape drawn
+  std::string material;             // material name from the scene's assets
+  Color color = Color::white();     // the material's main colour (the car paint)
+  MeshKind mesh = MeshKind::Box;    // the shape drawn
   std::vector<Vec3> ribbon_points;  // Ribbon: the centre line, in the object's space
   float ribbon_width = 1.0f;        // Ribbon: width across the centre line
 };

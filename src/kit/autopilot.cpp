@@ -98,7 +98,8 @@ float Autopilot::steering_for(const VehicleController* vehicle, float speed, flo
   // The circle through the car, tangent to its heading, that passes through the aim point has
   // curvature 2 sin(angle) / distance; the car follows it at a yaw rate of speed * curvature.
   const float curvature = 2.0f * std::sin(aim_angle * engine::kDegToRad) / std::max(distance, 1.0f);
-  const float pace = vehicle->full_turn_speed > 0.0f ? engine::clamp01(std::fabs(speed) / vehicle->full_turn_speed) : 1.0f;
+  const float pace =
+      vehicle->full_turn_speed > 0.0f ? engine::clamp01(std::fabs(speed) / vehicle->full_turn_speed) : 1.0f;
   const float capacity = vehicle->turn_rate * pace;  // degrees per second at full lock
   if (!(capacity > 1e-3f)) return std::fabs(aim_angle) > 5.0f ? (aim_angle > 0 ? 1.0f : -1.0f) : 0.0f;
   const float yaw_rate = std::fabs(speed) * curvature * engine::kRadToDeg;

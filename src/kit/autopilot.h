@@ -33,17 +33,17 @@ class Autopilot : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "Autopilot"; }
 
-  std::vector<engine::Vec3> path;          // closed path to follow, in driving order
-  float look_ahead = 9.0f;                 // least distance in metres ahead on the path that it aims at
-  float look_ahead_time = 0.55f;           // seconds of travel ahead that it aims at, at speed
-  float steering_tolerance = 0.25f;        // width of the band round the wanted steering amount
-  float speed_cap = 1.0f;                  // fraction of the car's maximum velocity it keeps below
-  float stuck_time = 2.5f;                 // game seconds standing with the gas held before it respawns
-  engine::Handle<engine::Button> left;     // the steering buttons
+  std::vector<engine::Vec3> path;       // closed path to follow, in driving order
+  float look_ahead = 9.0f;              // least distance in metres ahead on the path that it aims at
+  float look_ahead_time = 0.55f;        // seconds of travel ahead that it aims at, at speed
+  float steering_tolerance = 0.25f;     // width of the band round the wanted steering amount
+  float speed_cap = 1.0f;               // fraction of the car's maximum velocity it keeps below
+  float stuck_time = 2.5f;              // game seconds standing with the gas held before it respawns
+  engine::Handle<engine::Button> left;  // the steering buttons
   engine::Handle<engine::Button> right;
-  engine::Handle<engine::Button> gas;      // the gas pedal's button
+  engine::Handle<engine::Button> gas;                 // the gas pedal's button
   std::vector<engine::Handle<engine::Button>> nitro;  // nitro buttons, held on straights
-  engine::Handle<engine::Button> respawn;  // tapped when the car is stuck; none: it waits
+  engine::Handle<engine::Button> respawn;             // tapped when the car is stuck; none: it waits
 
   // The signed angle in degrees from the car's heading to the point it aims at (positive: to
   // the right). Exposed for tests and diagnostics.
@@ -78,14 +78,14 @@ class Autopilot : public engine::Behaviour {
   // Taps the respawn button when the car has stood still with the gas held for stuck_time.
   void watch_for_stuck(float speed, bool gas_held);
 
-  Place place_;                      // where the car is along the path
-  bool located_ = false;             // place_ has been found at least once
-  engine::Vec3 last_position_;       // the car's position at the last update
-  float heading_error_ = 0.0f;       // see heading_error()
-  float wanted_ = 0.0f;              // see wanted_steering()
-  int steering_ = 0;                 // the steering button it holds: -1 left, 0 none, +1 right
-  float stood_for_ = 0.0f;           // game seconds the car has stood still with the gas held
-  int respawns_ = 0;                 // see respawns()
+  Place place_;                                       // where the car is along the path
+  bool located_ = false;                              // place_ has been found at least once
+  engine::Vec3 last_position_;                        // the car's position at the last update
+  float heading_error_ = 0.0f;                        // see heading_error()
+  float wanted_ = 0.0f;                               // see wanted_steering()
+  int steering_ = 0;                                  // the steering button it holds: -1 left, 0 none, +1 right
+  float stood_for_ = 0.0f;                            // game seconds the car has stood still with the gas held
+  int respawns_ = 0;                                  // see respawns()
   std::vector<engine::Handle<engine::Button>> held_;  // the buttons it holds now
 };
 

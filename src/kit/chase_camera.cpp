@@ -68,7 +68,8 @@ void ChaseCamera::place(const engine::GameObject& car, float yaw, float blend) {
     }
     case ChaseMode::ThirdPerson:
     case ChaseMode::Fixed: {
-      const engine::Vec3 goal = body.position() + engine::Quat::euler(0.0f, yaw, 0.0f) * engine::Vec3{0.0f, height, -distance};
+      const engine::Vec3 goal =
+          body.position() + engine::Quat::euler(0.0f, yaw, 0.0f) * engine::Vec3{0.0f, height, -distance};
       const engine::Vec3 position = engine::lerp(view.position(), goal, blend);
       const engine::Vec3 aim = body.position() + engine::Vec3::up() * look_height;
       view.set_position_and_rotation(position, engine::Quat::look_rotation(aim - position));

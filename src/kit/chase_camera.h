@@ -30,13 +30,13 @@ enum class ChaseMode {
 
 class ChaseCamera : public engine::Behaviour {
  public:
-  engine::Handle<engine::GameObject> target;  // the car followed; nothing moves without one
-  float distance = 25.0f;                     // behind the car (third-person and fixed)
-  float height = 20.0f;                       // above the car (third-person and fixed)
-  ChaseMode mode = ChaseMode::Fixed;          // where the camera sits
-  float follow_rate = 6.0f;   // how fast the position closes in, per second (higher: stiffer)
-  float turn_rate = 4.0f;     // how fast the heading closes in, per second
-  float look_height = 1.0f;   // the point looked at, above the car's origin
+  engine::Handle<engine::GameObject> target;           // the car followed; nothing moves without one
+  float distance = 25.0f;                              // behind the car (third-person and fixed)
+  float height = 20.0f;                                // above the car (third-person and fixed)
+  ChaseMode mode = ChaseMode::Fixed;                   // where the camera sits
+  float follow_rate = 6.0f;                            // how fast the position closes in, per second (higher: stiffer)
+  float turn_rate = 4.0f;                              // how fast the heading closes in, per second
+  float look_height = 1.0f;                            // the point looked at, above the car's origin
   engine::Vec3 first_person_offset{0.0f, 1.2f, 0.3f};  // driver's eye, in the car's axes
   engine::Vec3 wheel_offset{1.1f, 0.45f, 1.4f};        // beside the front right wheel, in the car's axes
 

@@ -27,7 +27,7 @@ namespace kit {
 
 class HoldButton : public engine::Behaviour {
  public:
-  std::optional<engine::Key> key;  // keyboard stand-in (Key::Nitro, Key::Gas); none: touch only
+  std::optional<engine::Key> key;         // keyboard stand-in (Key::Nitro, Key::Gas); none: touch only
   engine::Handle<engine::Button> button;  // the touched widget; the object's own Button when not set
 
   std::string_view type_name() const override { return "HoldButton"; }
@@ -50,11 +50,11 @@ class HoldButton : public engine::Behaviour {
   virtual void advance(float /*seconds*/, bool /*was_pressed*/) {}
 
  private:
-  bool pressed_ = false;        // the flag itself
-  bool button_seen_ = false;    // the Button's held state at the last sync
-  bool key_seen_ = false;       // the key's held state at the last sync
-  int64_t synced_frame_ = -1;   // frame of the last sync
-  double synced_time_ = 0.0;    // scaled game time of the last sync
+  bool pressed_ = false;       // the flag itself
+  bool button_seen_ = false;   // the Button's held state at the last sync
+  bool key_seen_ = false;      // the key's held state at the last sync
+  int64_t synced_frame_ = -1;  // frame of the last sync
+  double synced_time_ = 0.0;   // scaled game time of the last sync
 };
 
 }  // namespace kit

@@ -13,14 +13,14 @@ namespace kit {
 
 // Blurs the picture along lines through a centre point, stronger towards the edges.
 struct RadialBlurFilter {
-  bool enabled = false;                   // drawn this frame
-  float strength = 0.5f;                  // 0 none .. 1 the longest streaks
-  engine::Vec2 center{0.5f, 0.5f};        // point the streaks run from, as a fraction of the screen
+  bool enabled = false;             // drawn this frame
+  float strength = 0.5f;            // 0 none .. 1 the longest streaks
+  engine::Vec2 center{0.5f, 0.5f};  // point the streaks run from, as a fraction of the screen
 };
 
 // Lays white over the picture.
 struct WhiteFlashFilter {
-  bool enabled = false;   // drawn this frame
+  bool enabled = false;     // drawn this frame
   float intensity = 0.35f;  // opacity of the white, 0..1
 };
 

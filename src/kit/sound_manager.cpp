@@ -30,7 +30,8 @@ engine::Handle<engine::AudioSource> SoundManager::play_loop(const std::string& c
 }
 
 size_t SoundManager::pooled_voice_count() const {
-  return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return bool(v.source); }));
+  return static_cast<size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return bool(v.source); }));
 }
 
 void SoundManager::on_destroy() {

@@ -29,7 +29,7 @@ namespace kit {
 
 class SoundManager : public engine::Behaviour {
  public:
-  float volume = 1.0f;          // volume each new sound starts with
+  float volume = 1.0f;            // volume each new sound starts with
   size_t max_pooled_voices = 16;  // one-shots playing at once before the oldest is taken over
 
   std::string_view type_name() const override { return "SoundManager"; }
@@ -51,7 +51,7 @@ class SoundManager : public engine::Behaviour {
  private:
   struct Voice {
     engine::Handle<engine::AudioSource> source;  // the pooled source
-    uint64_t started = 0;                         // start order, to find the oldest
+    uint64_t started = 0;                        // start order, to find the oldest
   };
 
   // A pooled source for a new one-shot: an idle one, a new one, or the oldest playing one.

@@ -57,24 +57,24 @@ class VehicleController : public engine::Behaviour {
   float steering_speed = 3.0f;     // steering amount per second
 
   // Handling, set with the car.
-  float turn_rate = 90.0f;               // degrees per second of yaw at full steering
-  float full_turn_speed = 6.0f;          // m/s from which the car turns at its full rate
-  float grip = 12.0f;                    // per second: how fast sideways sliding dies out
-  float drift_grip = 1.5f;               // the same in a full drift
-  float drift_steering = 0.6f;           // |steering amount| at which drifting starts
-  float drift_speed = 12.0f;             // m/s at which a hard steer drifts fully
-  float drift_turn_boost = 0.35f;        // extra turn in a full drift (0.35: 35 % more)
-  float engine_braking = 4.0f;           // m/s^2 lost while faster than the target speed
-  float off_road_speed_factor = 0.6f;    // maximum velocity off the road, as a share
-  float off_road_grip_factor = 0.7f;     // grip off the road, as a share
-  float ground_check_height = 0.5f;      // the ground rays start this far above the origin
-  float ground_check_distance = 0.4f;    // and reach this far below it
-  float ground_probe_spacing = 2.0f;     // the two rays sit this far ahead of and behind the origin
-  float ground_align_rate = 20.0f;       // per second: how fast the body tilts to the ground
-  float max_ground_slope = 50.0f;        // degrees from the car's up beyond which a hit is a wall
-  float ride_height = 0.1f;              // the origin is held this far above the ground
-  float suspension_rate = 25.0f;         // per second: how fast the ride height is regained
-  std::string road_tag = "Road";         // ground with this tag is road, other ground off-road
+  float turn_rate = 90.0f;             // degrees per second of yaw at full steering
+  float full_turn_speed = 6.0f;        // m/s from which the car turns at its full rate
+  float grip = 12.0f;                  // per second: how fast sideways sliding dies out
+  float drift_grip = 1.5f;             // the same in a full drift
+  float drift_steering = 0.6f;         // |steering amount| at which drifting starts
+  float drift_speed = 12.0f;           // m/s at which a hard steer drifts fully
+  float drift_turn_boost = 0.35f;      // extra turn in a full drift (0.35: 35 % more)
+  float engine_braking = 4.0f;         // m/s^2 lost while faster than the target speed
+  float off_road_speed_factor = 0.6f;  // maximum velocity off the road, as a share
+  float off_road_grip_factor = 0.7f;   // grip off the road, as a share
+  float ground_check_height = 0.5f;    // the ground rays start this far above the origin
+  float ground_check_distance = 0.4f;  // and reach this far below it
+  float ground_probe_spacing = 2.0f;   // the two rays sit this far ahead of and behind the origin
+  float ground_align_rate = 20.0f;     // per second: how fast the body tilts to the ground
+  float max_ground_slope = 50.0f;      // degrees from the car's up beyond which a hit is a wall
+  float ride_height = 0.1f;            // the origin is held this far above the ground
+  float suspension_rate = 25.0f;       // per second: how fast the ride height is regained
+  std::string road_tag = "Road";       // ground with this tag is road, other ground off-road
 
   // When set, the pedal's amount is the gas in every step (the on-screen "Gas" pedal, which
   // also follows its keyboard key); otherwise the gas is what set_gas gave last.
@@ -113,13 +113,13 @@ class VehicleController : public engine::Behaviour {
   // Finds the body on this object; logs once when there is none.
   engine::Rigidbody* body();
 
-  float steering_input_ = 0.0f;          // -1..1, from the game
-  float steering_ = 0.0f;                // -1..1, follows the input
-  float gas_ = 0.0f;                     // 0..1
-  bool grounded_ = false;                // at the last step
-  bool off_road_ = false;                // at the last step
-  float drift_ = 0.0f;                   // 0..1 at the last step on the ground
-  bool missing_body_logged_ = false;     // the missing body was reported
+  float steering_input_ = 0.0f;             // -1..1, from the game
+  float steering_ = 0.0f;                   // -1..1, follows the input
+  float gas_ = 0.0f;                        // 0..1
+  bool grounded_ = false;                   // at the last step
+  bool off_road_ = false;                   // at the last step
+  float drift_ = 0.0f;                      // 0..1 at the last step on the ground
+  bool missing_body_logged_ = false;        // the missing body was reported
   engine::Handle<engine::Rigidbody> body_;  // the body it drives
 };
 

@@ -85,16 +85,16 @@ class WaypointMover : public engine::Behaviour {
   // kinematic), else by its transform.
   void apply_pose(engine::Vec3 position, engine::Quat rotation);
 
-  WaypointPath path_;                  // what it follows
-  State state_ = State::Idle;          // where the run is
-  bool paused_ = false;                // halted in place until resume
-  bool rejoin_pending_ = false;        // rejoin at the next step (enabled again)
-  int laps_ = 0;                       // laps completed in this run
-  float along_ = 0.0f;                 // place on the path, metres from the first point
-  float current_speed_ = 0.0f;         // m/s along the path
-  engine::Vec3 off_path_;              // where the car is from its place on the path; shrinks as it merges
-  engine::Vec3 last_position_;         // pose the mover last gave the car
-  engine::Quat last_rotation_;         // and the rotation
+  WaypointPath path_;            // what it follows
+  State state_ = State::Idle;    // where the run is
+  bool paused_ = false;          // halted in place until resume
+  bool rejoin_pending_ = false;  // rejoin at the next step (enabled again)
+  int laps_ = 0;                 // laps completed in this run
+  float along_ = 0.0f;           // place on the path, metres from the first point
+  float current_speed_ = 0.0f;   // m/s along the path
+  engine::Vec3 off_path_;        // where the car is from its place on the path; shrinks as it merges
+  engine::Vec3 last_position_;   // pose the mover last gave the car
+  engine::Quat last_rotation_;   // and the rotation
 };
 
 }  // namespace kit

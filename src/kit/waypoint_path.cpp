@@ -55,7 +55,7 @@ std::optional<float> WaypointPath::nearest_distance(engine::Vec3 position, engin
 
   constexpr float kNone = std::numeric_limits<float>::infinity();
   float best_any = kNone, best_aligned = kNone;  // squared distances
-  float at_any = 0.0f, at_aligned = 0.0f;         // their places on the path
+  float at_any = 0.0f, at_aligned = 0.0f;        // their places on the path
   for (size_t i = 0; i < points_.size(); ++i) {
     const engine::Vec3 a = points_[i];
     const engine::Vec3 segment = points_[(i + 1) % points_.size()] - a;

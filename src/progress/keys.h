@@ -50,15 +50,38 @@ inline constexpr std::string_view secondcount = "secondcount";              // f
 inline constexpr std::string_view mintcount = "mintcount";                  // int, play-time minutes
 inline constexpr std::string_view hourscount = "hourscount";                // int, play-time hours
 inline constexpr std::string_view spinnerRewaredVideoCounter = "spinnerRewaredVideoCounter";  // int, never written
-inline constexpr std::string_view Removeads = "Removeads";                  // int, 1 once ads were removed
+inline constexpr std::string_view Removeads = "Removeads";  // int, 1 once ads were removed
 
 // Every key above, for tools that list or check saved progress.
 inline constexpr std::array fixed_keys{
-    cash,         gems,     drifting_experience, levels,         currentLevelis, unlockAllLevels,
-    car_counter_is, menuMusic, menuAudio,         myGraphics,     tab2,           username,
-    avatar,       rank,     isSave,              IsNext,         IsUpgradePanel, IsEscape,
-    LastRewardTime, LastReward, DebugTime,       lastRewardlessone, isLastCarFalse, secondcount,
-    mintcount,    hourscount, spinnerRewaredVideoCounter, Removeads,
+    cash,
+    gems,
+    drifting_experience,
+    levels,
+    currentLevelis,
+    unlockAllLevels,
+    car_counter_is,
+    menuMusic,
+    menuAudio,
+    myGraphics,
+    tab2,
+    username,
+    avatar,
+    rank,
+    isSave,
+    IsNext,
+    IsUpgradePanel,
+    IsEscape,
+    LastRewardTime,
+    LastReward,
+    DebugTime,
+    lastRewardlessone,
+    isLastCarFalse,
+    secondcount,
+    mintcount,
+    hourscount,
+    spinnerRewaredVideoCounter,
+    Removeads,
 };
 
 // The prefixes of the indexed keys.
@@ -72,26 +95,41 @@ inline constexpr std::string_view SpeedUpgradeCounter = "SpeedUpgradeCounter";  
 inline constexpr std::string_view MassUpgradeCounter = "MassUpgradeCounter";    // int, acceleration steps 0..3
 inline constexpr std::string_view EnginUpgradeCounter = "EnginUpgradeCounter";  // int, steering steps 0..3
 inline constexpr std::string_view SpeedUpgraded = "SpeedUpgraded";              // float, value of last speed step
-inline constexpr std::string_view MassUpgraded = "MassUpgraded";                // float, value of last acceleration step
-inline constexpr std::string_view EnginUpgraded = "EnginUpgraded";              // float, value of last steering step
-inline constexpr std::string_view speedupslider = "speedupslider";              // float, speed progress bar
-inline constexpr std::string_view massupslider = "massupslider";                // float, acceleration progress bar
-inline constexpr std::string_view enginupslider = "enginupslider";              // float, steering progress bar
-inline constexpr std::string_view engin = "engin";                              // int, part: 1 not owned, 2 owned
-inline constexpr std::string_view turbo = "turbo";                              // int, part: 1 not owned, 2 owned
-inline constexpr std::string_view tiers = "tiers";                              // int, part: 1 not owned, 2 owned
-inline constexpr std::string_view steering = "steering";                        // int, part: 1 not owned, 2 owned
-inline constexpr std::string_view Steeringvideo = "Steeringvideo";              // int, videos toward steering
-inline constexpr std::string_view color_selected = "color_selected";            // int, paint 1..6
+inline constexpr std::string_view MassUpgraded = "MassUpgraded";      // float, value of last acceleration step
+inline constexpr std::string_view EnginUpgraded = "EnginUpgraded";    // float, value of last steering step
+inline constexpr std::string_view speedupslider = "speedupslider";    // float, speed progress bar
+inline constexpr std::string_view massupslider = "massupslider";      // float, acceleration progress bar
+inline constexpr std::string_view enginupslider = "enginupslider";    // float, steering progress bar
+inline constexpr std::string_view engin = "engin";                    // int, part: 1 not owned, 2 owned
+inline constexpr std::string_view turbo = "turbo";                    // int, part: 1 not owned, 2 owned
+inline constexpr std::string_view tiers = "tiers";                    // int, part: 1 not owned, 2 owned
+inline constexpr std::string_view steering = "steering";              // int, part: 1 not owned, 2 owned
+inline constexpr std::string_view Steeringvideo = "Steeringvideo";    // int, videos toward steering
+inline constexpr std::string_view color_selected = "color_selected";  // int, paint 1..6
 // per level L
 inline constexpr std::string_view S_level = "S_level";  // int, best star grade 0..3
 inline constexpr std::string_view C_level = "C_level";  // int, best crown grade 0..3
 
 // Every per-car prefix, then every per-level prefix.
 inline constexpr std::array per_car{
-    LockCar,       velocityIs,   accelerationIs, steeringSpeedIs, SpeedUpgradeCounter, MassUpgradeCounter,
-    EnginUpgradeCounter, SpeedUpgraded, MassUpgraded, EnginUpgraded, speedupslider, massupslider,
-    enginupslider, engin,        turbo,          tiers,           steering,            Steeringvideo,
+    LockCar,
+    velocityIs,
+    accelerationIs,
+    steeringSpeedIs,
+    SpeedUpgradeCounter,
+    MassUpgradeCounter,
+    EnginUpgradeCounter,
+    SpeedUpgraded,
+    MassUpgraded,
+    EnginUpgraded,
+    speedupslider,
+    massupslider,
+    enginupslider,
+    engin,
+    turbo,
+    tiers,
+    steering,
+    Steeringvideo,
     color_selected,
 };
 inline constexpr std::array per_level{S_level, C_level};

@@ -11,8 +11,8 @@ class AddTarque : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "AddTarque"; }
 
-  engine::Vec3 torque;                                      // in the receiving body's own axes
-  engine::ForceMode forcemode = engine::ForceMode::Force;   // how it is applied
+  engine::Vec3 torque;                                     // in the receiving body's own axes
+  engine::ForceMode forcemode = engine::ForceMode::Force;  // how it is applied
 
   void on_trigger_enter(engine::GameObject& other) override;
   void on_trigger_exit(engine::GameObject& other) override;

@@ -19,16 +19,16 @@ class position_sensor;
 
 class CarTracker : public engine::Behaviour {
  public:
-  int raceposition = 0;        // how many of the other three cars are ahead, 0 to 3
-  int positionn = 0;           // number of the nearest marker, as of the last update
+  int raceposition = 0;         // how many of the other three cars are ahead, 0 to 3
+  int positionn = 0;            // number of the nearest marker, as of the last update
   float positionpercenage = 0;  // progress between the markers around the nearest one, percent
-  int lastposition = 0;        // positionn before the last update
+  int lastposition = 0;         // positionn before the last update
   std::vector<engine::Handle<engine::GameObject>> positionobjectarray;  // every marker, collected at start
   engine::Handle<engine::GameObject> closest;  // nearest marker, found at the end of the last update
   engine::Handle<position_sensor> script;      // marker component of closest
-  int currentlap = 1;          // lap counter; 1 during the first lap
-  int numbergoneback = 0;      // backward crossings of the line not yet made up for
-  int numberofpositions = 0;   // N, the highest marker number
+  int currentlap = 1;                          // lap counter; 1 during the first lap
+  int numbergoneback = 0;                      // backward crossings of the line not yet made up for
+  int numberofpositions = 0;                   // N, the highest marker number
 
   // Laps done: the first key of the ranking.
   int laps_done() const { return currentlap - numbergoneback; }

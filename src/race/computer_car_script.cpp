@@ -8,8 +8,8 @@
 namespace vortelo {
 
 const engine::Fields& Computer_Car_Script::fields() const {
-  static const auto table =
-      tracker_fields<Computer_Car_Script>(engine::Field<Computer_Car_Script>{"textureEnabled", &Computer_Car_Script::textureEnabled});
+  static const auto table = tracker_fields<Computer_Car_Script>(
+      engine::Field<Computer_Car_Script>{"textureEnabled", &Computer_Car_Script::textureEnabled});
   return table;
 }
 

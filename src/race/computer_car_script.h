@@ -17,10 +17,10 @@ class Computer_Car_Script : public CarTracker {
   std::string_view type_name() const override { return "Computer_Car_Script"; }
   const engine::Fields& fields() const override;
 
-  bool textureEnabled = true;                          // show the race position above the car
-  engine::Handle<engine::GameObject> objecttochangetexture;  // whose renderer shows it
-  std::array<std::string, 4> positionTextures;         // material per race position
-  engine::Handle<engine::GameObject> playercar;         // the car tagged "Player", found at start
+  bool textureEnabled = true;                                          // show the race position above the car
+  engine::Handle<engine::GameObject> objecttochangetexture;            // whose renderer shows it
+  std::array<std::string, 4> positionTextures;                         // material per race position
+  engine::Handle<engine::GameObject> playercar;                        // the car tagged "Player", found at start
   std::vector<engine::Handle<Computer_Car_Script>> othercomputercars;  // the two other opponents
 
  protected:

@@ -142,7 +142,8 @@ void gameplayManager::awake() {
   getColor();
 
   const int k = chosen_car();
-  if (engine::GameObject* player = engine().find_with_tag("Player")) positionObject = player->get_component<player_pos_gui>();
+  if (engine::GameObject* player = engine().find_with_tag("Player"))
+    positionObject = player->get_component<player_pos_gui>();
   engine::GameObject* cars = engine().find("PlayerCars");
   engine::GameObject* car = child_of(cars, k);
   if (car) car->set_active(true);
@@ -187,7 +188,8 @@ void gameplayManager::start() {
     }
   }
   prefs.set_int(keys::IsUpgradePanel, 0);
-  if (auto* music = component_of<engine::AudioSource>(gameplayMusic.get())) music->set_volume(prefs.get_float(keys::menuMusic));
+  if (auto* music = component_of<engine::AudioSource>(gameplayMusic.get()))
+    music->set_volume(prefs.get_float(keys::menuMusic));
   const float effects = prefs.get_float(keys::menuAudio);
   for (const auto& source : allAudios) {
     if (engine::AudioSource* s = source.get()) s->set_volume(effects);
@@ -270,7 +272,7 @@ void gameplayManager::late_update() {
   // Any value but -1, 0 and +1 leaves the tilt as it is for this frame.
   const GamePlayController* controls = GamePlayController::instance.get();
   const float steering = controls != nullptr ? controls->mobileSteering : 0.0f;
-  engine::GameObject* target = steering == -1.0f ? toL.get()
+  engine::GameObject* target = steering == -1.0f  ? toL.get()
                                : steering == 1.0f ? toR.get()
                                : steering == 0.0f ? from.get()
                                                   : nullptr;
@@ -299,7 +301,8 @@ kit::ChaseCamera* gameplayManager::chase_camera() const { return engine().find_o
 
 void gameplayManager::random_loading() {
   loadingnum = engine().random().range(0, 4);
-  if (auto* image = component_of<engine::Image>(loadingImage.get())) image->sprite = loadingSprites[static_cast<size_t>(loadingnum)];
+  if (auto* image = component_of<engine::Image>(loadingImage.get()))
+    image->sprite = loadingSprites[static_cast<size_t>(loadingnum)];
 }
 
 void gameplayManager::camChanger() {

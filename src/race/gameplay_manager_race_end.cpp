@@ -126,9 +126,9 @@ void apply_progression(gameplayManager& race) {
     }
   } else if (is_first_frontier(L)) {
     race.checkStageFirst();
-    unlock();  // B1 and B2
+    unlock();                                                  // B1 and B2
     if (race.stage2 || race.stage3 || race.stage4) advance();  // B1
-  } else if (level_root_shown(race.Levels, 20)) {  // C1: after the last level the first comes next
+  } else if (level_root_shown(race.Levels, 20)) {              // C1: after the last level the first comes next
     if (selection != nullptr) {
       race.retry = true;
       selection->currentLevel = 1;

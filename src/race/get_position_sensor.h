@@ -23,9 +23,9 @@ class getPositionSensor : public engine::Behaviour {
   static engine::Handle<getPositionSensor> instance;
 
   engine::Handle<player_pos_gui> positionObject;  // the tracker of playerIs
-  engine::Handle<lap_script> lap_scriptObject;     // the counter on "LapSystem"
-  engine::Handle<engine::Text> lapText;            // the HUD text
-  engine::Handle<engine::GameObject> playerIs;     // the player car, from the scene data
+  engine::Handle<lap_script> lap_scriptObject;    // the counter on "LapSystem"
+  engine::Handle<engine::Text> lapText;           // the HUD text
+  engine::Handle<engine::GameObject> playerIs;    // the player car, from the scene data
 
  protected:
   void start() override;

@@ -21,7 +21,8 @@ const engine::Fields& lap_script::fields() const {
 }
 
 void lap_script::start() {
-  if (engine::GameObject* player = engine().find_with_tag("Player")) PlayerCar = player->get_component<player_pos_gui>();
+  if (engine::GameObject* player = engine().find_with_tag("Player"))
+    PlayerCar = player->get_component<player_pos_gui>();
   if (engine::Text* label = lapDisplay.get()) initialFontSize = label->font_size;
 }
 

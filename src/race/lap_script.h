@@ -19,12 +19,12 @@ class lap_script : public engine::Behaviour {
   const engine::Fields& fields() const override;
 
   engine::Handle<player_pos_gui> PlayerCar;  // the player's tracker, found at start
-  engine::Handle<engine::Text> lapDisplay;    // the lap label
-  int numberOfLaps = 3;                       // laps of the race; each level carries its own
-  int initialFontSize = 0;                    // the label's size during the race, read at start
-  int finishedFontSize = 10;                  // the label's size once "Finished" shows
-  bool hasfinished = false;                   // the player has completed all laps
-  int interval = 3;                           // frame divider of the label update
+  engine::Handle<engine::Text> lapDisplay;   // the lap label
+  int numberOfLaps = 3;                      // laps of the race; each level carries its own
+  int initialFontSize = 0;                   // the label's size during the race, read at start
+  int finishedFontSize = 10;                 // the label's size once "Finished" shows
+  bool hasfinished = false;                  // the player has completed all laps
+  int interval = 3;                          // frame divider of the label update
 
  protected:
   void start() override;

@@ -23,9 +23,9 @@ namespace {
 
 // The name shown for each level, by level root index.
 constexpr std::array<std::string_view, 21> kLevelNames = {
-    "起点镇",   "遥远的荒野", "沙漠边境",     "浩大的会场",   "沼泽沙漠", "荒野",   "无人区",
-    "休闲追踪", "街道",       "亨特路",       "摇滚之路",     "兰开斯特", "塞斯特菲尔德", "新克雷斯蒂尔",
-    "小路",     "M40公路",    "阿斯顿镇",     "哈罗威",       "大穿越",   "传承之路", "谢菲尔德镇",
+    "起点镇",   "遥远的荒野", "沙漠边境", "浩大的会场", "沼泽沙漠", "荒野",         "无人区",
+    "休闲追踪", "街道",       "亨特路",   "摇滚之路",   "兰开斯特", "塞斯特菲尔德", "新克雷斯蒂尔",
+    "小路",     "M40公路",    "阿斯顿镇", "哈罗威",     "大穿越",   "传承之路",     "谢菲尔德镇",
 };
 
 void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {

@@ -22,12 +22,12 @@ class lerpCamera : public engine::Behaviour {
   // The one start sequence of the race scene; empty once the scene is gone.
   static engine::Handle<lerpCamera> instance;
 
-  engine::Handle<engine::GameObject> Managers;          // shown for the countdown and the race
-  engine::Handle<engine::GameObject> counteDownSprite;  // the countdown animation
+  engine::Handle<engine::GameObject> Managers;                // shown for the countdown and the race
+  engine::Handle<engine::GameObject> counteDownSprite;        // the countdown animation
   engine::Handle<engine::GameObject> l_cam1, l_cam2, l_cam3;  // intro cameras (found by tag)
-  engine::Handle<engine::GameObject> l_cam_switch;      // camera-change effect (found by tag)
-  engine::Handle<engine::GameObject> levelname;         // panel with the level's name
-  engine::Handle<engine::Text> nameOfLevel;             // the name on that panel
+  engine::Handle<engine::GameObject> l_cam_switch;            // camera-change effect (found by tag)
+  engine::Handle<engine::GameObject> levelname;               // panel with the level's name
+  engine::Handle<engine::Text> nameOfLevel;                   // the name on that panel
 
   void levelnameFunc();
   void skip();

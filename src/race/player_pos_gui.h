@@ -16,7 +16,7 @@ class player_pos_gui : public CarTracker {
   std::string_view type_name() const override { return "player_pos_gui"; }
   const engine::Fields& fields() const override;
 
-  std::array<std::string, 4> PosTextures;  // badge picture per race position
+  std::array<std::string, 4> PosTextures;                           // badge picture per race position
   std::array<engine::Handle<Computer_Car_Script>, 3> computercars;  // refilled every update
   bool showgui = true;  // the tracker's own on-screen read-out; switched off at the finish
 

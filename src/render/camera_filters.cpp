@@ -54,8 +54,10 @@ constexpr float kLongestStreak = 0.12f;
 CameraFilters::CameraFilters()
     : blur_(std::make_unique<ShaderProgram>("radial blur", kFullScreenVertex, kBlurFragment)),
       flash_(std::make_unique<ShaderProgram>("white flash", kFullScreenVertex, kFlashFragment)) {
-  if (!blur_->ok()) error_ = blur_->error();
-  else if (!flash_->ok()) error_ = flash_->error();
+  if (!blur_->ok())
+    error_ = blur_->error();
+  else if (!flash_->ok())
+    error_ = flash_->error();
   glGenVertexArrays(1, &vertices_);
   glGenTextures(1, &copy_);
 }

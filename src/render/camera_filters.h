@@ -32,12 +32,12 @@ class CameraFilters {
   void draw(const kit::MainCamera& camera, PixelSize size);
 
  private:
-  std::string error_;                      // why the filters cannot be drawn
-  std::unique_ptr<ShaderProgram> blur_;    // the radial blur
-  std::unique_ptr<ShaderProgram> flash_;   // the white overlay
-  uint32_t vertices_ = 0;                  // empty vertex array for the full-screen triangle
-  uint32_t copy_ = 0;                      // texture holding the picture the blur reads
-  PixelSize copy_size_{0, 0};              // its size, to make it anew when the window changes
+  std::string error_;                     // why the filters cannot be drawn
+  std::unique_ptr<ShaderProgram> blur_;   // the radial blur
+  std::unique_ptr<ShaderProgram> flash_;  // the white overlay
+  uint32_t vertices_ = 0;                 // empty vertex array for the full-screen triangle
+  uint32_t copy_ = 0;                     // texture holding the picture the blur reads
+  PixelSize copy_size_{0, 0};             // its size, to make it anew when the window changes
 };
 
 }  // namespace render

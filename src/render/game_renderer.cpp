@@ -1,8 +1,8 @@
 #include "render/game_renderer.h"
 
 #include "engine/engine.h"
-#include "engine/screen_capture.h"
 #include "engine/game_object.h"
+#include "engine/screen_capture.h"
 #include "engine/widgets.h"
 #include "kit/main_camera.h"
 #include "render/camera_filters.h"
@@ -24,9 +24,12 @@ GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : w
   scene_ = std::make_unique<SceneRenderer>();
   interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
   filters_ = std::make_unique<CameraFilters>();
-  if (!scene_->error().empty()) error_ = scene_->error();
-  else if (!filters_->error().empty()) error_ = filters_->error();
-  else if (!interface_->error().empty()) error_ = interface_->error();
+  if (!scene_->error().empty())
+    error_ = scene_->error();
+  else if (!filters_->error().empty())
+    error_ = filters_->error();
+  else if (!interface_->error().empty())
+    error_ = interface_->error();
 }
 
 GameRenderer::~GameRenderer() = default;

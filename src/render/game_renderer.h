@@ -22,8 +22,8 @@ class TextureStore;
 class Window;
 
 struct RendererSettings {
-  std::optional<std::string> font;   // font file for texts; found through fontconfig when not given
-  std::filesystem::path pictures;    // folder of the interface's PNG pictures
+  std::optional<std::string> font;  // font file for texts; found through fontconfig when not given
+  std::filesystem::path pictures;   // folder of the interface's PNG pictures
 };
 
 class GameRenderer final : public engine::EngineSystem {
@@ -49,15 +49,15 @@ class GameRenderer final : public engine::EngineSystem {
   // Answers the engine's screen capture requests with the frame just drawn.
   void capture_if_asked(engine::Engine& engine, PixelSize size);
 
-  Window& window_;                                 // where it draws
-  std::unique_ptr<TextRenderer> text_;             // fonts and glyphs
-  std::unique_ptr<TextureStore> textures_;         // pictures by name
-  std::unique_ptr<SceneRenderer> scene_;           // the 3D world
-  std::unique_ptr<CameraFilters> filters_;         // the main camera's blur and flash
+  Window& window_;                                // where it draws
+  std::unique_ptr<TextRenderer> text_;            // fonts and glyphs
+  std::unique_ptr<TextureStore> textures_;        // pictures by name
+  std::unique_ptr<SceneRenderer> scene_;          // the 3D world
+  std::unique_ptr<CameraFilters> filters_;        // the main camera's blur and flash
   std::unique_ptr<InterfaceRenderer> interface_;  // the widgets
-  std::string error_;                              // fatal: drawing is impossible
-  std::string text_error_;                         // texts are not drawn
-  long frames_ = 0;                                // frames drawn
+  std::string error_;                             // fatal: drawing is impossible
+  std::string text_error_;                        // texts are not drawn
+  long frames_ = 0;                               // frames drawn
 };
 
 }  // namespace render

@@ -120,8 +120,8 @@ int vertical_of(engine::TextAlignment a) {
 
 InterfaceRenderer::Affine InterfaceRenderer::Affine::then(const Affine& o) const {
   // o(this(p)).
-  return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * e + o.c * f + o.e,
-          o.b * e + o.d * f + o.f};
+  return {o.a * a + o.c * b, o.b * a + o.d * b,       o.a * c + o.c * d,
+          o.b * c + o.d * d, o.a * e + o.c * f + o.e, o.b * e + o.d * f + o.f};
 }
 
 InterfaceRenderer::Affine InterfaceRenderer::Affine::about(Vec2 pivot, float cos_a, float sin_a, float scale) {
@@ -239,8 +239,8 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
       // A named picture that is not there yet: a rounded plate in its colour, lit from above.
       const float shortest = std::min(style.size_pixels.x, style.size_pixels.y);
       // A radial fill is a dial, and dials are round.
-      style.radius_pixels = style.fill == engine::FillMethod::Radial360 ? shortest * 0.5f
-                                                                         : std::min(10.0f * scale_, shortest * 0.25f);
+      style.radius_pixels =
+          style.fill == engine::FillMethod::Radial360 ? shortest * 0.5f : std::min(10.0f * scale_, shortest * 0.25f);
       style.gradient = 0.18f;
       if (dynamic_cast<const engine::RawImage*>(graphic) != nullptr) {
         tint = with_look({palette::kPanelLight.r * color.r, palette::kPanelLight.g * color.g,
@@ -253,7 +253,8 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
   }
   // A button with nothing to show gets the generated button face.
   if (!has_picture && laid_out) {
-    if (const auto* button = object.get_component<engine::Button>(); button != nullptr && button->is_active_and_enabled()) {
+    if (const auto* button = object.get_component<engine::Button>();
+        button != nullptr && button->is_active_and_enabled()) {
       Style style;
       style.size_pixels = {rect.width * scale_, rect.height * scale_};
       style.radius_pixels = std::min(12.0f * scale_, std::min(style.size_pixels.x, style.size_pixels.y) * 0.3f);

@@ -61,13 +61,13 @@ class InterfaceRenderer {
   };
   // What the fragment shader does with a batch.
   struct Style {
-    int mode = 0;                    // 0 plain colour, 1 picture, 2 glyph coverage
-    uint32_t texture = 0;            // for modes 1 and 2
+    int mode = 0;                                        // 0 plain colour, 1 picture, 2 glyph coverage
+    uint32_t texture = 0;                                // for modes 1 and 2
     engine::FillMethod fill = engine::FillMethod::None;  // how much of the rectangle is drawn
-    float fill_amount = 1.0f;        // fraction drawn
-    engine::Vec2 size_pixels;        // the rectangle's size on screen
-    float radius_pixels = 0.0f;      // rounded corners
-    float gradient = 0.0f;           // lighter top, darker bottom
+    float fill_amount = 1.0f;                            // fraction drawn
+    engine::Vec2 size_pixels;                            // the rectangle's size on screen
+    float radius_pixels = 0.0f;                          // rounded corners
+    float gradient = 0.0f;                               // lighter top, darker bottom
   };
 
   void draw_object(engine::GameObject& object, const Affine& parent, Look look);
@@ -76,15 +76,15 @@ class InterfaceRenderer {
   void add_rect(const engine::Rect& rect, const Affine& affine);
   void flush(const Style& style, engine::Color color);
 
-  TextRenderer& text_;        // fonts and glyphs
-  TextureStore& textures_;    // pictures by name
-  ShaderProgram program_;     // the one interface program
-  std::string error_;         // why drawing is impossible, if it is
-  uint32_t vertex_array_ = 0;  // GL vertex array
-  uint32_t buffer_ = 0;        // GL vertex buffer, refilled per batch
+  TextRenderer& text_;             // fonts and glyphs
+  TextureStore& textures_;         // pictures by name
+  ShaderProgram program_;          // the one interface program
+  std::string error_;              // why drawing is impossible, if it is
+  uint32_t vertex_array_ = 0;      // GL vertex array
+  uint32_t buffer_ = 0;            // GL vertex buffer, refilled per batch
   std::vector<QuadVertex> batch_;  // vertices waiting to be drawn
-  engine::Vec2 canvas_;        // canvas size of this frame
-  float scale_ = 1.0f;         // screen pixels per canvas pixel this frame
+  engine::Vec2 canvas_;            // canvas size of this frame
+  float scale_ = 1.0f;             // screen pixels per canvas pixel this frame
 };
 
 }  // namespace render

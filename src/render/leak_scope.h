@@ -26,7 +26,7 @@ class LeakScope {
   ~LeakScope() { __lsan_enable(); }
 #else
   // Not defaulted: a scope that does nothing in this build is still no "unused variable".
-  LeakScope() {}  // NOLINT(modernize-use-equals-default)
+  LeakScope() {}   // NOLINT(modernize-use-equals-default)
   ~LeakScope() {}  // NOLINT(modernize-use-equals-default)
 #endif
   LeakScope(const LeakScope&) = delete;

@@ -68,8 +68,22 @@ Mat4 view_matrix(engine::Vec3 position, engine::Quat rotation) {
   rotation_columns(rotation, x, y, z);
   // The inverse of a rotation is its transpose: the camera's axes become the rows.
   Mat4 r;
-  r.m = {x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0,
-         -engine::dot(x, position), -engine::dot(y, position), -engine::dot(z, position), 1};
+  r.m = {x.x,
+         y.x,
+         z.x,
+         0,
+         x.y,
+         y.y,
+         z.y,
+         0,
+         x.z,
+         y.z,
+         z.z,
+         0,
+         -engine::dot(x, position),
+         -engine::dot(y, position),
+         -engine::dot(z, position),
+         1};
   return r;
 }
 

@@ -15,8 +15,8 @@ struct Vertex {
 };
 
 struct MeshData {
-  std::vector<Vertex> vertices;    // three or more per face
-  std::vector<uint32_t> indices;   // triangles, three per
+  std::vector<Vertex> vertices;   // three or more per face
+  std::vector<uint32_t> indices;  // triangles, three per
 };
 
 // A cube of side 1 about the origin: scaled by the object's scale, the size of a box.
@@ -35,7 +35,8 @@ struct KerbMeshes {
   MeshData red;    // the red stripes
   MeshData white;  // the white stripes between them
 };
-KerbMeshes kerb_meshes(const std::vector<engine::Vec3>& points, float road_width, float kerb_width, float stripe_length);
+KerbMeshes kerb_meshes(const std::vector<engine::Vec3>& points, float road_width, float kerb_width,
+                       float stripe_length);
 // A square of side `size` on the ground plane (y = 0) about the origin, facing up.
 MeshData ground_mesh(float size);
 
@@ -57,9 +58,9 @@ class GpuMesh {
  private:
   void release();
 
-  uint32_t vertex_array_ = 0;  // GL vertex array object
+  uint32_t vertex_array_ = 0;     // GL vertex array object
   uint32_t buffers_[2] = {0, 0};  // GL vertex and index buffers
-  int index_count_ = 0;        // indices drawn
+  int index_count_ = 0;           // indices drawn
 };
 
 }  // namespace render

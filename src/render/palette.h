@@ -12,15 +12,15 @@ namespace render::palette {
 using engine::Color;
 
 // --- the world ---
-inline constexpr Color kSkyZenith{0.23f, 0.48f, 0.84f, 1.0f};   // straight up
-inline constexpr Color kSkyHorizon{0.70f, 0.84f, 0.95f, 1.0f};  // at the horizon; distant things fade to it
-inline constexpr Color kGround{0.42f, 0.63f, 0.36f, 1.0f};      // grass
-inline constexpr Color kSunLight{0.74f, 0.70f, 0.62f, 1.0f};    // warm direct light
-inline constexpr Color kSkyLight{0.46f, 0.50f, 0.60f, 1.0f};    // cool light from above
-inline constexpr Color kBounceLight{0.30f, 0.29f, 0.25f, 1.0f}; // light thrown up by the ground
-inline constexpr Color kAsphalt{0.29f, 0.31f, 0.34f, 1.0f};     // roads
-inline constexpr Color kKerbRed{0.80f, 0.16f, 0.14f, 1.0f};     // kerb stripes along the road's edges
-inline constexpr Color kKerbWhite{0.93f, 0.93f, 0.90f, 1.0f};   // and the stripes between them
+inline constexpr Color kSkyZenith{0.23f, 0.48f, 0.84f, 1.0f};    // straight up
+inline constexpr Color kSkyHorizon{0.70f, 0.84f, 0.95f, 1.0f};   // at the horizon; distant things fade to it
+inline constexpr Color kGround{0.42f, 0.63f, 0.36f, 1.0f};       // grass
+inline constexpr Color kSunLight{0.74f, 0.70f, 0.62f, 1.0f};     // warm direct light
+inline constexpr Color kSkyLight{0.46f, 0.50f, 0.60f, 1.0f};     // cool light from above
+inline constexpr Color kBounceLight{0.30f, 0.29f, 0.25f, 1.0f};  // light thrown up by the ground
+inline constexpr Color kAsphalt{0.29f, 0.31f, 0.34f, 1.0f};      // roads
+inline constexpr Color kKerbRed{0.80f, 0.16f, 0.14f, 1.0f};      // kerb stripes along the road's edges
+inline constexpr Color kKerbWhite{0.93f, 0.93f, 0.90f, 1.0f};    // and the stripes between them
 
 // --- the skies: one per level group, named by the sky materials the race sets ---
 
@@ -47,8 +47,12 @@ inline constexpr Sky kDesertSky{{0.33f, 0.55f, 0.80f, 1.0f}, {0.93f, 0.83f, 0.66
 inline constexpr Sky kDuskSky{{0.22f, 0.20f, 0.45f, 1.0f}, {0.96f, 0.58f, 0.36f, 1.0f}, {0.45f, 0.22f, 0.05f, 1.0f},
                               {0.86f, 0.56f, 0.38f, 1.0f}, {0.38f, 0.36f, 0.50f, 1.0f}, {0.30f, 0.22f, 0.22f, 1.0f}};
 // Levels 17-21: a clear night under the moon, bright enough to race in.
-inline constexpr Sky kNightSky{{0.02f, 0.04f, 0.12f, 1.0f}, {0.13f, 0.19f, 0.33f, 1.0f}, {0.06f, 0.08f, 0.12f, 1.0f},
-                               {0.36f, 0.42f, 0.58f, 1.0f}, {0.30f, 0.34f, 0.48f, 1.0f}, {0.12f, 0.12f, 0.16f, 1.0f},
+inline constexpr Sky kNightSky{{0.02f, 0.04f, 0.12f, 1.0f},
+                               {0.13f, 0.19f, 0.33f, 1.0f},
+                               {0.06f, 0.08f, 0.12f, 1.0f},
+                               {0.36f, 0.42f, 0.58f, 1.0f},
+                               {0.30f, 0.34f, 0.48f, 1.0f},
+                               {0.12f, 0.12f, 0.16f, 1.0f},
                                0.9f};
 
 // The sky for a sky material name; the clear afternoon for one it does not know.

@@ -44,9 +44,9 @@ bool write_png(const Picture& picture, const std::filesystem::path& path, std::s
     return false;
   }
   // SDL only reads from the memory; the cast does not let it write.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width,
-                                                            picture.height, 24, picture.width * 3,
-                                                            SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width, picture.height, 24,
+                                         picture.width * 3, SDL_PIXELFORMAT_RGB24);
   if (surface == nullptr) {
     error = std::string("the picture could not be prepared (") + SDL_GetError() + ")";
     return false;

@@ -11,9 +11,9 @@ namespace render {
 
 // An RGB picture, rows from the top, three bytes a pixel.
 struct Picture {
-  int width = 0;               // pixels across
-  int height = 0;              // pixels down
-  std::vector<uint8_t> rgb;    // width * height * 3 bytes
+  int width = 0;             // pixels across
+  int height = 0;            // pixels down
+  std::vector<uint8_t> rgb;  // width * height * 3 bytes
 
   struct Pixel {
     uint8_t r = 0, g = 0, b = 0;  // colour, 0..255

@@ -128,7 +128,8 @@ void for_each_shown(engine::Engine& engine, const Visit& visit) {
 const palette::Sky& scene_sky(engine::Engine& engine) {
   engine::Scene& scene = engine.active_scene();
   for (size_t i = 0; i < scene.root_count(); ++i) {
-    if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>()) return palette::sky_for(settings->skybox);
+    if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>())
+      return palette::sky_for(settings->skybox);
   }
   return palette::kDaySky;
 }
@@ -151,8 +152,10 @@ SceneRenderer::SceneRenderer()
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)) {
-  if (!lit_->ok()) error_ = lit_->error();
-  else if (!sky_->ok()) error_ = sky_->error();
+  if (!lit_->ok())
+    error_ = lit_->error();
+  else if (!sky_->ok())
+    error_ = sky_->error();
   glGenVertexArrays(1, &sky_vertices_);
 }
 

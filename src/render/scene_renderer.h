@@ -61,13 +61,13 @@ class SceneRenderer {
   static constexpr float kKerbWidth = 1.0f;
   static constexpr float kKerbStripe = 2.5f;
 
-  std::string error_;                   // why drawing is impossible, if it is
-  std::unique_ptr<ShaderProgram> lit_;  // shaded surfaces
-  std::unique_ptr<ShaderProgram> sky_;  // the sky gradient
-  GpuMesh box_;                         // unit cube
-  GpuMesh cylinder_;                    // unit cylinder along x
-  GpuMesh ground_;                      // the ground square
-  uint32_t sky_vertices_ = 0;           // empty vertex array for the full-screen triangle
+  std::string error_;                                       // why drawing is impossible, if it is
+  std::unique_ptr<ShaderProgram> lit_;                      // shaded surfaces
+  std::unique_ptr<ShaderProgram> sky_;                      // the sky gradient
+  GpuMesh box_;                                             // unit cube
+  GpuMesh cylinder_;                                        // unit cylinder along x
+  GpuMesh ground_;                                          // the ground square
+  uint32_t sky_vertices_ = 0;                               // empty vertex array for the full-screen triangle
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;  // by the component that draws them
 };
 

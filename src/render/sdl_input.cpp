@@ -9,15 +9,21 @@ using engine::Vec2;
 
 std::optional<Key> key_for(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LEFT: case SDLK_a: return Key::Left;
-    case SDLK_RIGHT: case SDLK_d: return Key::Right;
-    case SDLK_UP: case SDLK_w: return Key::Gas;
-    case SDLK_DOWN: case SDLK_s: return Key::Brake;
+    case SDLK_LEFT:
+    case SDLK_a: return Key::Left;
+    case SDLK_RIGHT:
+    case SDLK_d: return Key::Right;
+    case SDLK_UP:
+    case SDLK_w: return Key::Gas;
+    case SDLK_DOWN:
+    case SDLK_s: return Key::Brake;
     case SDLK_SPACE: return Key::Nitro;
     case SDLK_c: return Key::Camera;
     case SDLK_r: return Key::Respawn;
     case SDLK_p: return Key::Pause;
-    case SDLK_ESCAPE: case SDLK_BACKSPACE: case SDLK_AC_BACK: return Key::Back;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return Key::Back;
     default: return std::nullopt;
   }
 }
@@ -143,14 +149,9 @@ bool SdlInput::handle(const SDL_Event& event) {
           set_key(Key::Left, kControllerAxis, value < -kDeadZone);
           set_key(Key::Right, kControllerAxis, value > kDeadZone);
           return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          set_key(Key::Gas, kControllerAxis, value > kDeadZone);
-          return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          set_key(Key::Brake, kControllerAxis, value > kDeadZone);
-          return true;
-        default:
-          return false;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: set_key(Key::Gas, kControllerAxis, value > kDeadZone); return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: set_key(Key::Brake, kControllerAxis, value > kDeadZone); return true;
+        default: return false;
       }
     }
     case SDL_WINDOWEVENT:
@@ -163,8 +164,7 @@ bool SdlInput::handle(const SDL_Event& event) {
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

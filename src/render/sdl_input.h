@@ -47,10 +47,10 @@ class SdlInput {
   engine::Vec2 from_window(int x, int y) const;  // window coordinates (y down) to input (y up)
   int touch_id_for(SDL_FingerID finger);
 
-  engine::Input& input_;                     // what is fed
-  engine::Vec2 window_size_;                 // screen coordinates
-  bool mouse_down_ = false;                  // the left button holds touch 0
-  std::map<SDL_FingerID, int> fingers_;      // fingers down, by their touch id
+  engine::Input& input_;                               // what is fed
+  engine::Vec2 window_size_;                           // screen coordinates
+  bool mouse_down_ = false;                            // the left button holds touch 0
+  std::map<SDL_FingerID, int> fingers_;                // fingers down, by their touch id
   std::array<unsigned, engine::kKeyCount> holders_{};  // sources holding each key
 };
 

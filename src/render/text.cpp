@@ -23,10 +23,19 @@ std::u32string decode_utf8(std::string_view utf8) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     int length = 0;
     char32_t c = 0;
-    if (byte < 0x80) { length = 1; c = byte; }
-    else if ((byte & 0xE0) == 0xC0) { length = 2; c = byte & 0x1F; }
-    else if ((byte & 0xF0) == 0xE0) { length = 3; c = byte & 0x0F; }
-    else if ((byte & 0xF8) == 0xF0) { length = 4; c = byte & 0x07; }
+    if (byte < 0x80) {
+      length = 1;
+      c = byte;
+    } else if ((byte & 0xE0) == 0xC0) {
+      length = 2;
+      c = byte & 0x1F;
+    } else if ((byte & 0xF0) == 0xE0) {
+      length = 3;
+      c = byte & 0x0F;
+    } else if ((byte & 0xF8) == 0xF0) {
+      length = 4;
+      c = byte & 0x07;
+    }
     bool valid = length > 0 && i + static_cast<size_t>(length) <= utf8.size();
     for (int k = 1; valid && k < length; ++k) {
       const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
@@ -293,9 +302,9 @@ TextBlock TextRenderer::layout(std::string_view utf8, int pixel_size, float max_
         return 0.0f;
       }
       if (!g->provided) return 0.0f;
-      const int kerning = previous != 0 ? TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(previous),
-                                                                         static_cast<Uint32>(c))
-                                        : 0;
+      const int kerning =
+          previous != 0 ? TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(previous), static_cast<Uint32>(c))
+                        : 0;
       return static_cast<float>(g->advance + kerning);
     };
     const std::vector<TextLine> lines = break_lines(text, max_width, advance);
@@ -340,7 +349,8 @@ std::u32string TextRenderer::missing_glyphs(std::string_view utf8) {
   TTF_Font* font = font_at(32);
   for (char32_t c : decode_utf8(utf8)) {
     if (c == U' ' || c == U'\n') continue;
-    if (font == nullptr || c == U'\uFFFD' || TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) == 0) missing.push_back(c);
+    if (font == nullptr || c == U'\uFFFD' || TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) == 0)
+      missing.push_back(c);
   }
   return missing;
 }

@@ -82,22 +82,22 @@ class TextRenderer {
 
  private:
   struct Glyph {
-    bool provided = false;  // the font has it
-    int advance = 0;        // pixels the pen moves
-    int x = 0, y = 0;       // place in the texture
+    bool provided = false;      // the font has it
+    int advance = 0;            // pixels the pen moves
+    int x = 0, y = 0;           // place in the texture
     int width = 0, height = 0;  // picture size (0 for blanks)
-    int left = 0, top = 0;  // picture offset from the pen and the line's top
+    int left = 0, top = 0;      // picture offset from the pen and the line's top
   };
   TTF_Font* font_at(int pixel_size);
   // The glyph, rasterised into the texture on first use; nullopt when the texture is full.
   std::optional<Glyph> glyph(int pixel_size, char32_t c);
   void clear_atlas();
 
-  std::string font_path_;                       // the font file
-  std::string error_;                           // why text cannot be drawn
-  std::map<int, TTF_Font*> fonts_;              // owned, one per pixel size
+  std::string font_path_;                             // the font file
+  std::string error_;                                 // why text cannot be drawn
+  std::map<int, TTF_Font*> fonts_;                    // owned, one per pixel size
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;  // by pixel size and character
-  uint32_t texture_ = 0;                        // GL glyph texture
+  uint32_t texture_ = 0;                              // GL glyph texture
   int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;  // the packing shelf being filled
 };
 

@@ -21,7 +21,7 @@ class TextureStore {
   uint32_t find(const std::string& name);
 
  private:
-  std::filesystem::path folder_;          // where the pictures are
+  std::filesystem::path folder_;            // where the pictures are
   std::map<std::string, uint32_t> loaded_;  // by name; 0 for a name without a picture
 };
 

@@ -183,7 +183,8 @@ void CarBehaviour::SkidMarks() {
   const engine::Vec3 right = position_of(SmokeRight) - drop;
   const float steering = mobile_steering();
   // A held steering button drifts whatever the speed, even standing still.
-  const bool drifting = std::fabs(car->steering_amount()) > StartsLeavingSkidmarksAt || steering == 1.0f || steering == -1.0f;
+  const bool drifting =
+      std::fabs(car->steering_amount()) > StartsLeavingSkidmarksAt || steering == 1.0f || steering == -1.0f;
   if (drifting) {
     Isdrifting = true;
     SmokesMultiplier = 1.6f;

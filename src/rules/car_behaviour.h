@@ -37,33 +37,33 @@ class CarBehaviour : public engine::Behaviour {
   // Out of a drift the skid-mark trails run this far under the road, where no mark shows.
   static constexpr float kSkidmarkHidden = 3.0f;
 
-  bool Isdrifting = false;                   // the car drifts (kept while airborne)
-  int drift_points = 0;                      // drift points of this race, one per drifting frame
-  float MaximumWheelSteeringAngle = 30.0f;   // degrees the front wheels turn at a held button
-  float MaximumCarBodyRollAngle = 12.0f;     // degrees the body rolls at full steering and speed
-  float StartsLeavingSkidmarksAt = 0.4f;     // |steering amount| above which the car drifts
-  bool EmitRocksOnlyOffRoad = false;         // rock spray only off the road
-  float StartsEmittingRocksAt = 0.6f;        // |steering amount| above which rocks fly
-  float SmokesMultiplier = 1.0f;             // tyre smoke size: 1.6 drifting, 0.5 otherwise
+  bool Isdrifting = false;                                        // the car drifts (kept while airborne)
+  int drift_points = 0;                                           // drift points of this race, one per drifting frame
+  float MaximumWheelSteeringAngle = 30.0f;                        // degrees the front wheels turn at a held button
+  float MaximumCarBodyRollAngle = 12.0f;                          // degrees the body rolls at full steering and speed
+  float StartsLeavingSkidmarksAt = 0.4f;                          // |steering amount| above which the car drifts
+  bool EmitRocksOnlyOffRoad = false;                              // rock spray only off the road
+  float StartsEmittingRocksAt = 0.6f;                             // |steering amount| above which rocks fly
+  float SmokesMultiplier = 1.0f;                                  // tyre smoke size: 1.6 drifting, 0.5 otherwise
   engine::Handle<engine::ParticleEmitter> SmokeLeft, SmokeRight;  // tyre smoke
   engine::Handle<engine::ParticleEmitter> RocksLeft, RocksRight;  // rock spray
   engine::Handle<engine::GameObject> FrontRightWheel, FrontLeftWheel;  // turned by the buttons
   engine::Handle<engine::GameObject> BackRightWheel, BackLeftWheel;    // wheel models, not turned
-  engine::Handle<engine::GameObject> CarBody;  // the body model that rolls
-  std::string EngineSound;                     // engine loop clip; the start sequence plays it
-  std::string CrashSound;                      // played when the car hits something hard
-  int MinimalCrashSpeed = 2;                   // relative speed (m/s) that makes a crash sound
+  engine::Handle<engine::GameObject> CarBody;                          // the body model that rolls
+  std::string EngineSound;                                             // engine loop clip; the start sequence plays it
+  std::string CrashSound;                                              // played when the car hits something hard
+  int MinimalCrashSpeed = 2;                                           // relative speed (m/s) that makes a crash sound
 
-  float _smokeAngle = 0.0f;       // cone angle of the left smoke, read on the first frame
-  float _smokeStartSize = 0.0f;   // kept for the scene data; nothing reads it
-  engine::Handle<engine::ParticleEmitter> _leftSmokeShape, _rightSmokeShape;  // smoke cone angles
-  engine::Handle<engine::GameObject> _skidmarksLeft, _skidmarksRight;         // the two skid trails
+  float _smokeAngle = 0.0f;      // cone angle of the left smoke, read on the first frame
+  float _smokeStartSize = 0.0f;  // kept for the scene data; nothing reads it
+  engine::Handle<engine::ParticleEmitter> _leftSmokeShape, _rightSmokeShape;        // smoke cone angles
+  engine::Handle<engine::GameObject> _skidmarksLeft, _skidmarksRight;               // the two skid trails
   engine::Handle<engine::ParticleEmitter> _smokeLeftEmission, _smokeRightEmission;  // smoke on/off
   engine::Handle<engine::ParticleEmitter> _rocksLeftEmission, _rocksRightEmission;  // rocks on/off
-  engine::Handle<kit::SoundManager> _soundManager;  // the kit's sound manager of the scene
-  engine::Handle<engine::AudioSource> _engineSound;  // the playing engine loop, or none
-  float _engineSoundPitch = 1.0f;  // base pitch of the engine loop; 0 silences it
-  float _steeringBodyRollValue = 0.0f;  // smoothed steering amount for the body roll
+  engine::Handle<kit::SoundManager> _soundManager;        // the kit's sound manager of the scene
+  engine::Handle<engine::AudioSource> _engineSound;       // the playing engine loop, or none
+  float _engineSoundPitch = 1.0f;                         // base pitch of the engine loop; 0 silences it
+  float _steeringBodyRollValue = 0.0f;                    // smoothed steering amount for the body roll
   engine::Handle<kit::VehicleController> _carController;  // the vehicle controller of this car
 
   void on_collision_enter(const engine::Collision& collision) override;

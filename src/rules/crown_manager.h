@@ -27,7 +27,7 @@ class crownManager : public engine::Behaviour {
 
   std::array<engine::Handle<engine::GameObject>, 3> c_empty;   // empty crowns, shown by the scene
   std::array<engine::Handle<engine::GameObject>, 3> c_filled;  // filled crowns, first crown first
-  int i = 0;  // crown grade of this race; 0 until graded
+  int i = 0;                                                   // crown grade of this race; 0 until graded
   int j = 0;  // 1 once the drift points have joined "drifting_experience"
   int k = 0;  // 1 once the grading has run
 

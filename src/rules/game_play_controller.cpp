@@ -23,7 +23,9 @@ bool held(const engine::Handle<engine::GameObject>& button) {
   return control != nullptr && control->pressed();
 }
 
-engine::Image* image_of(engine::GameObject* object) { return object ? object->get_component<engine::Image>() : nullptr; }
+engine::Image* image_of(engine::GameObject* object) {
+  return object ? object->get_component<engine::Image>() : nullptr;
+}
 
 }  // namespace
 
@@ -84,7 +86,8 @@ void GamePlayController::NOS() {
     const int level = LevelSelection::instance ? LevelSelection::instance->currentLevel : 0;
     const float force = level < kStrongBoostLevel ? kBoostForce : kStrongBoostForce;
     if (engine::GameObject* player = engine().find_with_tag("Player")) {
-      if (auto* body = player->get_component<engine::Rigidbody>()) body->add_relative_force({0, 0, force}, engine::ForceMode::Force);
+      if (auto* body = player->get_component<engine::Rigidbody>())
+        body->add_relative_force({0, 0, force}, engine::ForceMode::Force);
     }
     if (effects) effects->isBoostEffectOn = true;
     NoS -= NoSConsumption * dt * 1.7f;

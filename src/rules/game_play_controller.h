@@ -33,11 +33,11 @@ class GamePlayController : public engine::Behaviour {
   static constexpr float kStrongBoostForce = 3270.0f;
   static constexpr int kStrongBoostLevel = 7;
 
-  float NoS = kFullTank;             // nitro in the tank; the scene may give another start value
-  int i = 0;                         // 1 while the nitro sound plays for the current boost
-  float NoSConsumption = 25.0f;      // rate factor of use and refill
-  float NoSRegenerateTime = 10.0f;   // grows while no boost happens; every boost frame resets it
-  float mobileSteering = 0.0f;       // -1 left button held, +1 right button held, 0 none
+  float NoS = kFullTank;            // nitro in the tank; the scene may give another start value
+  int i = 0;                        // 1 while the nitro sound plays for the current boost
+  float NoSConsumption = 25.0f;     // rate factor of use and refill
+  float NoSRegenerateTime = 10.0f;  // grows while no boost happens; every boost frame resets it
+  float mobileSteering = 0.0f;      // -1 left button held, +1 right button held, 0 none
 
   // The steering buttons' press and release handlers.
   void steeringleftdown();

@@ -29,9 +29,9 @@ class KeyboardButtons : public engine::Behaviour {
     Tap,   // one press, release and click when the key goes down
   };
   struct Mapping {
-    engine::Key key = engine::Key::Left;   // the key
+    engine::Key key = engine::Key::Left;    // the key
     engine::Handle<engine::Button> button;  // the on-screen button it works
-    Action action = Action::Hold;          // how
+    Action action = Action::Hold;           // how
   };
 
   std::vector<Mapping> mappings;  // in the order they are checked

@@ -7,7 +7,8 @@ namespace vortelo {
 namespace {
 
 // First and last level root of each group.
-constexpr std::array<std::array<int, 2>, kLevelGroupCount> kGroupRoots = {{{1, 3}, {4, 8}, {9, 12}, {13, 16}, {17, 20}}};
+constexpr std::array<std::array<int, 2>, kLevelGroupCount> kGroupRoots = {
+    {{1, 3}, {4, 8}, {9, 12}, {13, 16}, {17, 20}}};
 
 }  // namespace
 

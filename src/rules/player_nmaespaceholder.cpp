@@ -20,7 +20,8 @@ const engine::Fields& playerNmaespaceholder::fields() const {
 
 void playerNmaespaceholder::start() {
   instance = this;
-  if (engine::GameObject* camera = engine().find_with_tag(kMainCameraTag)) main_camera = camera->get_component<kit::MainCamera>();
+  if (engine::GameObject* camera = engine().find_with_tag(kMainCameraTag))
+    main_camera = camera->get_component<kit::MainCamera>();
   if (engine::GameObject* label = nameLabel.get()) {
     if (auto* text = label->get_component<engine::Text>()) text->text = engine().prefs().get_string(keys::username);
   }

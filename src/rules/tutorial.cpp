@@ -144,11 +144,26 @@ void tutorial_triggers::on_trigger_exit(engine::GameObject& other) {
   std::vector<Control> highlighted;
   const engine::Handle<engine::GameObject>* focus = nullptr;
   switch (step) {
-    case 1: highlighted = {&tut->arrowRight}; focus = &tut->rightFocus; break;
-    case 2: highlighted = {&tut->arrowLeft}; focus = &tut->leftFocus; break;
-    case 3: highlighted = {&tut->nos, &tut->nos1}; focus = &tut->boosterFocus; break;
-    case 4: highlighted = {&tut->camerabtn}; focus = &tut->camFocus; break;
-    default: highlighted = {&tut->respawnbtn}; focus = &tut->respawnFocus; break;
+    case 1:
+      highlighted = {&tut->arrowRight};
+      focus = &tut->rightFocus;
+      break;
+    case 2:
+      highlighted = {&tut->arrowLeft};
+      focus = &tut->leftFocus;
+      break;
+    case 3:
+      highlighted = {&tut->nos, &tut->nos1};
+      focus = &tut->boosterFocus;
+      break;
+    case 4:
+      highlighted = {&tut->camerabtn};
+      focus = &tut->camFocus;
+      break;
+    default:
+      highlighted = {&tut->respawnbtn};
+      focus = &tut->respawnFocus;
+      break;
   }
   for (Control control : highlighted) {
     tutorial::tint(*control, tutorial::kHighlight);
@@ -164,7 +179,8 @@ void tutorial_triggers::on_trigger_exit(engine::GameObject& other) {
   // Every other control is dimmed and cannot be used until the step is released.
   const auto all = tut->controls();
   for (const auto& control : all) {
-    const bool lit = std::any_of(highlighted.begin(), highlighted.end(), [&](Control c) { return c->get() == control.get(); });
+    const bool lit =
+        std::any_of(highlighted.begin(), highlighted.end(), [&](Control c) { return c->get() == control.get(); });
     if (lit) continue;
     tutorial::tint(control, tutorial::kDimmed);
     tutorial::set_interactable(control, false);

@@ -37,18 +37,18 @@ class tutorial : public engine::Behaviour {
   static constexpr engine::Color kDimmed{86.0f, 213.0f, 255.0f, 0.2f};
   static constexpr engine::Color kNormal{1.0f, 1.0f, 1.0f, 1.0f};
 
-  engine::Handle<engine::GameObject> panel1;         // introduction panel, shown at the start
-  engine::Handle<engine::GameObject> rightFocus;     // focus panel of step 1
-  engine::Handle<engine::GameObject> leftFocus;      // step 2
-  engine::Handle<engine::GameObject> boosterFocus;   // step 3
-  engine::Handle<engine::GameObject> camFocus;       // step 4
-  engine::Handle<engine::GameObject> respawnFocus;   // step 5
-  engine::Handle<engine::GameObject> tutsTriggers;   // the group of the tutorial's trigger volumes
-  engine::Handle<engine::GameObject> arrowRight;     // right steering button
-  engine::Handle<engine::GameObject> arrowLeft;      // left steering button
-  engine::Handle<engine::GameObject> nos, nos1;      // the two nitro buttons
-  engine::Handle<engine::GameObject> camerabtn;      // camera-change button
-  engine::Handle<engine::GameObject> respawnbtn;     // respawn button
+  engine::Handle<engine::GameObject> panel1;        // introduction panel, shown at the start
+  engine::Handle<engine::GameObject> rightFocus;    // focus panel of step 1
+  engine::Handle<engine::GameObject> leftFocus;     // step 2
+  engine::Handle<engine::GameObject> boosterFocus;  // step 3
+  engine::Handle<engine::GameObject> camFocus;      // step 4
+  engine::Handle<engine::GameObject> respawnFocus;  // step 5
+  engine::Handle<engine::GameObject> tutsTriggers;  // the group of the tutorial's trigger volumes
+  engine::Handle<engine::GameObject> arrowRight;    // right steering button
+  engine::Handle<engine::GameObject> arrowLeft;     // left steering button
+  engine::Handle<engine::GameObject> nos, nos1;     // the two nitro buttons
+  engine::Handle<engine::GameObject> camerabtn;     // camera-change button
+  engine::Handle<engine::GameObject> respawnbtn;    // respawn button
 
   // Release handlers of the five steps, and the introduction panel's button.
   void Right_side();

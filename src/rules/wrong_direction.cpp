@@ -78,7 +78,8 @@ const engine::Operations& wrongDirection::operations() const {
 
 void wrongDirection::start() {
   counter = 0;
-  if (engine::GameObject* player = engine().find_with_tag("Player")) positionObject = player->get_component<player_pos_gui>();
+  if (engine::GameObject* player = engine().find_with_tag("Player"))
+    positionObject = player->get_component<player_pos_gui>();
   jumpCamera = engine().find_with_tag("jumpcamera");
   set_shown(jumpCamera, false);
   instance = this;
@@ -309,7 +310,7 @@ void wrongDirection::playerAIrun() {
   gameplayManager* race = gameplayManager::instance.get();
   if (race == nullptr) return;
   set_shown(race->finishingCam1, false);
-  const char* followed = race->tutorial   ? "Player"
+  const char* followed = race->tutorial     ? "Player"
                          : !race->Isai1Stop ? "AiCar1"
                          : !race->Isai2Stop ? "AiCar2"
                          : !race->Isai3Stop ? "AiCar3"
@@ -319,7 +320,8 @@ void wrongDirection::playerAIrun() {
     if (lerpCamera* start = lerpCamera::instance.get()) set_shown(start->l_cam3, true);
     return;
   }
-  if (auto* camera = engine().find_object_of_type<kit::ChaseCamera>()) camera->target = engine().find_with_tag(followed);
+  if (auto* camera = engine().find_object_of_type<kit::ChaseCamera>())
+    camera->target = engine().find_with_tag(followed);
 }
 
 void wrongDirection::playerCamera_on() {

@@ -41,22 +41,22 @@ class wrongDirection : public engine::Behaviour {
   // Checkpoints a track needs for them to be armed again at the finish line.
   static constexpr int kRearmCheckpoints = 11;
 
-  engine::Handle<engine::GameObject> FX_NOS;           // nitro flame, found by tag "NosFlame"
-  engine::Handle<player_pos_gui> positionObject;       // the player's race-position tracker
-  engine::Handle<lap_script> lap_scriptObject;         // the lap counter on "LapSystem"
-  engine::Handle<engine::Text> wrongDirectionText;     // the on-screen warning line (scene)
-  int b = 0;                                           // scratch: the player's current marker number
-  engine::Handle<engine::GameObject> jumpCamera;       // camera for jumps, tagged "jumpcamera"
-  std::string a;                                       // scratch: b in decimal, the reset point's name
+  engine::Handle<engine::GameObject> FX_NOS;                    // nitro flame, found by tag "NosFlame"
+  engine::Handle<player_pos_gui> positionObject;                // the player's race-position tracker
+  engine::Handle<lap_script> lap_scriptObject;                  // the lap counter on "LapSystem"
+  engine::Handle<engine::Text> wrongDirectionText;              // the on-screen warning line (scene)
+  int b = 0;                                                    // scratch: the player's current marker number
+  engine::Handle<engine::GameObject> jumpCamera;                // camera for jumps, tagged "jumpcamera"
+  std::string a;                                                // scratch: b in decimal, the reset point's name
   std::vector<engine::Handle<engine::GameObject>> checkpoints;  // the track's checkpoints in driving order
-  int backk = 0;                                       // entries into passed checkpoints: wrong way
-  int wait = 0;                                        // physics steps stuck on an obstacle
-  int pos = 0;                                         // finishing position 1..4; 0 until the player finishes
-  int counter = 0;                                     // checkpoints passed in order in this lap
-  engine::Vec3 torque;                                 // the last torque that turned the car off an obstacle
-  engine::ForceMode forcemode = engine::ForceMode::Force;  // how that torque is applied (scene)
-  int i = 0;                                           // star grade 0..3 of this race
-  bool stars_Anim = false;                             // the star grade is ready for the result panel
+  int backk = 0;                                                // entries into passed checkpoints: wrong way
+  int wait = 0;                                                 // physics steps stuck on an obstacle
+  int pos = 0;                                                  // finishing position 1..4; 0 until the player finishes
+  int counter = 0;                                              // checkpoints passed in order in this lap
+  engine::Vec3 torque;                                          // the last torque that turned the car off an obstacle
+  engine::ForceMode forcemode = engine::ForceMode::Force;       // how that torque is applied (scene)
+  int i = 0;                                                    // star grade 0..3 of this race
+  bool stars_Anim = false;                                      // the star grade is ready for the result panel
 
   // Operations (delayed calls and the scene's bindings name them).
   void fx_nos_on();

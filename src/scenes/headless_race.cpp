@@ -114,19 +114,17 @@ std::string summary(const HeadlessRace& race, const HeadlessRaceResult& result) 
   line("laps = " + std::to_string(result.laps));
   // What ran out: the bound of game time, or the frames while slow motion held game time back.
   const auto seconds = [](double s) { return engine::format_general(static_cast<float>(s)); };
-  const std::string limit =
-      result.held_still ? "in " + seconds(result.time_limit + kSlowMotionAllowance) +
-                              " s of play, slow motion holding the game at " + seconds(result.race_time) +
-                              " s of game time"
-                        : "within " + seconds(result.time_limit) + " s of game time";
+  const std::string limit = result.held_still ? "in " + seconds(result.time_limit + kSlowMotionAllowance) +
+                                                    " s of play, slow motion holding the game at " +
+                                                    seconds(result.race_time) + " s of game time"
+                                              : "within " + seconds(result.time_limit) + " s of game time";
   if (result.tutorial) {
     line("tutorial steps = " + std::to_string(result.tutorial_steps) + " of 5");
     if (result.tutorial_completed) {
       line("tutorial = completed: the finish line was crossed and the tutorial-complete panel shows");
       line("race time = " + engine::format_general(static_cast<float>(result.race_time)) + " s");
     } else {
-      line("tutorial = not completed " + limit +
-           (race.autopilot ? "" : " (the car stands without --autopilot)"));
+      line("tutorial = not completed " + limit + (race.autopilot ? "" : " (the car stands without --autopilot)"));
     }
   } else if (result.finished) {
     line("position = " + std::to_string(result.position));

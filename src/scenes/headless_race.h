@@ -13,24 +13,24 @@ class Engine;
 namespace vortelo {
 
 struct HeadlessRace {
-  int level = 2;               // 1..21
-  int car = 0;                 // 0..7
-  bool autopilot = false;      // the autopilot drives the player's car
-  float autopilot_speed = 1;   // fraction of the car's maximum velocity the autopilot keeps to
+  int level = 2;              // 1..21
+  int car = 0;                // 0..7
+  bool autopilot = false;     // the autopilot drives the player's car
+  float autopilot_speed = 1;  // fraction of the car's maximum velocity the autopilot keeps to
 };
 
 struct HeadlessRaceResult {
-  bool finished = false;       // the player crossed the finish line on the last lap
-  bool tutorial = false;       // the level raced is the tutorial, which has no positions
-  bool tutorial_completed = false;  // the tutorial's finish line was crossed, completing it
-  int tutorial_steps = 0;      // tutorial steps the autopilot answered, 0..5
-  bool timed_out = false;      // the bound of game time (or of frames) ran out first
-  bool held_still = false;     // the bound of frames ran out: slow motion held game time back
-  int laps = 0;                // laps of the level
-  int position = 0;            // finishing position 1..4 (0 when not finished)
-  double race_time = 0;        // game seconds from the release of the cars to the finish (or
-                               // to the tutorial's completion, or to the end of the run)
-  double time_limit = 0;       // the bound of game time the race had
+  bool finished = false;                     // the player crossed the finish line on the last lap
+  bool tutorial = false;                     // the level raced is the tutorial, which has no positions
+  bool tutorial_completed = false;           // the tutorial's finish line was crossed, completing it
+  int tutorial_steps = 0;                    // tutorial steps the autopilot answered, 0..5
+  bool timed_out = false;                    // the bound of game time (or of frames) ran out first
+  bool held_still = false;                   // the bound of frames ran out: slow motion held game time back
+  int laps = 0;                              // laps of the level
+  int position = 0;                          // finishing position 1..4 (0 when not finished)
+  double race_time = 0;                      // game seconds from the release of the cars to the finish (or
+                                             // to the tutorial's completion, or to the end of the run)
+  double time_limit = 0;                     // the bound of game time the race had
   std::map<std::string, int> before, after;  // the balances and grades the race changes
 };
 

@@ -261,7 +261,8 @@ CameraPlace read_camera(const Json& j, const std::string& path) {
 
 ForceMode read_force_mode(const Json& j, const std::string& path) {
   const std::string text = read_string(j, path);
-  for (const ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+  for (const ForceMode mode :
+       {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
     if (text == force_mode_name(mode)) return mode;
   }
   fail(path, "expected one of force, acceleration, impulse, velocity_change");
@@ -311,17 +312,18 @@ LevelData read_level(const Json& root) {
     start.finish();
   }
   level.player_path = read_path(f.at("player_path"), f.path("player_path"));
-  level.opponents = read_list<Opponent>(f.at("opponents"), f.path("opponents"), [](const Json& j, const std::string& path) {
-    Fields o(j, path);
-    Opponent opponent;
-    opponent.index = read_int(o.at("index"), o.path("index"));
-    opponent.name = read_string(o.at("name"), o.path("name"));
-    opponent.tag = read_string(o.at("tag"), o.path("tag"));
-    opponent.start = read_pose(o.at("start"), o.path("start"));
-    opponent.path = read_path(o.at("path"), o.path("path"));
-    o.finish();
-    return opponent;
-  });
+  level.opponents =
+      read_list<Opponent>(f.at("opponents"), f.path("opponents"), [](const Json& j, const std::string& path) {
+        Fields o(j, path);
+        Opponent opponent;
+        opponent.index = read_int(o.at("index"), o.path("index"));
+        opponent.name = read_string(o.at("name"), o.path("name"));
+        opponent.tag = read_string(o.at("tag"), o.path("tag"));
+        opponent.start = read_pose(o.at("start"), o.path("start"));
+        opponent.path = read_path(o.at("path"), o.path("path"));
+        o.finish();
+        return opponent;
+      });
 
   level.storage = read_holder(f.at("storage"), f.path("storage"), true);
   level.markers = read_list<Marker>(f.at("markers"), f.path("markers"), [](const Json& j, const std::string& path) {

@@ -89,8 +89,7 @@ inline constexpr std::string_view kTorqueZone = "torqueZone";
 inline constexpr std::string_view kHurdleCarTag = "HardleCar";
 inline constexpr std::string_view kTutorialGroup = "tutsTriggers";
 inline constexpr std::string_view kFinishCameraTag = "finishingCamera";
-inline constexpr std::array<std::string_view, 3> kIntroCameraTags = {"lerpCam", "lerpCam1",
-                                                                     "lerpCam2"};
+inline constexpr std::array<std::string_view, 3> kIntroCameraTags = {"lerpCam", "lerpCam1", "lerpCam2"};
 // "AI_car1".."AI_car3" and "AiCar1".."AiCar3" for opponent 1..3.
 std::string opponent_name(int index);
 std::string opponent_tag(int index);
@@ -105,22 +104,23 @@ std::string tutorial_trigger(int step);
 // marker's number and puts the car on that object's child 3, finds a reset point and not a
 // checkpoint (which has no children).
 inline constexpr std::array<std::string_view, 17> kLevelRootOrder = {
-    "Ground",     "Road",        "player_Pos", "LapSystem",  "ResetPoints", "Storage",
-    "Triggers",   "Hurdles",     "Ramps",      "SpeedZones", "TorqueZones", "HurdleCars",
-    "tutsTriggers", "OpponentPaths", "PlayerPath", "Cameras",   "Props"};
+    "Ground",       "Road",          "player_Pos", "LapSystem",  "ResetPoints", "Storage",
+    "Triggers",     "Hurdles",       "Ramps",      "SpeedZones", "TorqueZones", "HurdleCars",
+    "tutsTriggers", "OpponentPaths", "PlayerPath", "Cameras",    "Props"};
 
 // A place and a facing.
 struct Pose {
-  engine::Vec3 position;                            // world position
+  engine::Vec3 position;                             // world position
   engine::Quat rotation = engine::Quat::identity();  // world rotation
 };
 
 // A box-shaped volume (a trigger or a solid collider) on an object.
 struct Box {
-  engine::Vec3 position;                            // the object's origin; a checkpoint puts a car back here
-  engine::Quat rotation = engine::Quat::identity();  // the object's rotation; a checkpoint's is the facing of a car put back
-  engine::Vec3 size;                                // full extents along local x (across), y (up), z (along)
-  engine::Vec3 center;                              // box centre in local axes, relative to the origin
+  engine::Vec3 position;  // the object's origin; a checkpoint puts a car back here
+  engine::Quat rotation =
+      engine::Quat::identity();  // the object's rotation; a checkpoint's is the facing of a car put back
+  engine::Vec3 size;             // full extents along local x (across), y (up), z (along)
+  engine::Vec3 center;           // box centre in local axes, relative to the origin
 
   // The box centre in world space.
   engine::Vec3 world_center() const;
@@ -174,11 +174,11 @@ struct WaypointPath {
 
 // One of the three computer-driven cars of a level.
 struct Opponent {
-  int index = 0;        // 1..3
-  std::string name;     // "AI_car1".."AI_car3": the player's tracker finds it by this name
-  std::string tag;      // "AiCar1".."AiCar3": the scene controller and start sequence find it by this tag
-  Pose start;           // place on the starting grid
-  WaypointPath path;    // the path its mover follows; it starts at `start`
+  int index = 0;      // 1..3
+  std::string name;   // "AI_car1".."AI_car3": the player's tracker finds it by this name
+  std::string tag;    // "AiCar1".."AiCar3": the scene controller and start sequence find it by this tag
+  Pose start;         // place on the starting grid
+  WaypointPath path;  // the path its mover follows; it starts at `start`
 };
 
 // A numbered track marker; the trackers rank cars and count laps by the nearest one.
@@ -216,17 +216,17 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 // A zone that spins loose cars tagged "HardleCar" as they leave it.
 struct TorqueZone {
-  TriggerBox volume;                      // the trigger volume
-  engine::Vec3 torque;                    // torque in the receiving body's local axes
+  TriggerBox volume;                        // the trigger volume
+  engine::Vec3 torque;                      // torque in the receiving body's local axes
   ForceMode force_mode = ForceMode::Force;  // how it is applied
 };
 
 // A loose car with a physics body that cars can knock about, tagged "HardleCar".
 struct HurdleCar {
-  std::string tag;     // "HardleCar"
-  Pose pose;           // where it stands at the start
-  engine::Vec3 size;   // body extents
-  float mass = 0.0f;   // kilograms
+  std::string tag;    // "HardleCar"
+  Pose pose;          // where it stands at the start
+  engine::Vec3 size;  // body extents
+  float mass = 0.0f;  // kilograms
 };
 
 // A camera place that the race finds by tag.
@@ -245,32 +245,32 @@ struct Prop {
 
 // One level, as the race scene builds it.
 struct LevelData {
-  int format = kLevelFormat;   // file format the level was read from
-  int number = 0;              // 1..21
-  std::string theme;           // look of the surroundings
-  std::string lap_system_name;  // "LapSystem": the object carrying the lap counter
-  int laps = 0;                // laps of the race, carried by the lap counter
-  Road road;                   // the track itself
-  Ground ground;               // ground under and around it
-  NamedPose player_start;      // "player_Pos"
-  WaypointPath player_path;    // the player car's own path: after the tutorial it drives itself
-  std::vector<Opponent> opponents;  // the three opponents, index 1..3 in order
-  Holder storage;              // "Storage", tagged "storage": the markers' holder
-  std::vector<Marker> markers;  // its children, numbers 0..N in child order
-  std::vector<ResetPoint> reset_points;  // "0".."N", one per marker number
-  Holder triggers;             // the holder tagged "Triggers"
-  std::vector<TriggerBox> checkpoints;  // its children "1".."K" in driving order, tagged "forward"
-  TriggerBox finish_line;      // "indicator", the holder's last child, never a checkpoint
-  std::vector<Hurdle> hurdles;  // obstacles (may be empty)
-  std::vector<Ramp> ramps;     // ramps with their jump triggers (may be empty)
-  std::vector<TriggerBox> speed_zones;  // "speedPicker" then "speedDowner" pairs (may be empty)
-  std::vector<TorqueZone> torque_zones;  // may be empty
-  std::vector<HurdleCar> hurdle_cars;  // loose cars the torque zones spin (may be empty)
-  Holder tutorial;             // "tutsTriggers": group of the tutorial triggers
+  int format = kLevelFormat;                  // file format the level was read from
+  int number = 0;                             // 1..21
+  std::string theme;                          // look of the surroundings
+  std::string lap_system_name;                // "LapSystem": the object carrying the lap counter
+  int laps = 0;                               // laps of the race, carried by the lap counter
+  Road road;                                  // the track itself
+  Ground ground;                              // ground under and around it
+  NamedPose player_start;                     // "player_Pos"
+  WaypointPath player_path;                   // the player car's own path: after the tutorial it drives itself
+  std::vector<Opponent> opponents;            // the three opponents, index 1..3 in order
+  Holder storage;                             // "Storage", tagged "storage": the markers' holder
+  std::vector<Marker> markers;                // its children, numbers 0..N in child order
+  std::vector<ResetPoint> reset_points;       // "0".."N", one per marker number
+  Holder triggers;                            // the holder tagged "Triggers"
+  std::vector<TriggerBox> checkpoints;        // its children "1".."K" in driving order, tagged "forward"
+  TriggerBox finish_line;                     // "indicator", the holder's last child, never a checkpoint
+  std::vector<Hurdle> hurdles;                // obstacles (may be empty)
+  std::vector<Ramp> ramps;                    // ramps with their jump triggers (may be empty)
+  std::vector<TriggerBox> speed_zones;        // "speedPicker" then "speedDowner" pairs (may be empty)
+  std::vector<TorqueZone> torque_zones;       // may be empty
+  std::vector<HurdleCar> hurdle_cars;         // loose cars the torque zones spin (may be empty)
+  Holder tutorial;                            // "tutsTriggers": group of the tutorial triggers
   std::vector<TriggerBox> tutorial_triggers;  // level 1 only: steps 1..5 in driving order
-  std::vector<CameraPlace> intro_cameras;  // "lerpCam", "lerpCam1", "lerpCam2"
-  CameraPlace finish_camera;   // "finishingCamera"
-  std::vector<Prop> props;     // scenery (may be empty)
+  std::vector<CameraPlace> intro_cameras;     // "lerpCam", "lerpCam1", "lerpCam2"
+  CameraPlace finish_camera;                  // "finishingCamera"
+  std::vector<Prop> props;                    // scenery (may be empty)
 
   // N, the highest marker number (the marker count minus 1).
   int highest_marker() const { return static_cast<int>(markers.size()) - 1; }

@@ -60,8 +60,8 @@ struct Watched {
 // A watched volume with the sphere round it, so that the many drive steps far from it are
 // dismissed without turning into its axes.
 struct Nearby {
-  Vec3 centre;     // the box centre
-  float radius;    // half its diagonal
+  Vec3 centre;   // the box centre
+  float radius;  // half its diagonal
 };
 
 struct DriveEvent {
@@ -112,13 +112,12 @@ struct MarkerField {
   }
 };
 
-Drive drive(const TrackPath& path, float start_s, const std::vector<Watched>& watched, const std::vector<Marker>& markers) {
+Drive drive(const TrackPath& path, float start_s, const std::vector<Watched>& watched,
+            const std::vector<Marker>& markers) {
   Drive result;
   const MarkerField field(markers);
   const int highest = static_cast<int>(markers.size()) - 1;
-  const auto at = [&](float travelled) {
-    return path.point_at(start_s + travelled) + Vec3{0.0f, kCarHeight, 0.0f};
-  };
+  const auto at = [&](float travelled) { return path.point_at(start_s + travelled) + Vec3{0.0f, kCarHeight, 0.0f}; };
   std::vector<Nearby> spheres;
   for (const Watched& w : watched) spheres.push_back({w.box->world_center(), 0.5f * w.box->size.length()});
   Vec3 previous = at(0.0f);
@@ -164,8 +163,8 @@ void check_lap(Problems& problems, const std::string& field, const Drive& lap, c
   const int highest = level.highest_marker();
   if (!lap.jump.empty()) problems.add(field, lap.jump);
   if (lap.start_marker == highest || lap.start_marker > highest / 4) {
-    problems.add(field, "starts nearest marker " + std::to_string(lap.start_marker) +
-                            ", not just past the lap line (marker 0)");
+    problems.add(
+        field, "starts nearest marker " + std::to_string(lap.start_marker) + ", not just past the lap line (marker 0)");
   }
   int next = 0;
   int finishes = 0;
@@ -176,9 +175,11 @@ void check_lap(Problems& problems, const std::string& field, const Drive& lap, c
       if (e.index == next) {
         ++next;
       } else {
-        problems.add(field, "meets checkpoint " + in_quotes(level.checkpoints[static_cast<std::size_t>(e.index)].name) +
-                                (next < count ? " when " + in_quotes(level.checkpoints[static_cast<std::size_t>(next)].name) + " is next"
-                                              : " again after the last one"));
+        problems.add(
+            field, "meets checkpoint " + in_quotes(level.checkpoints[static_cast<std::size_t>(e.index)].name) +
+                       (next < count
+                            ? " when " + in_quotes(level.checkpoints[static_cast<std::size_t>(next)].name) + " is next"
+                            : " again after the last one"));
         return;
       }
     } else if (e.kind == Watch::Finish) {
@@ -229,8 +230,9 @@ std::optional<float> finish_distance(const Drive& lap) {
 void check_header(Problems& problems, const LevelData& level) {
   const int expected = laps_of_level(level.number);
   if (level.laps != expected) {
-    problems.add("lap_system.laps", "expected " + std::to_string(expected) + " for level " + std::to_string(level.number) +
-                                        " (the laps table), found " + std::to_string(level.laps));
+    problems.add("lap_system.laps", "expected " + std::to_string(expected) + " for level " +
+                                        std::to_string(level.number) + " (the laps table), found " +
+                                        std::to_string(level.laps));
   }
   expect_text(problems, "lap_system.name", level.lap_system_name, names::kLapSystem);
   if (level.theme.empty()) problems.add("theme", "expected a theme");
@@ -267,8 +269,8 @@ void check_road(Problems& problems, const LevelData& level, const TrackPath& roa
       Vec3 d = points[j] - points[i];
       d.y = 0.0f;
       if (d.length() < clearance) {
-        problems.add(indexed("road.points", i), "comes within " + metres(d.length()) + " of road.points[" + std::to_string(j) +
-                                                    "] (at least " + metres(clearance) + ")");
+        problems.add(indexed("road.points", i), "comes within " + metres(d.length()) + " of road.points[" +
+                                                    std::to_string(j) + "] (at least " + metres(clearance) + ")");
         return;
       }
     }
@@ -276,7 +278,8 @@ void check_road(Problems& problems, const LevelData& level, const TrackPath& roa
   const Ground& g = level.ground;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Vec3 p = points[i];
-    if (std::fabs(p.x - g.center.x) > g.size.x * 0.5f - r.width || std::fabs(p.z - g.center.z) > g.size.y * 0.5f - r.width) {
+    if (std::fabs(p.x - g.center.x) > g.size.x * 0.5f - r.width ||
+        std::fabs(p.z - g.center.z) > g.size.y * 0.5f - r.width) {
       problems.add("ground", "does not reach beyond road.points[" + std::to_string(i) + "]");
       break;
     }
@@ -286,7 +289,8 @@ void check_road(Problems& problems, const LevelData& level, const TrackPath& roa
 // A start or path point must lie on the road with room for a car.
 void check_on_road(Problems& problems, const std::string& field, Vec3 p, const TrackPath& road, float half_width) {
   const float d = road.project(p).distance;
-  if (d > half_width - limits::kCarHalfWidth) problems.add(field, "is " + metres(d) + " from the road centre, off the road");
+  if (d > half_width - limits::kCarHalfWidth)
+    problems.add(field, "is " + metres(d) + " from the road centre, off the road");
 }
 
 void check_facing(Problems& problems, const std::string& field, const Pose& pose, const TrackPath& road) {
@@ -311,8 +315,8 @@ void check_points_on_road(Problems& problems, const std::string& field, const st
 void check_path(Problems& problems, const std::string& field, const WaypointPath& path, const TrackPath& road,
                 float half_width) {
   if (path.speed < limits::kMinPathSpeed || path.speed > limits::kMaxPathSpeed) {
-    problems.add(field + ".speed", "expected " + metres(limits::kMinPathSpeed) + " to " + metres(limits::kMaxPathSpeed) +
-                                       " per second");
+    problems.add(field + ".speed",
+                 "expected " + metres(limits::kMinPathSpeed) + " to " + metres(limits::kMaxPathSpeed) + " per second");
   }
   if (path.easing.empty()) problems.add(field + ".easing", "expected an easing");
   check_points_on_road(problems, field + ".points", path.points, road, half_width);
@@ -372,13 +376,15 @@ void check_markers(Problems& problems, const LevelData& level, const TrackPath& 
     const std::string field = indexed("markers", i);
     expect_text(problems, field + ".name", markers[i].name, names::kMarker);
     if (markers[i].number != static_cast<int>(i)) {
-      problems.add(field + ".number", "expected " + std::to_string(i) + " (markers are numbered in child order), found " +
+      problems.add(field + ".number", "expected " + std::to_string(i) +
+                                          " (markers are numbered in child order), found " +
                                           std::to_string(markers[i].number));
     }
     const float gap = distance(markers[i].pose.position, markers[(i + 1) % markers.size()].pose.position);
     if (gap < limits::kMinMarkerSpacing || gap > limits::kMaxMarkerSpacing) {
       problems.add(field + ".position", "is " + metres(gap) + " from the next marker (expected " +
-                                            metres(limits::kMinMarkerSpacing) + " to " + metres(limits::kMaxMarkerSpacing) + ")");
+                                            metres(limits::kMinMarkerSpacing) + " to " +
+                                            metres(limits::kMaxMarkerSpacing) + ")");
     }
     check_on_road(problems, field + ".position", markers[i].pose.position, road, level.road.width * 0.5f);
   }
@@ -409,7 +415,8 @@ void check_triggers(Problems& problems, const LevelData& level) {
   expect_text(problems, "triggers.tag", level.triggers.tag, names::kTriggersTag);
   if (static_cast<int>(level.checkpoints.size()) < limits::kMinCheckpoints) {
     problems.add("checkpoints", "expected at least " + std::to_string(limits::kMinCheckpoints) +
-                                    " (so they re-arm at the finish line), found " + std::to_string(level.checkpoints.size()));
+                                    " (so they re-arm at the finish line), found " +
+                                    std::to_string(level.checkpoints.size()));
   }
   for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
     const std::string field = indexed("checkpoints", i);
@@ -440,7 +447,8 @@ void check_features(Problems& problems, const LevelData& level) {
     const TriggerBox& z = level.speed_zones[i];
     const std::string field = indexed("speed_zones", i);
     if (z.tag != names::kSpeedPicker && z.tag != names::kSpeedDowner) {
-      problems.add(field + ".tag", "expected " + in_quotes(names::kSpeedPicker) + " or " + in_quotes(names::kSpeedDowner));
+      problems.add(field + ".tag",
+                   "expected " + in_quotes(names::kSpeedPicker) + " or " + in_quotes(names::kSpeedDowner));
     }
   }
   for (std::size_t i = 0; i < level.torque_zones.size(); ++i) {
@@ -452,8 +460,8 @@ void check_features(Problems& problems, const LevelData& level) {
   expect_text(problems, "tutorial.name", level.tutorial.name, names::kTutorialGroup);
   if (level.number == 1) {
     if (level.tutorial_triggers.size() != 5) {
-      problems.add("tutorial_triggers", "expected the 5 tutorial steps on level 1, found " +
-                                            std::to_string(level.tutorial_triggers.size()));
+      problems.add("tutorial_triggers",
+                   "expected the 5 tutorial steps on level 1, found " + std::to_string(level.tutorial_triggers.size()));
     }
     for (std::size_t i = 0; i < level.tutorial_triggers.size(); ++i) {
       const std::string field = indexed("tutorial_triggers", i);
@@ -468,7 +476,8 @@ void check_features(Problems& problems, const LevelData& level) {
     problems.add("intro_cameras", "expected 3 intro cameras");
   } else {
     for (std::size_t i = 0; i < level.intro_cameras.size(); ++i) {
-      expect_text(problems, indexed("intro_cameras", i) + ".tag", level.intro_cameras[i].tag, names::kIntroCameraTags[i]);
+      expect_text(problems, indexed("intro_cameras", i) + ".tag", level.intro_cameras[i].tag,
+                  names::kIntroCameraTags[i]);
     }
   }
   expect_text(problems, "finish_camera.tag", level.finish_camera.tag, names::kFinishCameraTag);
@@ -510,7 +519,8 @@ void check_hurdles_clear(Problems& problems, const LevelData& level) {
       bool blocked = false;
       const Vec3 lift{0.0f, kCarHeight, 0.0f};
       for (float d = -30.0f; d < 30.0f && !blocked; d += kDriveStep) {
-        blocked = reach.intersects_segment(line.point_at(centre + d) + lift, line.point_at(centre + d + kDriveStep) + lift);
+        blocked =
+            reach.intersects_segment(line.point_at(centre + d) + lift, line.point_at(centre + d + kDriveStep) + lift);
       }
       if (blocked) problems.add(indexed("hurdles", h), "stands in the way of " + name);
     }
@@ -553,10 +563,12 @@ void check_drives(Problems& problems, const LevelData& level, const TrackPath& r
   const float edge = level.road.width * 0.5f - limits::kCarHalfWidth;
   for (const float lateral : {-edge, edge}) {
     std::vector<Vec3> offset;
-    for (std::size_t i = 0; i < road.points().size(); ++i) offset.push_back(road.offset_point(road.distance_at(i), lateral));
+    for (std::size_t i = 0; i < road.points().size(); ++i)
+      offset.push_back(road.offset_point(road.distance_at(i), lateral));
     const TrackPath line(offset);
     const Drive lap = drive(line, line.project(level.player_start.pose.position).s, watched, level.markers);
-    check_lap(problems, std::string("road (driven along its ") + (lateral < 0.0f ? "left" : "right") + " edge)", lap, level);
+    check_lap(problems, std::string("road (driven along its ") + (lateral < 0.0f ? "left" : "right") + " edge)", lap,
+              level);
   }
   // Every opponent, whose respawn counts checkpoints and whose tracker counts laps.
   for (std::size_t i = 0; i < level.opponents.size(); ++i) {

@@ -31,8 +31,8 @@
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
-#include "rules/scene_behaviours.h"
 #include "rules/crown_manager.h"
+#include "rules/scene_behaviours.h"
 #include "rules/stars_system.h"
 #include "rules/wrong_direction.h"
 #include "scenes/race_scene_aids.h"
@@ -59,8 +59,7 @@ using engine::Quat;
 using engine::Vec3;
 
 constexpr float kRoadLift = 0.02f;  // the road lies just above the ground, so rays meet it first
-constexpr std::array<std::string_view, 4> kRaceMusic = {"race_music_1", "race_music_2", "race_music_3",
-                                                        "race_music_4"};
+constexpr std::array<std::string_view, 4> kRaceMusic = {"race_music_1", "race_music_2", "race_music_3", "race_music_4"};
 constexpr int kSoundEffects = 21;  // the scene's sound-effect sources; [20] is the result music
 
 engine::Color colour_of(const CarModel& car) { return {car.r, car.g, car.b, 1.0f}; }
@@ -212,7 +211,8 @@ void fill_level(GameObject& root, const LevelData& level) {
     GameObject& slab = ramps.create_child("ramp");
     slab.set_layer(ground_layer);
     slab.set_tag("Road");
-    slab.transform().set_position_and_rotation(ramp.pose.position + tilt * Vec3{0, -thickness * 0.5f, slope * 0.5f}, tilt);
+    slab.transform().set_position_and_rotation(ramp.pose.position + tilt * Vec3{0, -thickness * 0.5f, slope * 0.5f},
+                                               tilt);
     slab.add_component<engine::BoxCollider>().set_size({ramp.size.x, thickness, slope});
     look(slab, {ramp.size.x, thickness, slope}, {0.9f, 0.75f, 0.2f, 1});
     trigger_box(ramps, ramp.jump_trigger);
@@ -440,7 +440,8 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   auto object = [&](std::string_view name) -> engine::Handle<GameObject> { return ui.object(name); };
   auto text = [&](std::string_view name) -> engine::Handle<engine::Text> { return ui.component<engine::Text>(name); };
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
-    for (size_t k = 0; k < cars.child_count(); ++k) cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = pedal;
+    for (size_t k = 0; k < cars.child_count(); ++k)
+      cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = pedal;
   }
   for (size_t k = 0; k < cars.child_count(); ++k) {
     cars.child(k)->get_component<wrongDirection>()->wrongDirectionText = text("wrongDirectionText");

@@ -117,8 +117,8 @@ engine::Text& label(GameObject& parent, std::string text, int size) {
 }
 
 // One of the driving controls: an image to tint, a button, and a pulse for the tutorial.
-GameObject& control(engine::Scene& scene, GameObject& parent, std::initializer_list<std::string_view> names, Vec2 anchor,
-                    Vec2 position, Vec2 size, std::string caption) {
+GameObject& control(engine::Scene& scene, GameObject& parent, std::initializer_list<std::string_view> names,
+                    Vec2 anchor, Vec2 position, Vec2 size, std::string caption) {
   GameObject* found = find_any(scene, names);
   if (found == nullptr) {
     found = &widget(parent, std::string(*names.begin()), anchor, position, size);
@@ -179,7 +179,8 @@ void add_race_aids(engine::Scene& scene) {
   GameObject& nos = control(scene, *gui, {"NOS"}, {1, 0}, {-190, 30}, {130, 130}, "氮气");
   GameObject& nos1 = control(scene, *gui, {"NOS1"}, {0, 0}, {30, 200}, {120, 120}, "氮气");
   GameObject& camera_button = control(scene, *gui, {"cameraBtn", "camerabtn"}, {1, 0}, {-30, 262}, {92, 92}, "视角");
-  GameObject& respawn_button = control(scene, *gui, {"respawnBtn", "respawnbtn"}, {1, 0}, {-132, 262}, {92, 92}, "重生");
+  GameObject& respawn_button =
+      control(scene, *gui, {"respawnBtn", "respawnbtn"}, {1, 0}, {-132, 262}, {92, 92}, "重生");
   for (GameObject* nitro : {&nos, &nos1}) ensure<kit::HoldButton>(*nitro);
   race->NOS = &nos;
   race->NOS1 = &nos1;
@@ -295,7 +296,8 @@ void add_race_aids(engine::Scene& scene) {
   auto& tut = tutorial_object.add_component<tutorial>();
   if (panel1 != nullptr) {
     tut.panel1 = panel1;
-    if (auto* ok = panel1->get_component_in_children<engine::Button>(/*include_hidden=*/true)) add_binding(ok->on_click, tut, "p1_off");
+    if (auto* ok = panel1->get_component_in_children<engine::Button>(/*include_hidden=*/true))
+      add_binding(ok->on_click, tut, "p1_off");
   }
   // Made only when the interface layout has not brought the hint panels.
   GameObject* hints_holder = panels_parent;
@@ -340,7 +342,8 @@ void add_race_aids(engine::Scene& scene) {
     if (cameras == nullptr) continue;
     for (std::string_view tag : level_names::kIntroCameraTags) {
       for (size_t i = 0; i < cameras->child_count(); ++i) {
-        if (cameras->child(i)->compare_tag(tag)) cameras->child(i)->add_component<camramove>().rotationangle = kIntroOrbit;
+        if (cameras->child(i)->compare_tag(tag))
+          cameras->child(i)->add_component<camramove>().rotationangle = kIntroOrbit;
       }
     }
   }

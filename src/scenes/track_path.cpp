@@ -118,7 +118,8 @@ float TrackPath::turn_rate_at(float s, float span) const {
   if (behind == ahead) return 0.0f;
   const float from = yaw_of(direction_at(0.5f * (distances_[behind] + distances_[behind + 1])));
   const float to = yaw_of(direction_at(0.5f * (distances_[ahead] + distances_[ahead + 1])));
-  const float along = wrap(0.5f * (distances_[ahead] + distances_[ahead + 1]) - 0.5f * (distances_[behind] + distances_[behind + 1]));
+  const float along =
+      wrap(0.5f * (distances_[ahead] + distances_[ahead + 1]) - 0.5f * (distances_[behind] + distances_[behind + 1]));
   return along > 0.0f ? yaw_difference(from, to) / along : 0.0f;
 }
 

@@ -17,7 +17,7 @@ std::pair<engine::GameObject*, engine::Button*> TutorialPilot::asking(const tuto
   // Each step's focus panel and the control it points at; the nitro step lights both nitro
   // buttons, and one of them is enough.
   const std::pair<const engine::Handle<engine::GameObject>*, const engine::Handle<engine::GameObject>*> steps[] = {
-      {&tut.rightFocus, &tut.arrowRight}, {&tut.leftFocus, &tut.arrowLeft},   {&tut.boosterFocus, &tut.nos},
+      {&tut.rightFocus, &tut.arrowRight}, {&tut.leftFocus, &tut.arrowLeft},     {&tut.boosterFocus, &tut.nos},
       {&tut.camFocus, &tut.camerabtn},    {&tut.respawnFocus, &tut.respawnbtn},
   };
   for (const auto& [focus, control] : steps) {

@@ -80,9 +80,9 @@ class UiAutoHide : public engine::Behaviour {
 // What a file says, before anything is built
 
 struct BindingSpec {
-  std::string target;        // name resolved later
-  std::string op;            // operation name
-  std::optional<int> arg;    // int argument, if any
+  std::string target;      // name resolved later
+  std::string op;          // operation name
+  std::optional<int> arg;  // int argument, if any
 };
 
 struct RectSpec {
@@ -94,20 +94,20 @@ struct RectSpec {
 };
 
 struct TextSpec {
-  std::string text;                                           // what is shown
-  int size = 24;                                              // font size in canvas pixels
-  Color color = Color::white();                               // tint
+  std::string text;                                                   // what is shown
+  int size = 24;                                                      // font size in canvas pixels
+  Color color = Color::white();                                       // tint
   engine::TextAlignment align = engine::TextAlignment::MiddleCenter;  // placement
-  std::string font;                                           // font name; empty for the default
-  bool raycast = false;                                       // catches touches
+  std::string font;                                                   // font name; empty for the default
+  bool raycast = false;                                               // catches touches
 };
 
 struct ImageSpec {
-  std::string sprite;                                   // picture name
-  Color color = Color::white();                         // tint
-  engine::FillMethod fill = engine::FillMethod::None;   // bar or dial
-  float amount = 1.0f;                                  // fill amount
-  bool raycast = true;                                  // catches touches
+  std::string sprite;                                  // picture name
+  Color color = Color::white();                        // tint
+  engine::FillMethod fill = engine::FillMethod::None;  // bar or dial
+  float amount = 1.0f;                                 // fill amount
+  bool raycast = true;                                 // catches touches
 };
 
 struct RawImageSpec {
@@ -117,33 +117,33 @@ struct RawImageSpec {
 };
 
 struct ButtonSpec {
-  bool interactable = true;               // usable from the start
-  std::vector<BindingSpec> on_click;      // run by a tap
-  std::vector<BindingSpec> on_press;      // run when a finger goes down
-  std::vector<BindingSpec> on_release;    // run when it lets go
+  bool interactable = true;             // usable from the start
+  std::vector<BindingSpec> on_click;    // run by a tap
+  std::vector<BindingSpec> on_press;    // run when a finger goes down
+  std::vector<BindingSpec> on_release;  // run when it lets go
 };
 
 struct SliderSpec {
-  float min = 0.0f;                                           // lower bound
-  float max = 1.0f;                                           // upper bound
-  float value = 0.0f;                                         // start value
-  bool whole_numbers = false;                                 // rounds to whole numbers
+  float min = 0.0f;                                              // lower bound
+  float max = 1.0f;                                              // upper bound
+  float value = 0.0f;                                            // start value
+  bool whole_numbers = false;                                    // rounds to whole numbers
   engine::Direction direction = engine::Direction::LeftToRight;  // how it grows
-  bool interactable = true;                                   // usable from the start
-  std::vector<BindingSpec> on_value_changed;                  // run after a change
+  bool interactable = true;                                      // usable from the start
+  std::vector<BindingSpec> on_value_changed;                     // run after a change
 };
 
 struct HoldSpec {
-  bool pedal = false;                 // a pedal (with an amount) rather than a plain hold button
-  bool key_given = false;             // the file says which key stands in for it
-  std::optional<engine::Key> key;     // that key; none for touch only
-  float press_rate = 4.0f;            // pedal: amount gained per second
-  float release_rate = 6.0f;          // pedal: amount lost per second
+  bool pedal = false;              // a pedal (with an amount) rather than a plain hold button
+  bool key_given = false;          // the file says which key stands in for it
+  std::optional<engine::Key> key;  // that key; none for touch only
+  float press_rate = 4.0f;         // pedal: amount gained per second
+  float release_rate = 6.0f;       // pedal: amount lost per second
 };
 
 struct EventSpec {
-  float time = 0.0f;     // seconds into the state
-  BindingSpec binding;   // what runs
+  float time = 0.0f;    // seconds into the state
+  BindingSpec binding;  // what runs
 };
 
 struct StateSpec {
@@ -161,28 +161,28 @@ struct AnimatorSpec {
 };
 
 struct TweenDecl {
-  engine::TweenSettings settings;     // what it animates
-  bool play_on_enable = true;  // restarts each time the node is shown
+  engine::TweenSettings settings;  // what it animates
+  bool play_on_enable = true;      // restarts each time the node is shown
 };
 
 struct NodeSpec {
-  std::string name;                      // object name
-  std::string path;                      // "HUD/lapPanel", for messages
-  std::optional<std::string> tag;        // object tag
-  bool active = true;                    // shown flag at build time
-  std::optional<int> layer;              // layer number
-  std::optional<RectSpec> rect;          // none: covers the parent
-  Vec2 scale{1.0f, 1.0f};                // transform scale
-  std::optional<TextSpec> text;          // a text, drawn over the node's pictures
-  std::optional<ImageSpec> image;        // a picture, bar or dial
+  std::string name;                       // object name
+  std::string path;                       // "HUD/lapPanel", for messages
+  std::optional<std::string> tag;         // object tag
+  bool active = true;                     // shown flag at build time
+  std::optional<int> layer;               // layer number
+  std::optional<RectSpec> rect;           // none: covers the parent
+  Vec2 scale{1.0f, 1.0f};                 // transform scale
+  std::optional<TextSpec> text;           // a text, drawn over the node's pictures
+  std::optional<ImageSpec> image;         // a picture, bar or dial
   std::optional<RawImageSpec> raw_image;  // a texture shown as it is
-  std::optional<ButtonSpec> button;      // a button and its bindings
-  std::optional<SliderSpec> slider;      // a slider and its bindings
-  std::optional<HoldSpec> hold;          // a kit hold button or pedal on the node's button
-  std::optional<AnimatorSpec> animator;  // named states, with events
-  std::vector<TweenDecl> tweens;         // entrances and loops, in order
-  std::optional<float> hide_after;       // seconds shown before it hides itself
-  std::vector<NodeSpec> children;        // in order
+  std::optional<ButtonSpec> button;       // a button and its bindings
+  std::optional<SliderSpec> slider;       // a slider and its bindings
+  std::optional<HoldSpec> hold;           // a kit hold button or pedal on the node's button
+  std::optional<AnimatorSpec> animator;   // named states, with events
+  std::vector<TweenDecl> tweens;          // entrances and loops, in order
+  std::optional<float> hide_after;        // seconds shown before it hides itself
+  std::vector<NodeSpec> children;         // in order
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -227,10 +227,10 @@ T read_choice(const Json& j, const std::string& path, const std::pair<std::strin
 }
 
 constexpr std::pair<std::string_view, engine::TextAlignment> kAlignments[] = {
-    {"upper_left", engine::TextAlignment::UpperLeft},     {"upper_center", engine::TextAlignment::UpperCenter},
-    {"upper_right", engine::TextAlignment::UpperRight},   {"middle_left", engine::TextAlignment::MiddleLeft},
+    {"upper_left", engine::TextAlignment::UpperLeft},       {"upper_center", engine::TextAlignment::UpperCenter},
+    {"upper_right", engine::TextAlignment::UpperRight},     {"middle_left", engine::TextAlignment::MiddleLeft},
     {"middle_center", engine::TextAlignment::MiddleCenter}, {"middle_right", engine::TextAlignment::MiddleRight},
-    {"lower_left", engine::TextAlignment::LowerLeft},     {"lower_center", engine::TextAlignment::LowerCenter},
+    {"lower_left", engine::TextAlignment::LowerLeft},       {"lower_center", engine::TextAlignment::LowerCenter},
     {"lower_right", engine::TextAlignment::LowerRight},
 };
 constexpr std::pair<std::string_view, engine::FillMethod> kFills[] = {
@@ -252,13 +252,13 @@ constexpr std::pair<std::string_view, std::optional<engine::Key>> kKeys[] = {
     {"back", engine::Key::Back},
 };
 constexpr std::pair<std::string_view, engine::Ease> kEases[] = {
-    {"linear", engine::Ease::Linear},          {"in_sine", engine::Ease::InSine},
-    {"out_sine", engine::Ease::OutSine},       {"in_out_sine", engine::Ease::InOutSine},
-    {"in_quad", engine::Ease::InQuad},         {"out_quad", engine::Ease::OutQuad},
-    {"in_out_quad", engine::Ease::InOutQuad},  {"in_cubic", engine::Ease::InCubic},
-    {"out_cubic", engine::Ease::OutCubic},     {"in_out_cubic", engine::Ease::InOutCubic},
-    {"in_back", engine::Ease::InBack},         {"out_back", engine::Ease::OutBack},
-    {"in_out_back", engine::Ease::InOutBack},  {"out_bounce", engine::Ease::OutBounce},
+    {"linear", engine::Ease::Linear},         {"in_sine", engine::Ease::InSine},
+    {"out_sine", engine::Ease::OutSine},      {"in_out_sine", engine::Ease::InOutSine},
+    {"in_quad", engine::Ease::InQuad},        {"out_quad", engine::Ease::OutQuad},
+    {"in_out_quad", engine::Ease::InOutQuad}, {"in_cubic", engine::Ease::InCubic},
+    {"out_cubic", engine::Ease::OutCubic},    {"in_out_cubic", engine::Ease::InOutCubic},
+    {"in_back", engine::Ease::InBack},        {"out_back", engine::Ease::OutBack},
+    {"in_out_back", engine::Ease::InOutBack}, {"out_bounce", engine::Ease::OutBounce},
 };
 constexpr std::pair<std::string_view, engine::TweenLoop> kLoops[] = {
     {"once", engine::TweenLoop::Once},
@@ -298,7 +298,8 @@ RectSpec read_rect(const Json& j, const std::string& path) {
     fail(f.path("anchor"), "give either anchor or anchor_min and anchor_max, not both");
   }
   if ((anchor_min == nullptr) != (anchor_max == nullptr)) {
-    fail(f.path(anchor_min == nullptr ? "anchor_min" : "anchor_max"), "missing field (anchor_min and anchor_max go together)");
+    fail(f.path(anchor_min == nullptr ? "anchor_min" : "anchor_max"),
+         "missing field (anchor_min and anchor_max go together)");
   }
   if (anchor != nullptr) r.anchor_min = r.anchor_max = read_vec2(*anchor, f.path("anchor"));
   if (anchor_min != nullptr) {
@@ -503,7 +504,8 @@ class Reader {
       n.name = read_name(*name, field_path(place + ": ", "name"));
     }
     if (all_digits(n.name)) {
-      fail(field_path(place + ": ", "name"), "'" + n.name + "' is all digits; the track's numbered objects are found by such names");
+      fail(field_path(place + ": ", "name"),
+           "'" + n.name + "' is all digits; the track's numbered objects are found by such names");
     }
     n.path = parent_path.empty() ? n.name : parent_path + "/" + n.name;
     if (const auto [it, fresh] = names_.emplace(n.name, n.path); !fresh) {
@@ -527,7 +529,8 @@ class Reader {
     if (const Json* v = f.find("slider")) n.slider = read_slider(*v, f.path("slider"));
     const Json* hold = f.find("hold_button");
     const Json* pedal = f.find("pedal_button");
-    if (hold != nullptr && pedal != nullptr) fail(f.path("pedal_button"), "a node is a hold button or a pedal, not both");
+    if (hold != nullptr && pedal != nullptr)
+      fail(f.path("pedal_button"), "a node is a hold button or a pedal, not both");
     if (hold != nullptr) n.hold = read_hold(*hold, f.path("hold_button"), false);
     if (pedal != nullptr) n.hold = read_hold(*pedal, f.path("pedal_button"), true);
     if (const Json* v = f.find("animator")) n.animator = read_animator(*v, f.path("animator"));
@@ -598,7 +601,7 @@ std::function<engine::Binding*()> slot_in(Widget& widget, std::vector<engine::Bi
 class Builder {
  public:
   std::map<std::string, engine::Handle<GameObject>, std::less<>> objects;  // by node name
-  std::vector<UiLayout::PendingBinding> bindings;  // every binding, in file order
+  std::vector<UiLayout::PendingBinding> bindings;                          // every binding, in file order
 
   // Queues the file's bindings of one list on a widget, with empty targets for now.
   template <class Widget>
@@ -711,9 +714,9 @@ class Builder {
         const size_t index = relay->bindings.size();
         relay->bindings.push_back(engine::Binding{{}, b.op, b.arg});
         clip.events.push_back({state.events[e].time, engine::Binding{engine::Handle<engine::Behaviour>(relay), "relay",
-                                                                      static_cast<int>(index)}});
+                                                                     static_cast<int>(index)}});
         bindings.push_back({path, "animator.states[" + std::to_string(s) + "].events[" + std::to_string(e) + "]",
-                                     b.target, b.op, slot_in(*relay, &UiEventRelay::bindings, index)});
+                            b.target, b.op, slot_in(*relay, &UiEventRelay::bindings, index)});
       }
       clips.push_back(std::move(clip));
     }
@@ -756,7 +759,9 @@ std::vector<std::string> UiLayout::binding_targets() const {
   return {names.begin(), names.end()};
 }
 
-std::filesystem::path ui_layout_path(std::string_view name) { return asset_dir() / "ui" / (std::string(name) + ".json"); }
+std::filesystem::path ui_layout_path(std::string_view name) {
+  return asset_dir() / "ui" / (std::string(name) + ".json");
+}
 
 UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObject& parent) {
   UiLayout layout;

@@ -125,11 +125,11 @@ class UiLayout {
   friend UiLayout load_ui_layout(const std::filesystem::path&, engine::GameObject&);
   friend int resolve_bindings(UiLayout&, const BindingResolver&, engine::Log&);
 
-  std::string source_;  // file name for messages
-  std::string error_;   // why nothing was built
+  std::string source_;                                                              // file name for messages
+  std::string error_;                                                               // why nothing was built
   std::map<std::string, engine::Handle<engine::GameObject>, std::less<>> objects_;  // by node name
-  std::vector<engine::Handle<engine::GameObject>> roots_;  // top-level nodes in order
-  std::vector<PendingBinding> bindings_;  // every binding of the file
+  std::vector<engine::Handle<engine::GameObject>> roots_;                           // top-level nodes in order
+  std::vector<PendingBinding> bindings_;                                            // every binding of the file
 };
 
 template <class T>

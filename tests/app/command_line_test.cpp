@@ -33,22 +33,22 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
     const char* arguments;
     const char* message;
   };
-  for (const Case c : {Case{"--frobnicate", "unknown option '--frobnicate'"},
-                       Case{"--frames", "--frames needs a value"},
-                       Case{"--frames ten", "--frames takes a whole number, not 'ten'"},
-                       Case{"--seed -1", "--seed takes a whole number, not '-1'"},
-                       Case{"--after soon", "--after takes a number of seconds, not 'soon'"},
-                       Case{"--frames 5 --after 1", "--frames and --after both say how long to run; give one"},
-                       Case{"--size 1280", "--size takes a size such as 1280x720, not '1280'"},
-                       Case{"--size 10x10", "--size takes a size such as 1280x720, not '10x10'"},
-                       Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"},
-                       Case{"--press pauseBtn", "--press takes a button and a time such as pauseBtn@8, not 'pauseBtn'"},
-                       Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
-                       Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
-                       Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
-                       Case{"--script", "--script needs a value"},
-                       Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
-                       Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"}}) {
+  for (const Case c :
+       {Case{"--frobnicate", "unknown option '--frobnicate'"}, Case{"--frames", "--frames needs a value"},
+        Case{"--frames ten", "--frames takes a whole number, not 'ten'"},
+        Case{"--seed -1", "--seed takes a whole number, not '-1'"},
+        Case{"--after soon", "--after takes a number of seconds, not 'soon'"},
+        Case{"--frames 5 --after 1", "--frames and --after both say how long to run; give one"},
+        Case{"--size 1280", "--size takes a size such as 1280x720, not '1280'"},
+        Case{"--size 10x10", "--size takes a size such as 1280x720, not '10x10'"},
+        Case{"--headless --screenshot shot.png", "--screenshot needs the window; leave out --headless"},
+        Case{"--press pauseBtn", "--press takes a button and a time such as pauseBtn@8, not 'pauseBtn'"},
+        Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
+        Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
+        Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
+        Case{"--script", "--script needs a value"},
+        Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
+        Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;

@@ -26,8 +26,7 @@ using test::run_game;
 class ProgressFolder {
  public:
   explicit ProgressFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("vortelo-race-" + name + "-" + std::to_string(::getpid()))) {
+      : path_(std::filesystem::temp_directory_path() / ("vortelo-race-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
   }
   ~ProgressFolder() { std::filesystem::remove_all(path_); }
@@ -106,13 +105,16 @@ TEST_P(EveryLevel, TheAutopilotFinishesItAndTheRacePaysItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels2To21, EveryLevel, ::testing::Range(2, 22),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 TEST(RaceRunner, TheAutopilotCompletesTheTutorialAnsweringEveryStep) {
   const GameRun run = race("1 --autopilot", "tutorial");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(item(run.output, "tutorial steps"), "5 of 5");
-  EXPECT_EQ(item(run.output, "tutorial"), "completed: the finish line was crossed and the tutorial-complete panel shows");
+  EXPECT_EQ(item(run.output, "tutorial"),
+            "completed: the finish line was crossed and the tutorial-complete panel shows");
   EXPECT_FALSE(item(run.output, "position")) << "the tutorial has no finishing position";
   EXPECT_EQ(moved(run.output, "S_level1"), (std::pair{0, 3}));
   EXPECT_EQ(moved(run.output, "currentLevelis"), (std::pair{0, 2})) << "the next race is level 2";

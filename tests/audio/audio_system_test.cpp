@@ -90,9 +90,9 @@ TEST(AudioSystem, APlayingSourceDrivesItsVoice) {
 
 TEST(AudioSystem, PitchZeroMutesAndANegativePitchPlaysForwards) {
   struct Case {
-    float pitch;         // set on the source
-    float heard_gain;    // gain of the voice
-    float heard_pitch;   // rate of the voice
+    float pitch;        // set on the source
+    float heard_gain;   // gain of the voice
+    float heard_pitch;  // rate of the voice
   };
   const Case cases[] = {
       {1.0f, 0.8f, 1.0f},

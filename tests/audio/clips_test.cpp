@@ -96,15 +96,25 @@ TEST(AudioClips, LengthsFitHowTheGamePlaysThem) {
   };
   // Loops are played for as long as something lasts; one-shots must fit their moment.
   const std::map<std::string, Bounds> bounds = {
-      {"engine_loop", {0.5, 2.0, true}},  {"nitro", {0.5, 2.0, true}},      {"skid", {0.5, 2.0, true}},
-      {"crash", {0.3, 1.5, false}},       {"coin", {0.1, 0.8, false}},      {"diamond", {0.1, 1.0, false}},
+      {"engine_loop", {0.5, 2.0, true}},
+      {"nitro", {0.5, 2.0, true}},
+      {"skid", {0.5, 2.0, true}},
+      {"crash", {0.3, 1.5, false}},
+      {"coin", {0.1, 0.8, false}},
+      {"diamond", {0.1, 1.0, false}},
       // stars and crowns light 0.1 s apart; the tick counts cash up
-      {"star", {0.1, 0.8, false}},        {"crown", {0.1, 1.0, false}},     {"tick", {0.02, 0.15, false}},
+      {"star", {0.1, 0.8, false}},
+      {"crown", {0.1, 1.0, false}},
+      {"tick", {0.02, 0.15, false}},
       {"click", {0.02, 0.2, false}},
       // the wheel turns for 10 s, and its sound is started once per spin
       {"wheel_spin", {10.0, 11.0, false}},
-      {"prize_nitro", {0.3, 1.5, false}}, {"prize_cash", {0.3, 1.5, false}}, {"prize_gems", {0.3, 1.5, false}},
-      {"prize_empty", {0.3, 1.5, false}}, {"prize_parts", {0.3, 1.5, false}}, {"daily_cash", {0.3, 2.0, false}},
+      {"prize_nitro", {0.3, 1.5, false}},
+      {"prize_cash", {0.3, 1.5, false}},
+      {"prize_gems", {0.3, 1.5, false}},
+      {"prize_empty", {0.3, 1.5, false}},
+      {"prize_parts", {0.3, 1.5, false}},
+      {"daily_cash", {0.3, 2.0, false}},
       {"daily_gems", {0.3, 2.0, false}},
   };
   for (const Clip& c : clips()) {

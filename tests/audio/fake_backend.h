@@ -17,13 +17,13 @@ class FakeBackend : public vortelo::audio::AudioBackend {
 
   // What a voice was last told.
   struct Voice {
-    std::string clip;    // its clip
-    float gain = 0.0f;   // volume
-    float pitch = 1.0f;  // playback rate
-    bool loop = false;   // repeats
-    VoicePlace place{};  // where it is heard from
+    std::string clip;      // its clip
+    float gain = 0.0f;     // volume
+    float pitch = 1.0f;    // playback rate
+    bool loop = false;     // repeats
+    VoicePlace place{};    // where it is heard from
     bool playing = false;  // started and not stopped or played out
-    int starts = 0;      // starts from the beginning so far
+    int starts = 0;        // starts from the beginning so far
   };
 
   std::set<std::string> clips{"engine_loop", "crash", "coin", "race_music_1", "menu_music"};  // clips that load

@@ -23,10 +23,10 @@
 #include "audio_generator/wav.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/scene.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/physics_world.h"
+#include "engine/scene.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
 #include "kit/vehicle_controller.h"
@@ -48,7 +48,8 @@ constexpr int kRate = 22050;
 double channel_rms(const std::vector<int16_t>& stereo, int channel, size_t from = 0, size_t to = SIZE_MAX) {
   double sum = 0.0;
   size_t count = 0;
-  for (size_t i = 2 * from + channel; i < stereo.size() && i < 2 * to; i += 2, ++count) sum += double(stereo[i]) * stereo[i];
+  for (size_t i = 2 * from + channel; i < stereo.size() && i < 2 * to; i += 2, ++count)
+    sum += double(stereo[i]) * stereo[i];
   return count == 0 ? 0.0 : std::sqrt(sum / count) / 32768.0;
 }
 
@@ -199,8 +200,8 @@ TEST(OpenAlBackend, ARecordedRaceHasAnEnginePitchThatRisesWithSpeed) {
   }
 
   const char* wanted = std::getenv("VORTELO_AUDIO_CAPTURE");
-  const std::filesystem::path path = wanted ? std::filesystem::path(wanted)
-                                            : std::filesystem::path(::testing::TempDir()) / "engine_pitch_rises.wav";
+  const std::filesystem::path path =
+      wanted ? std::filesystem::path(wanted) : std::filesystem::path(::testing::TempDir()) / "engine_pitch_rises.wav";
   std::string error;
   EXPECT_TRUE(audio_gen::write_wav(path, recording, kRate, 2, error)) << error;
 
@@ -248,8 +249,8 @@ TEST(OpenAlBackend, ARealRaceRecordedFromTheCameraHasAnEnginePitchThatRisesWithT
     if (i % 70 == 69) speeds.push_back(vehicle->forward_speed());
   }
   const char* wanted = std::getenv("VORTELO_AUDIO_CAPTURE");
-  const std::filesystem::path path = wanted ? std::filesystem::path(wanted)
-                                            : std::filesystem::path(::testing::TempDir()) / "race_engine.wav";
+  const std::filesystem::path path =
+      wanted ? std::filesystem::path(wanted) : std::filesystem::path(::testing::TempDir()) / "race_engine.wav";
   std::string error;
   EXPECT_TRUE(audio_gen::write_wav(path, recording, kRate, 2, error)) << error;
 
@@ -259,7 +260,8 @@ TEST(OpenAlBackend, ARealRaceRecordedFromTheCameraHasAnEnginePitchThatRisesWithT
   // From the second second on (in the first the loop turns over too slowly to be more than a
   // murmur), the engine's note rises with the speed, second by second.
   std::vector<int> crossings;
-  for (int second = 1; second < 4; ++second) crossings.push_back(zero_crossings(recording, second * kRate, (second + 1) * kRate));
+  for (int second = 1; second < 4; ++second)
+    crossings.push_back(zero_crossings(recording, second * kRate, (second + 1) * kRate));
   EXPECT_GT(crossings[1], crossings[0] * 1.2);
   EXPECT_GT(crossings[2], crossings[1] * 1.2);
   EXPECT_GT(crossings[2], crossings[0] * 2) << "the pitch follows the speed";
@@ -300,12 +302,14 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
 // The 16-bit samples of a wave file's data chunk (the driver writes an extended header).
 std::vector<int16_t> wave_samples(const std::vector<uint8_t>& file) {
   const auto u32 = [&](size_t at) {
-    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 | uint32_t(file[at + 3]) << 24;
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
   };
   std::vector<int16_t> samples;
   if (file.size() < 12 || std::string(file.begin(), file.begin() + 4) != "RIFF") return samples;
   for (size_t at = 12; at + 8 <= file.size();) {
-    const std::string tag(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    const std::string tag(file.begin() + static_cast<std::ptrdiff_t>(at),
+                          file.begin() + static_cast<std::ptrdiff_t>(at + 4));
     const size_t size = u32(at + 4);
     if (tag == "data") {
       // A writer stopped early leaves the size open: the samples then run to the end.

@@ -17,8 +17,7 @@ using engine::LocalTime;
 namespace {
 
 // A time from parts that are known to be valid.
-LocalTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int64_t ticks = 0,
-             int offset = 0) {
+LocalTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int64_t ticks = 0, int offset = 0) {
   const std::optional<LocalTime> t = LocalTime::from_parts(y, mo, d, h, mi, s, ticks, offset);
   EXPECT_TRUE(t.has_value()) << y << "-" << mo << "-" << d;
   return t.value_or(LocalTime{});
@@ -30,34 +29,29 @@ constexpr int64_t kUnixEpochTicks = 621355968000000000;
 }  // namespace
 
 TEST(LocalTime, PartsAreValidatedAndReadBack) {
-  struct Case { int y, mo, d, h, mi, s; int64_t ticks; int offset; bool valid; };
+  struct Case {
+    int y, mo, d, h, mi, s;
+    int64_t ticks;
+    int offset;
+    bool valid;
+  };
   const Case cases[] = {
-      {2026, 12, 22, 20, 59, 31, 0, 0, true},
-      {2024, 2, 29, 0, 0, 0, 0, 0, true},      // leap year
-      {2000, 2, 29, 0, 0, 0, 0, 0, true},      // divisible by 400
-      {2023, 2, 29, 0, 0, 0, 0, 0, false},
-      {1900, 2, 29, 0, 0, 0, 0, 0, false},     // divisible by 100 only
-      {2026, 4, 31, 0, 0, 0, 0, 0, false},
-      {2026, 13, 1, 0, 0, 0, 0, 0, false},
-      {2026, 0, 1, 0, 0, 0, 0, 0, false},
-      {2026, 1, 0, 0, 0, 0, 0, 0, false},
-      {2026, 1, 1, 24, 0, 0, 0, 0, false},
-      {2026, 1, 1, 0, 60, 0, 0, 0, false},
-      {2026, 1, 1, 0, 0, 60, 0, 0, false},
-      {2026, 1, 1, 0, 0, 0, 9999999, 0, true},
-      {2026, 1, 1, 0, 0, 0, 10000000, 0, false},
-      {2026, 1, 1, 0, 0, 0, -1, 0, false},
-      {2026, 1, 1, 0, 0, 0, 0, 14 * 60, true},
-      {2026, 1, 1, 0, 0, 0, 0, -14 * 60, true},
-      {2026, 1, 1, 0, 0, 0, 0, 14 * 60 + 1, false},
-      {1, 1, 1, 0, 0, 0, 0, 0, true},
-      {9999, 12, 31, 23, 59, 59, 9999999, 0, true},
-      {0, 12, 31, 0, 0, 0, 0, 0, false},
+      {2026, 12, 22, 20, 59, 31, 0, 0, true},       {2024, 2, 29, 0, 0, 0, 0, 0, true},   // leap year
+      {2000, 2, 29, 0, 0, 0, 0, 0, true},                                                 // divisible by 400
+      {2023, 2, 29, 0, 0, 0, 0, 0, false},          {1900, 2, 29, 0, 0, 0, 0, 0, false},  // divisible by 100 only
+      {2026, 4, 31, 0, 0, 0, 0, 0, false},          {2026, 13, 1, 0, 0, 0, 0, 0, false},
+      {2026, 0, 1, 0, 0, 0, 0, 0, false},           {2026, 1, 0, 0, 0, 0, 0, 0, false},
+      {2026, 1, 1, 24, 0, 0, 0, 0, false},          {2026, 1, 1, 0, 60, 0, 0, 0, false},
+      {2026, 1, 1, 0, 0, 60, 0, 0, false},          {2026, 1, 1, 0, 0, 0, 9999999, 0, true},
+      {2026, 1, 1, 0, 0, 0, 10000000, 0, false},    {2026, 1, 1, 0, 0, 0, -1, 0, false},
+      {2026, 1, 1, 0, 0, 0, 0, 14 * 60, true},      {2026, 1, 1, 0, 0, 0, 0, -14 * 60, true},
+      {2026, 1, 1, 0, 0, 0, 0, 14 * 60 + 1, false}, {1, 1, 1, 0, 0, 0, 0, 0, true},
+      {9999, 12, 31, 23, 59, 59, 9999999, 0, true}, {0, 12, 31, 0, 0, 0, 0, 0, false},
       {10000, 1, 1, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":"
-                                    << c.mi << ":" << c.s << " +" << c.ticks << " @" << c.offset);
+    SCOPED_TRACE(testing::Message() << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s
+                                    << " +" << c.ticks << " @" << c.offset);
     const auto t = LocalTime::from_parts(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ticks, c.offset);
     ASSERT_EQ(t.has_value(), c.valid);
     if (!t) continue;
@@ -101,7 +95,10 @@ TEST(LocalTime, TickScaleMatchesTheRoundTripForm) {
 }
 
 TEST(LocalTime, WritesTheRoundTripForm) {
-  struct Case { LocalTime time; const char* text; };
+  struct Case {
+    LocalTime time;
+    const char* text;
+  };
   const Case cases[] = {
       {at(2026, 12, 22, 20, 59, 31), "2026-12-22T20:59:31.0000000+00:00"},
       {at(2026, 12, 22, 20, 59, 31, 0, 480), "2026-12-22T20:59:31.0000000+08:00"},
@@ -115,9 +112,12 @@ TEST(LocalTime, WritesTheRoundTripForm) {
 
 TEST(LocalTime, ParsesWhatItWrites) {
   const LocalTime times[] = {
-      at(2026, 12, 22, 20, 59, 31),          at(2024, 2, 29, 23, 59, 59, 9999999, 60),
-      at(2026, 1, 1, 0, 0, 0, 1, -14 * 60),  at(1987, 6, 15, 12, 0, 0, 5000000, 345),
-      LocalTime::min(),                      LocalTime::max(),
+      at(2026, 12, 22, 20, 59, 31),
+      at(2024, 2, 29, 23, 59, 59, 9999999, 60),
+      at(2026, 1, 1, 0, 0, 0, 1, -14 * 60),
+      at(1987, 6, 15, 12, 0, 0, 5000000, 345),
+      LocalTime::min(),
+      LocalTime::max(),
   };
   for (const LocalTime& t : times) {
     const auto back = LocalTime::parse_round_trip(t.to_round_trip());
@@ -134,7 +134,10 @@ TEST(LocalTime, ParsesWhatItWrites) {
 }
 
 TEST(LocalTime, ParsesShorterFractionsAndZ) {
-  struct Case { const char* text; LocalTime expected; };
+  struct Case {
+    const char* text;
+    LocalTime expected;
+  };
   const Case cases[] = {
       {"2026-12-22T20:59:31+00:00", at(2026, 12, 22, 20, 59, 31)},
       {"2026-12-22T20:59:31Z", at(2026, 12, 22, 20, 59, 31)},
@@ -157,15 +160,15 @@ TEST(LocalTime, MalformedTextParsesToNothing) {
       "Z",
       "2026",
       "2026-12-22",
-      "2026-12-22T20:59:31",                    // no offset: names no moment
+      "2026-12-22T20:59:31",  // no offset: names no moment
       "2026-12-22T20:59:31.0000000",
-      "2026-12-22 20:59:31.0000000+00:00",      // space instead of T
+      "2026-12-22 20:59:31.0000000+00:00",  // space instead of T
       "2026-12-22t20:59:31.0000000+00:00",
       " 2026-12-22T20:59:31.0000000+00:00",
       "2026-12-22T20:59:31.0000000+00:00 ",
       "2026-12-22T20:59:31.0000000+00:00x",
-      "2026-12-22T20:59:31.+00:00",             // empty fraction
-      "2026-12-22T20:59:31.00000000+00:00",     // eight fraction digits
+      "2026-12-22T20:59:31.+00:00",          // empty fraction
+      "2026-12-22T20:59:31.00000000+00:00",  // eight fraction digits
       "2026-12-22T20:59:31.0000000+0000",
       "2026-12-22T20:59:31.0000000+00",
       "2026-12-22T20:59:31.0000000+14:01",
@@ -220,7 +223,11 @@ TEST(LocalTime, DamagedTextNeverCrashes) {
 }
 
 TEST(LocalTime, ArithmeticCrossesDaysMonthsAndYears) {
-  struct Case { LocalTime from; double seconds; LocalTime expected; };
+  struct Case {
+    LocalTime from;
+    double seconds;
+    LocalTime expected;
+  };
   const Case cases[] = {
       {at(2024, 2, 28, 23), 3600, at(2024, 2, 29)},
       {at(2023, 2, 28, 23), 3600, at(2023, 3, 1)},
@@ -229,8 +236,7 @@ TEST(LocalTime, ArithmeticCrossesDaysMonthsAndYears) {
       {at(2026, 1, 1, 12, 0, 0, 0, 480), 86400 * 2.5, at(2026, 1, 4, 0, 0, 0, 0, 480)},
       {at(2026, 1, 1), 1.0 / 60, at(2026, 1, 1, 0, 0, 0, 166667)},  // one 60 fps frame
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.from.add_seconds(c.seconds), c.expected) << c.from.to_round_trip();
+  for (const Case& c : cases) EXPECT_EQ(c.from.add_seconds(c.seconds), c.expected) << c.from.to_round_trip();
   EXPECT_EQ(at(2026, 5, 1).add_hours(-48), at(2026, 4, 29));
   EXPECT_EQ(at(2026, 5, 1) + Duration::from_hours(1.5), at(2026, 5, 1, 1, 30));
   EXPECT_EQ(at(2026, 5, 1) - Duration::from_seconds(30), at(2026, 4, 30, 23, 59, 30));
@@ -262,7 +268,10 @@ TEST(LocalTime, DailyClaimWindowInWholeDays) {
   // A claim at 10:00: the next prize waits until 10:00 the day after, and two days later the
   // calendar starts again.
   const LocalTime claim = at(2026, 3, 10, 10, 0, 0, 0, 480);
-  struct Case { LocalTime now; int64_t days; };
+  struct Case {
+    LocalTime now;
+    int64_t days;
+  };
   const Case cases[] = {
       {at(2026, 3, 10, 10, 0, 1, 0, 480), 0},
       {at(2026, 3, 11, 9, 59, 59, 0, 480), 0},
@@ -271,13 +280,15 @@ TEST(LocalTime, DailyClaimWindowInWholeDays) {
       {at(2026, 3, 12, 10, 0, 0, 0, 480), 2},
       {at(2026, 3, 9, 9, 0, 0, 0, 480), 1},  // clock set back a day: the size counts
   };
-  for (const Case& c : cases)
-    EXPECT_EQ((c.now - claim).abs().days(), c.days) << c.now.to_round_trip();
+  for (const Case& c : cases) EXPECT_EQ((c.now - claim).abs().days(), c.days) << c.now.to_round_trip();
 }
 
 TEST(LocalTime, CountdownFieldsAsTheCalendarShowsThem) {
   const LocalTime claim = at(2026, 3, 10, 10, 0, 0);
-  struct Case { LocalTime now; const char* text; };
+  struct Case {
+    LocalTime now;
+    const char* text;
+  };
   const Case cases[] = {
       {at(2026, 3, 10, 10, 0, 0, 1), "23:59:59"},
       {at(2026, 3, 10, 10, 0, 1), "23:59:59"},
@@ -286,16 +297,15 @@ TEST(LocalTime, CountdownFieldsAsTheCalendarShowsThem) {
   };
   for (const Case& c : cases) {
     const Duration remaining = claim - c.now + Duration::from_hours(24);
-    const std::string text = engine::two_digits(remaining.hours()) + ":" +
-                             engine::two_digits(remaining.minutes()) + ":" +
-                             engine::two_digits(remaining.seconds());
+    const std::string text = engine::two_digits(remaining.hours()) + ":" + engine::two_digits(remaining.minutes()) +
+                             ":" + engine::two_digits(remaining.seconds());
     EXPECT_EQ(text, c.text);
   }
 }
 
 TEST(Duration, ConversionsPartsAndLimits) {
   EXPECT_EQ(Duration::from_seconds(1.5).ticks(), 15000000);
-  EXPECT_EQ(Duration::from_seconds(1e-8).ticks(), 0);      // below a tick rounds away
+  EXPECT_EQ(Duration::from_seconds(1e-8).ticks(), 0);  // below a tick rounds away
   EXPECT_EQ(Duration::from_seconds(0.6e-7).ticks(), 1);
   EXPECT_EQ(Duration::from_hours(-2).ticks(), -2 * Duration::kTicksPerHour);
   EXPECT_EQ(Duration::from_seconds(1e300).ticks(), INT64_MAX);
@@ -352,17 +362,18 @@ TEST(Clock, SystemClockGivesLocalTimeWithItsOffset) {
   const engine::SystemClock clock;
   const LocalTime now = clock.now();
   const std::time_t unix_now = std::time(nullptr);
-  if (old_tz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old_tz)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 
   EXPECT_EQ(now.utc_offset_minutes(), 480);
   EXPECT_GE(now.year(), 2024);
   // The wall clock is the UTC moment plus eight hours; both reads are within a minute.
-  const double wall_minus_utc_hours =
-      static_cast<double>(now.ticks() - now.utc_ticks()) / Duration::kTicksPerHour;
+  const double wall_minus_utc_hours = static_cast<double>(now.ticks() - now.utc_ticks()) / Duration::kTicksPerHour;
   EXPECT_DOUBLE_EQ(wall_minus_utc_hours, 8);
-  const double utc_seconds =
-      static_cast<double>(now.utc_ticks() - kUnixEpochTicks) / Duration::kTicksPerSecond;
+  const double utc_seconds = static_cast<double>(now.utc_ticks() - kUnixEpochTicks) / Duration::kTicksPerSecond;
   EXPECT_NEAR(utc_seconds, static_cast<double>(unix_now), 60);
   EXPECT_EQ(LocalTime::parse_round_trip(now.to_round_trip()), now);
 }

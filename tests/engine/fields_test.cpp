@@ -31,9 +31,9 @@ class Probe : public ProbeBase {
     return table;
   }
 
-  float ratio = 0.07f;       // a float, printed in the interface's general form
-  double share = 1.0 / 3;    // a double, the same form with more digits
-  bool done = false;         // a flag, printed 1 or 0
+  float ratio = 0.07f;        // a float, printed in the interface's general form
+  double share = 1.0 / 3;     // a double, the same form with more digits
+  bool done = false;          // a flag, printed 1 or 0
   std::string label = "3/3";  // a text, printed as it stands
 };
 
@@ -49,8 +49,8 @@ TEST(Fields, ReadsEachKindInItsPrintedForm) {
     const char* name;
     const char* text;
   };
-  for (const Case c : {Case{"ratio", "0.07"}, Case{"laps", "3"}, Case{"share", "0.333333333333333"},
-                       Case{"done", "0"}, Case{"label", "3/3"}}) {
+  for (const Case c : {Case{"ratio", "0.07"}, Case{"laps", "3"}, Case{"share", "0.333333333333333"}, Case{"done", "0"},
+                       Case{"label", "3/3"}}) {
     EXPECT_EQ(read(b, c.name), c.text) << c.name;
   }
   probe.ratio = 1e-8f;

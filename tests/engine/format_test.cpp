@@ -33,7 +33,7 @@ TEST(FormatGeneral, FloatWithSevenSignificantDigits) {
       {123456.7f, "123456.7"},
       {1234567.f, "1234567"},
       {9999999.f, "9999999"},
-      {1234567.6f, "1234568"},    // rounds at the seventh digit
+      {1234567.6f, "1234568"},  // rounds at the seventh digit
       {999999.94f, "999999.9"},
       {0.0001f, "0.0001"},
       {0.00012345678f, "0.0001234568"},
@@ -82,30 +82,45 @@ TEST(FormatGeneral, DoubleWithFifteenSignificantDigits) {
       {-2.25, "-2.25"},
       {std::numeric_limits<double>::quiet_NaN(), "NaN"},
   };
-  for (const DoubleCase& c : cases)
-    EXPECT_EQ(engine::format_general(c.value), c.text) << c.value;
+  for (const DoubleCase& c : cases) EXPECT_EQ(engine::format_general(c.value), c.text) << c.value;
 }
 
 TEST(RoundHalfEven, WholeNumbers) {
-  struct Case { double value, expected; };
+  struct Case {
+    double value, expected;
+  };
   const Case cases[] = {
-      {12.5, 12}, {13.5, 14}, {37.5, 38}, {-2.5, -2}, {0.5, 0},   {1.5, 2},
-      {2.5, 2},   {-1.5, -2}, {-0.5, 0},  {2.4, 2},   {2.6, 3},   {-2.6, -3},
-      {-2.4, -2}, {7, 7},     {0, 0},     {0.49999999999999994, 0},
+      {12.5, 12},
+      {13.5, 14},
+      {37.5, 38},
+      {-2.5, -2},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-1.5, -2},
+      {-0.5, 0},
+      {2.4, 2},
+      {2.6, 3},
+      {-2.6, -3},
+      {-2.4, -2},
+      {7, 7},
+      {0, 0},
+      {0.49999999999999994, 0},
       {4503599627370497.0, 4503599627370497.0},  // past 2^52 every double is whole
       {1e300, 1e300},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::round_half_even(c.value), c.expected) << c.value;
   EXPECT_TRUE(std::isnan(engine::round_half_even(std::numeric_limits<double>::quiet_NaN())));
-  EXPECT_EQ(engine::round_half_even(std::numeric_limits<double>::infinity()),
-            std::numeric_limits<double>::infinity());
+  EXPECT_EQ(engine::round_half_even(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
 }
 
 TEST(RoundHalfEven, LoadingPercentages) {
   // The boot text: progress times 100, rounded half to even, in the general form.
-  struct Case { float progress; const char* text; };
-  const Case cases[] = {{0.125f, "12"}, {0.375f, "38"}, {0.9f, "90"}, {0.135f, "14"},
-                        {0.0f, "0"}, {1.0f, "100"}};
+  struct Case {
+    float progress;
+    const char* text;
+  };
+  const Case cases[] = {{0.125f, "12"}, {0.375f, "38"}, {0.9f, "90"}, {0.135f, "14"}, {0.0f, "0"}, {1.0f, "100"}};
   for (const Case& c : cases) {
     const double rounded = engine::round_half_even(static_cast<double>(c.progress * 100));
     EXPECT_EQ(engine::format_general(static_cast<float>(rounded)), c.text) << c.progress;
@@ -113,20 +128,21 @@ TEST(RoundHalfEven, LoadingPercentages) {
 }
 
 TEST(RoundHalfEven, ToDecimals) {
-  struct Case { double value; int decimals; double expected; };
+  struct Case {
+    double value;
+    int decimals;
+    double expected;
+  };
   const Case cases[] = {
-      {0.125, 2, 0.12}, {0.375, 2, 0.38},  {12.3456, 2, 12.35}, {1.0 / 3, 2, 0.33},
-      {2.5, 0, 2},      {2.5, -1, 2},      {89.99999761581421, 2, 90},
-      {-0.125, 2, -0.12}, {1e17, 2, 1e17},
+      {0.125, 2, 0.12}, {0.375, 2, 0.38},           {12.3456, 2, 12.35}, {1.0 / 3, 2, 0.33}, {2.5, 0, 2},
+      {2.5, -1, 2},     {89.99999761581421, 2, 90}, {-0.125, 2, -0.12},  {1e17, 2, 1e17},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(engine::round_half_even(c.value, c.decimals), c.expected)
-        << c.value << " to " << c.decimals;
+    EXPECT_EQ(engine::round_half_even(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
   // The race's loading text: two decimals, no trailing zeros.
   const double p = engine::round_half_even(static_cast<double>(0.12345f * 100), 2);
   EXPECT_EQ(engine::format_general(p), "12.35");
-  EXPECT_EQ(engine::format_general(engine::round_half_even(static_cast<double>(0.5f * 100), 2)),
-            "50");
+  EXPECT_EQ(engine::format_general(engine::round_half_even(static_cast<double>(0.5f * 100), 2)), "50");
 }
 
 TEST(RoundHalfEven, ToInt) {
@@ -138,11 +154,14 @@ TEST(RoundHalfEven, ToInt) {
 }
 
 TEST(TwoDigits, PadsToAtLeastTwoDigits) {
-  struct Case { int value; const char* text; };
+  struct Case {
+    int value;
+    const char* text;
+  };
   const Case cases[] = {
-      {0, "00"},   {5, "05"},    {12, "12"},   {59, "59"},  {99, "99"},
-      {100, "100"}, {-5, "-05"}, {-12, "-12"},
-      {std::numeric_limits<int>::min(), "-2147483648"},
+      {0, "00"},   {5, "05"},    {12, "12"},
+      {59, "59"},  {99, "99"},   {100, "100"},
+      {-5, "-05"}, {-12, "-12"}, {std::numeric_limits<int>::min(), "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::two_digits(c.value), c.text) << c.value;
 }

@@ -9,11 +9,11 @@
 #include "engine/widgets.h"
 #include "probe.h"
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using engine::Key;
 using engine::TouchPhase;
 using test::Probe;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 

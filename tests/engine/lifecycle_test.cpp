@@ -7,8 +7,8 @@
 #include "engine/system.h"
 #include "recorder.h"
 
-using ::testing::ElementsAre;
 using test::Recorder;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -87,9 +87,8 @@ TEST(Lifecycle, OneFrameRunsItsStepsInOrder) {
   drain(journal);
 
   engine.frame(0.02);
-  EXPECT_THAT(drain(journal),
-              ElementsAre("sys:input", "r:fixed", "sys:physics", "r:update", "sys:update", "r:ping", "r:sequence",
-                          "r:late", "sys:render", "r:end of frame", "sys:end"));
+  EXPECT_THAT(drain(journal), ElementsAre("sys:input", "r:fixed", "sys:physics", "r:update", "sys:update", "r:ping",
+                                          "r:sequence", "r:late", "sys:render", "r:end of frame", "sys:end"));
 }
 
 TEST(Lifecycle, DestructionWaitsForTheEndOfTheFrame) {

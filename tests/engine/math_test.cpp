@@ -20,21 +20,21 @@ void expect_near(Vec3 actual, Vec3 expected, float eps = 1e-5f) {
 // Two quaternions are the same rotation when the turn between them is (almost) nothing.
 void expect_same_rotation(const Quat& actual, const Quat& expected, float max_deg = 0.01f) {
   EXPECT_LE(engine::angle(actual, expected), max_deg)
-      << "actual (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
-      << ") expected (" << expected.x << ", " << expected.y << ", " << expected.z << ", "
-      << expected.w << ")";
+      << "actual (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w << ") expected ("
+      << expected.x << ", " << expected.y << ", " << expected.z << ", " << expected.w << ")";
 }
 
 // An angle in degrees compared modulo 360.
 void expect_angle_near(float actual, float expected, float eps = 1e-3f) {
-  EXPECT_NEAR(engine::delta_angle(expected, actual), 0.0f, eps)
-      << "actual " << actual << " expected " << expected;
+  EXPECT_NEAR(engine::delta_angle(expected, actual), 0.0f, eps) << "actual " << actual << " expected " << expected;
 }
 
 }  // namespace
 
 TEST(MathScalar, LerpLimitsTheFactor) {
-  struct Case { float a, b, t, expected; };
+  struct Case {
+    float a, b, t, expected;
+  };
   const Case cases[] = {
       {0, 10, 0.5f, 5}, {0, 10, 1.5f, 10}, {0, 10, -1, 0}, {10, 0, 0.25f, 7.5f}, {-4, 4, 1, 4},
   };
@@ -52,10 +52,12 @@ TEST(MathScalar, LerpLimitsTheFactor) {
 }
 
 TEST(MathScalar, RepeatWrapsIntoHalfOpenRange) {
-  struct Case { float t, length, expected; };
+  struct Case {
+    float t, length, expected;
+  };
   const Case cases[] = {
-      {370, 360, 10}, {-10, 360, 350}, {360, 360, 0}, {0, 360, 0}, {-360, 360, 0},
-      {725, 360, 5}, {-0.0f, 360, 0}, {2.5f, 1, 0.5f}, {5, 0, 0}, {5, -3, 0},
+      {370, 360, 10}, {-10, 360, 350}, {360, 360, 0},   {0, 360, 0}, {-360, 360, 0},
+      {725, 360, 5},  {-0.0f, 360, 0}, {2.5f, 1, 0.5f}, {5, 0, 0},   {5, -3, 0},
   };
   for (const Case& c : cases) {
     const float r = engine::repeat(c.t, c.length);
@@ -68,26 +70,26 @@ TEST(MathScalar, RepeatWrapsIntoHalfOpenRange) {
 }
 
 TEST(MathScalar, DeltaAngleIsTheShortestSignedTurn) {
-  struct Case { float current, target, expected; };
+  struct Case {
+    float current, target, expected;
+  };
   const Case cases[] = {
-      {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {180, 0, 180}, {0, 181, -179},
-      {720, 30, 30}, {-90, 90, 180}, {45, 45, 0}, {0, -190, 170},
+      {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {180, 0, 180},  {0, 181, -179},
+      {720, 30, 30}, {-90, 90, 180}, {45, 45, 0},   {0, -190, 170},
   };
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(engine::delta_angle(c.current, c.target), c.expected)
-        << c.current << " -> " << c.target;
+    EXPECT_FLOAT_EQ(engine::delta_angle(c.current, c.target), c.expected) << c.current << " -> " << c.target;
 }
 
 TEST(MathScalar, LerpAngleBlendsAcrossTheWrap) {
-  struct Case { float a, b, t, expected; };
+  struct Case {
+    float a, b, t, expected;
+  };
   const Case cases[] = {
-      {350, 10, 0.5f, 360},   // through 0, not back through 180
-      {10, 350, 0.5f, 0},
-      {350, 10, 0.25f, 355},
-      {0, 270, 0.5f, -45},    // 270 is 90 to the left
-      {90, 100, 0.5f, 95},
-      {350, 10, 2, 370},      // t limited to 1
-      {350, 10, -1, 350},     // t limited to 0
+      {350, 10, 0.5f, 360},                                                 // through 0, not back through 180
+      {10, 350, 0.5f, 0},      {350, 10, 0.25f, 355}, {0, 270, 0.5f, -45},  // 270 is 90 to the left
+      {90, 100, 0.5f, 95},     {350, 10, 2, 370},                           // t limited to 1
+      {350, 10, -1, 350},                                                   // t limited to 0
       {-170, 170, 0.5f, -180},
   };
   for (const Case& c : cases) {
@@ -98,12 +100,13 @@ TEST(MathScalar, LerpAngleBlendsAcrossTheWrap) {
 }
 
 TEST(MathScalar, MoveTowardsNeverOvershoots) {
-  struct Case { float current, target, max_delta, expected; };
+  struct Case {
+    float current, target, max_delta, expected;
+  };
   const Case cases[] = {
       {0, 10, 3, 3}, {0, 10, 30, 10}, {10, 0, 4, 6}, {5, 5, 1, 5}, {-2, -3, 0.5f, -2.5f},
   };
-  for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(engine::move_towards(c.current, c.target, c.max_delta), c.expected);
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(engine::move_towards(c.current, c.target, c.max_delta), c.expected);
 }
 
 TEST(MathVector, Vec3Arithmetic) {
@@ -147,14 +150,18 @@ TEST(MathVector, Vec2Arithmetic) {
 
 // The Euler convention: roll about z first, then pitch about x, then yaw about y.
 TEST(MathQuat, EulerTurnsTheAxesAsTheConventionSays) {
-  struct Case { Vec3 euler; Vec3 in; Vec3 out; };
+  struct Case {
+    Vec3 euler;
+    Vec3 in;
+    Vec3 out;
+  };
   const Case cases[] = {
-      {{90, 0, 0}, Vec3::forward(), Vec3::down()},   // pitch 90 looks straight down
+      {{90, 0, 0}, Vec3::forward(), Vec3::down()},  // pitch 90 looks straight down
       {{-90, 0, 0}, Vec3::forward(), Vec3::up()},
       {{0, 90, 0}, Vec3::forward(), Vec3::right()},  // yaw 90 looks right
       {{0, -90, 0}, Vec3::forward(), Vec3::left()},
       {{0, 180, 0}, Vec3::forward(), Vec3::back()},
-      {{0, 0, 90}, Vec3::up(), Vec3::left()},        // roll 90 tips the roof to the left
+      {{0, 0, 90}, Vec3::up(), Vec3::left()},  // roll 90 tips the roof to the left
       {{0, 0, 90}, Vec3::forward(), Vec3::forward()},
       // The order: roll first, then pitch, then yaw.
       {{90, 0, 90}, Vec3::right(), Vec3::forward()},  // roll: right -> up; pitch: up -> forward
@@ -163,8 +170,7 @@ TEST(MathQuat, EulerTurnsTheAxesAsTheConventionSays) {
       {{90, 90, 0}, Vec3::forward(), Vec3::down()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "euler(" << c.euler.x << ", " << c.euler.y << ", "
-                                    << c.euler.z << ")");
+    SCOPED_TRACE(testing::Message() << "euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
     expect_near(Quat::euler(c.euler) * c.in, c.out);
   }
 }
@@ -179,13 +185,16 @@ TEST(MathQuat, EulerIsYawTimesPitchTimesRoll) {
 }
 
 TEST(MathQuat, EulerAnglesRoundTripIntoZeroTo360) {
-  struct Case { Vec3 in; Vec3 expected; };
+  struct Case {
+    Vec3 in;
+    Vec3 expected;
+  };
   const Case cases[] = {
       {{30, 40, 50}, {30, 40, 50}},
       {{10, -20, 30}, {10, 340, 30}},
       {{-45, 200, -170}, {315, 200, 190}},
       {{0, 90, 0}, {0, 90, 0}},
-      {{0, 0, 12}, {0, 0, 12}},       // the body roll of the car
+      {{0, 0, 12}, {0, 0, 12}},  // the body roll of the car
       {{0, 360, 0}, {0, 0, 0}},
       {{0, 725, 0}, {0, 5, 0}},
       {{89, 10, 20}, {89, 10, 20}},
@@ -196,8 +205,7 @@ TEST(MathQuat, EulerAnglesRoundTripIntoZeroTo360) {
       {{-90, 30, 10}, {270, 40, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "euler(" << c.in.x << ", " << c.in.y << ", " << c.in.z
-                                    << ")");
+    SCOPED_TRACE(testing::Message() << "euler(" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
     const Quat q = Quat::euler(c.in);
     const Vec3 e = q.euler_angles();
     for (float v : {e.x, e.y, e.z}) {
@@ -256,16 +264,14 @@ TEST(MathQuat, AngleAxisProductInverse) {
 }
 
 TEST(MathQuat, LookRotationAgreesWithEuler) {
-  const Vec3 angles[] = {{0, 0, 0}, {0, 90, 0}, {20, 30, 0}, {-35, 200, 0}, {60, 300, 0},
-                         {10, 179, 0}, {0, 180, 0}};
+  const Vec3 angles[] = {{0, 0, 0}, {0, 90, 0}, {20, 30, 0}, {-35, 200, 0}, {60, 300, 0}, {10, 179, 0}, {0, 180, 0}};
   for (const Vec3& a : angles) {
     SCOPED_TRACE(testing::Message() << "pitch " << a.x << " yaw " << a.y);
     const Quat q = Quat::euler(a);
     expect_same_rotation(Quat::look_rotation(q * Vec3::forward()), q);
     // With roll, the up hint carries it.
     const Quat rolled = Quat::euler(a.x, a.y, 25);
-    expect_same_rotation(Quat::look_rotation(rolled * Vec3::forward(), rolled * Vec3::up()),
-                         rolled);
+    expect_same_rotation(Quat::look_rotation(rolled * Vec3::forward(), rolled * Vec3::up()), rolled);
   }
   // A length that is not one does not matter.
   expect_same_rotation(Quat::look_rotation({10, 0, 0}), Quat::euler(0, 90, 0));

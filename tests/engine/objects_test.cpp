@@ -143,7 +143,8 @@ TEST(Scenes, PersistentObjectsSurviveAndSharedRecordsStayReadable) {
                                             kept.set_tag("keep");
                                             s.engine().make_persistent(kept);
                                           }});
-  engine.scenes().register_scene("after", {.prepare = {}, .build = [](engine::Scene& s, std::any&) { s.create("track"); }});
+  engine.scenes().register_scene("after",
+                                 {.prepare = {}, .build = [](engine::Scene& s, std::any&) { s.create("track"); }});
   ASSERT_TRUE(engine.scenes().load_now("Menu"));
   EXPECT_EQ(engine.active_scene().name(), "Menu");
   ASSERT_TRUE(engine.scenes().load("after"));
@@ -175,10 +176,11 @@ engine::SceneRecipe slow_recipe(std::atomic<int>& built) {
                 for (int i = 1; i <= 4; ++i) progress(i / 4.0f);
                 return std::any(42);
               },
-          .build = [&built](engine::Scene& s, std::any& prepared) {
-            built = std::any_cast<int>(prepared);
-            s.create("menu root");
-          }};
+          .build =
+              [&built](engine::Scene& s, std::any& prepared) {
+                built = std::any_cast<int>(prepared);
+                s.create("menu root");
+              }};
 }
 
 TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using engine::BoxCollider;
 using engine::ForceMode;
 using engine::GameObject;
@@ -25,6 +24,7 @@ using engine::Quat;
 using engine::Rigidbody;
 using engine::SphereCollider;
 using engine::Vec3;
+using ::testing::ElementsAre;
 
 constexpr double kStep = 0.02;  // one physics step per frame of this length
 
@@ -53,11 +53,11 @@ class ContactLog : public engine::Behaviour {
     if (on_event_) on_event_(what);
   }
 
-  int stays_ = 0;                          // collision stays received
-  std::vector<uint64_t> stay_steps_;       // the step of each stay
-  bool log_stays_ = false;                 // stays also go to the journal
-  engine::Collision last_;                 // the latest enter or stay
-  engine::Collision entered_;              // the latest enter
+  int stays_ = 0;                                     // collision stays received
+  std::vector<uint64_t> stay_steps_;                  // the step of each stay
+  bool log_stays_ = false;                            // stays also go to the journal
+  engine::Collision last_;                            // the latest enter or stay
+  engine::Collision entered_;                         // the latest enter
   std::function<void(const std::string&)> on_event_;  // extra work a test does in a callback
 
  private:
@@ -136,8 +136,7 @@ TEST_P(FallingBody, FallsAndComesToRestOnTheGround) {
   EXPECT_NEAR(log.last_.normal.y, 1.0f, 0.05f) << "the normal points from the ground to the ball";
 }
 
-INSTANTIATE_TEST_SUITE_P(Grounds, FallingBody,
-                         ::testing::Values(GroundCase{"Box", false}, GroundCase{"Mesh", true}),
+INSTANTIATE_TEST_SUITE_P(Grounds, FallingBody, ::testing::Values(GroundCase{"Box", false}, GroundCase{"Mesh", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A body passing through a trigger volume, moved in each of the ways the game moves cars.
@@ -294,13 +293,13 @@ TEST_P(ForceModes, GiveTheirOwnVelocityChange) {
   EXPECT_NEAR(body.velocity().x, GetParam().linear, 1e-4f) << "applied once, not again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
-                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * 0.02f, 10.0f / 0.2f * 0.02f},
-                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f,
-                                                     10.0f * 0.02f},
-                                           ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2, 10.0f / 0.2f},
-                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 10.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModes,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * 0.02f, 10.0f / 0.2f * 0.02f},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f, 10.0f * 0.02f},
+                      ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2, 10.0f / 0.2f},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 10.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SpinCase {
   const char* name;
@@ -329,11 +328,12 @@ TEST_P(PushOffCentre, TurnsAboutTheCentreOfMassUnlessFrozen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, PushOffCentre,
-                         ::testing::Values(SpinCase{"Free", false, {0, 0, 0}, 4.0f / 0.2f},  // tips forward: (0,1,0) x (0,0,4)
-                                           SpinCase{"Frozen", true, {0, 0, 0}, 0.0f},
-                                           SpinCase{"PushedThroughTheCentre", false, {0, 1, 0}, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, PushOffCentre,
+    ::testing::Values(SpinCase{"Free", false, {0, 0, 0}, 4.0f / 0.2f},  // tips forward: (0,1,0) x (0,0,4)
+                      SpinCase{"Frozen", true, {0, 0, 0}, 0.0f},
+                      SpinCase{"PushedThroughTheCentre", false, {0, 1, 0}, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Physics, DragDampsPerSecond) {
   World w;
@@ -402,17 +402,18 @@ TEST_P(Removal, TakesTheCollidersOutAtOnceAndSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Removal,
-    ::testing::Values(
-        RemovalCase{"Hide", [](engine::Engine&, GameObject& g) { g.set_active(false); },
-                    [](engine::Engine&, GameObject& g) { g.set_active(true); }},
-        RemovalCase{"DisableCollider", [](engine::Engine&, GameObject& g) { g.get_component<BoxCollider>()->set_enabled(false); },
-                    [](engine::Engine&, GameObject& g) { g.get_component<BoxCollider>()->set_enabled(true); }},
-        RemovalCase{"Destroy",
-                    [](engine::Engine& e, GameObject& g) {
-                      e.destroy(g);
-                      e.frame(0.001);  // destruction happens at the end of the frame
-                    },
-                    nullptr}),
+    ::testing::Values(RemovalCase{"Hide", [](engine::Engine&, GameObject& g) { g.set_active(false); },
+                                  [](engine::Engine&, GameObject& g) { g.set_active(true); }},
+                      RemovalCase{
+                          "DisableCollider",
+                          [](engine::Engine&, GameObject& g) { g.get_component<BoxCollider>()->set_enabled(false); },
+                          [](engine::Engine&, GameObject& g) { g.get_component<BoxCollider>()->set_enabled(true); }},
+                      RemovalCase{"Destroy",
+                                  [](engine::Engine& e, GameObject& g) {
+                                    e.destroy(g);
+                                    e.frame(0.001);  // destruction happens at the end of the frame
+                                  },
+                                  nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Physics, CallbacksMayDestroyAndHideWhatTheyTouch) {
@@ -469,10 +470,10 @@ TEST(Physics, TriggerOnAChildOfABodyReportsToTheChildAndTheBody) {
   EXPECT_THAT(journal, ElementsAre("checkpoint: trigger enter sensor", "sensor: trigger enter checkpoint",
                                    "car: trigger enter checkpoint"));
   run(w.engine, 30);  // the sensor leaves, then the shell (the car's body itself) arrives
-  EXPECT_THAT(std::vector(journal.begin() + 3, journal.end()),
-              ElementsAre("checkpoint: trigger exit sensor", "sensor: trigger exit checkpoint",
-                          "car: trigger exit checkpoint", "checkpoint: trigger enter car",
-                          "car: trigger enter checkpoint"));
+  EXPECT_THAT(
+      std::vector(journal.begin() + 3, journal.end()),
+      ElementsAre("checkpoint: trigger exit sensor", "sensor: trigger exit checkpoint", "car: trigger exit checkpoint",
+                  "checkpoint: trigger enter car", "car: trigger enter checkpoint"));
 }
 
 TEST(Physics, RaycastsFilterByLayerTriggerAndBody) {

@@ -417,9 +417,9 @@ TEST(PrefStoreFile, AnEmptyFileIsANewStoreNotACorruptOne) {
 // A bad store file is put aside, never overwritten, and the game starts from defaults.
 
 struct BadFile {
-  const char* name;                                            // for the test name
-  std::function<void(const fs::path&)> make;                   // writes the bad file
-  std::function<void(const fs::path& moved)> still_has_data;   // checks the moved file
+  const char* name;                                           // for the test name
+  std::function<void(const fs::path&)> make;                  // writes the bad file
+  std::function<void(const fs::path& moved)> still_has_data;  // checks the moved file
 };
 
 const std::string kGarbage = std::string("definitely not a database\n") + std::string(5000, '\x7f') + "end";
@@ -436,8 +436,12 @@ std::vector<BadFile> bad_files() {
          EXPECT_EQ(read_bytes(fs::path(moved.string() + "-wal")), "stale log");
        }},
       {"SqliteWithAnotherTable",
-       [](const fs::path& file) { run_sql(file, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('ace', 99);"); },
-       [](const fs::path& moved) { EXPECT_EQ(query_text(moved, "SELECT points FROM scores WHERE name = 'ace'"), "99"); }},
+       [](const fs::path& file) {
+         run_sql(file, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('ace', 99);");
+       },
+       [](const fs::path& moved) {
+         EXPECT_EQ(query_text(moved, "SELECT points FROM scores WHERE name = 'ace'"), "99");
+       }},
       {"SqliteWithAnotherTableInItsWriteAheadLog",
        // Another program's database whose newest row is only in its -wal: both must move together
        // and the -wal must not be folded into the database on the way.
@@ -690,7 +694,8 @@ void expect_nothing_old_lost(const PrefStore& store, const std::vector<WriteReco
   std::vector<std::string> forged;  // keys holding a value never written to them
   for (const auto& [key, value] : must_have) {
     const int stored = store.get_int(child_key(key), -1);
-    if (stored < value) lost.push_back(child_key(key) + " holds " + std::to_string(stored) + ", wrote " + std::to_string(value));
+    if (stored < value)
+      lost.push_back(child_key(key) + " holds " + std::to_string(stored) + ", wrote " + std::to_string(value));
     if (stored > newest[key] || stored % kChildKeys != key) forged.push_back(child_key(key));
   }
   EXPECT_TRUE(lost.empty()) << lost.size() << " keys lost a write made more than 0.5 s before the kill, e.g. "
@@ -699,13 +704,13 @@ void expect_nothing_old_lost(const PrefStore& store, const std::vector<WriteReco
 }
 
 struct KillCase {
-  const char* name;                      // for the test name
-  std::chrono::milliseconds kill_after;  // when the parent kills the child in the first round
-  std::chrono::milliseconds kill_step;   // how much later each further round kills, so the kills
-                                         // land at different points between two commits
-  std::chrono::milliseconds stall_after; // when the child stops calling the store (0: never)
-  int rounds;                            // kills in a row
-  bool fresh_file;                       // each round starts a new file, else all share one
+  const char* name;                       // for the test name
+  std::chrono::milliseconds kill_after;   // when the parent kills the child in the first round
+  std::chrono::milliseconds kill_step;    // how much later each further round kills, so the kills
+                                          // land at different points between two commits
+  std::chrono::milliseconds stall_after;  // when the child stops calling the store (0: never)
+  int rounds;                             // kills in a row
+  bool fresh_file;                        // each round starts a new file, else all share one
 };
 
 void PrintTo(const KillCase& kill, std::ostream* os) { *os << kill.name; }
@@ -734,12 +739,11 @@ TEST_P(PrefStoreKilled, LosesNothingOlderThanHalfASecondAndStillOpens) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kills, PrefStoreKilled,
-    testing::Values(KillCase{"WhileWritingContinuously", 1000ms, 173ms, {}, 4, false},
-                    KillCase{"DuringAStalledFrame", 1100ms, 0ms, 350ms, 2, false},
-                    KillCase{"WhileTheFileIsBeingCreated", 1ms, 1ms, {}, 10, true},
-                    KillCase{"SoonAfterOpening", 60ms, 7ms, {}, 10, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kills, PrefStoreKilled,
+                         testing::Values(KillCase{"WhileWritingContinuously", 1000ms, 173ms, {}, 4, false},
+                                         KillCase{"DuringAStalledFrame", 1100ms, 0ms, 350ms, 2, false},
+                                         KillCase{"WhileTheFileIsBeingCreated", 1ms, 1ms, {}, 10, true},
+                                         KillCase{"SoonAfterOpening", 60ms, 7ms, {}, 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

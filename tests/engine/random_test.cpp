@@ -14,8 +14,7 @@ TEST(Random, GeneratorIsTheReferencePcg32) {
   // The published first outputs of PCG32 seeded with 42 on stream 54: if these hold, every
   // platform draws the same numbers.
   Random rng(42);
-  const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330,
-                               0x83d2f293, 0xbfa4784b, 0xcbed606e};
+  const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e};
   for (uint32_t e : expected) EXPECT_EQ(rng.next_u32(), e);
 }
 
@@ -58,9 +57,17 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Random, IntRangeStaysInsideItsHalfOpenBounds) {
-  struct Case { int min, max_exclusive; };
-  const Case cases[] = {{0, 4},    {1, 4},      {0, 2},     {0, 15},
-                        {-3, 3},   {-10, -7},   {0, 1},     {1000, 1001},
+  struct Case {
+    int min, max_exclusive;
+  };
+  const Case cases[] = {{0, 4},
+                        {1, 4},
+                        {0, 2},
+                        {0, 15},
+                        {-3, 3},
+                        {-10, -7},
+                        {0, 1},
+                        {1000, 1001},
                         {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
                         {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 2}};
   Random rng(1);
@@ -122,10 +129,16 @@ TEST(Random, WideRangesHaveNoBias) {
 }
 
 TEST(Random, FloatRangeIncludesBothEndsAndNothingBeyond) {
-  struct Case { float min, max; };
-  const Case cases[] = {{0, 1},  {1, 3},     {-5, 5},       {2, 2},
-                        {3, -3}, {0.1f, 0.2f}, {-std::numeric_limits<float>::max(),
-                                                std::numeric_limits<float>::max()}};
+  struct Case {
+    float min, max;
+  };
+  const Case cases[] = {{0, 1},
+                        {1, 3},
+                        {-5, 5},
+                        {2, 2},
+                        {3, -3},
+                        {0.1f, 0.2f},
+                        {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
   Random rng(11);
   for (const Case& c : cases) {
     const float lo = std::fmin(c.min, c.max);

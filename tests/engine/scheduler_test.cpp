@@ -6,8 +6,8 @@
 #include "engine/scene.h"
 #include "recorder.h"
 
-using ::testing::ElementsAre;
 using test::Recorder;
+using ::testing::ElementsAre;
 
 namespace {
 

@@ -38,7 +38,8 @@ class FakeRenderer : public engine::EngineSystem {
 };
 
 struct Fixture {
-  Fixture() : capture(engine, std::filesystem::temp_directory_path() / ("vortelo-capture-" + std::to_string(::getpid()))) {
+  Fixture()
+      : capture(engine, std::filesystem::temp_directory_path() / ("vortelo-capture-" + std::to_string(::getpid()))) {
     engine.log().capture();
     engine.add_system(renderer);
   }
@@ -54,8 +55,14 @@ struct Fixture {
 TEST(ScreenCapture, RequestsWaitForTheNextDrawnFrameAndAreToldAtItsEnd) {
   Fixture f;
   std::vector<CaptureResult> heard;
-  const int first = f.capture.request([&](const CaptureResult& r) { heard.push_back(r); ++f.renderer.told; });
-  const int second = f.capture.request([&](const CaptureResult& r) { heard.push_back(r); ++f.renderer.told; });
+  const int first = f.capture.request([&](const CaptureResult& r) {
+    heard.push_back(r);
+    ++f.renderer.told;
+  });
+  const int second = f.capture.request([&](const CaptureResult& r) {
+    heard.push_back(r);
+    ++f.renderer.told;
+  });
   EXPECT_NE(first, second);
   EXPECT_TRUE(f.capture.wanted());
   EXPECT_FALSE(f.capture.result(first));
@@ -125,8 +132,7 @@ TEST(ScreenCapture, TheCacheFolderFollowsTheXdgRules) {
   for (const Case& c : {Case{{{"XDG_CACHE_HOME", "/var/cache/u"}, {"HOME", "/home/u"}}, "/var/cache/u/vortelo"},
                         Case{{{"XDG_CACHE_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.cache/vortelo"},
                         Case{{{"XDG_CACHE_HOME", "relative/cache"}, {"HOME", "/home/u"}}, "/home/u/.cache/vortelo"},
-                        Case{{{"HOME", "/home/u"}}, "/home/u/.cache/vortelo"},
-                        Case{{}, "vortelo-cache"}}) {
+                        Case{{{"HOME", "/home/u"}}, "/home/u/.cache/vortelo"}, Case{{}, "vortelo-cache"}}) {
     const auto env = [&](const char* name) -> std::optional<std::string> {
       if (auto it = c.env.find(name); it != c.env.end()) return it->second;
       return std::nullopt;

@@ -25,8 +25,8 @@ TEST(Transform, ChildFollowsARotatedScaledParent) {
   EXPECT_TRUE(engine::nearly_equal(child.transform().local_position(), Vec3{0, 2, 0}, 1e-4f));
   child.transform().set_rotation(Quat::identity());
   EXPECT_NEAR(child.transform().local_euler_angles().y, 270.0f, 1e-3f);
-  EXPECT_TRUE(engine::nearly_equal(child.transform().inverse_transform_point(child.transform().transform_point({1, 2, 3})),
-                                   Vec3{1, 2, 3}, 1e-4f));
+  EXPECT_TRUE(engine::nearly_equal(
+      child.transform().inverse_transform_point(child.transform().transform_point({1, 2, 3})), Vec3{1, 2, 3}, 1e-4f));
 }
 
 // World values are kept between reads; every change above an object, and a change of parent,

@@ -11,9 +11,9 @@
 #include "engine/scene.h"
 #include "probe.h"
 
+using test::Probe;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::Probe;
 
 namespace {
 
@@ -125,8 +125,8 @@ TEST(Slider, ValueStaysInRangeAndNotifiesOnlyOnChange) {
     bool notifies;
   };
   // Range 0..1 as the volume sliders have it.
-  for (const Case c : {Case{0.5f, 0.5f, true}, Case{0.5f, 0.5f, false}, Case{1.5f, 1.0f, true},
-                       Case{2.0f, 1.0f, false}, Case{-3.0f, 0.0f, true}}) {
+  for (const Case c : {Case{0.5f, 0.5f, true}, Case{0.5f, 0.5f, false}, Case{1.5f, 1.0f, true}, Case{2.0f, 1.0f, false},
+                       Case{-3.0f, 0.0f, true}}) {
     s.journal.clear();
     slider.set_value(c.set);
     EXPECT_FLOAT_EQ(slider.value(), c.expected) << "set " << c.set;

@@ -45,8 +45,8 @@ struct Fixture {
 TEST(ChaseCamera, SettlesAtItsPlaceForEachMode) {
   struct Case {
     ChaseMode mode;
-    Vec3 offset;      // expected place in the car's axes once settled
-    bool looks_at;    // looks at the car (else along its nose)
+    Vec3 offset;    // expected place in the car's axes once settled
+    bool looks_at;  // looks at the car (else along its nose)
   };
   const kit::ChaseCamera defaults;
   const Case cases[] = {
@@ -141,9 +141,9 @@ TEST(MainCamera, FiltersAreOffUntilSwitchedAndProjectionFindsThePoint) {
     Vec3 expected;  // pixels from the bottom-left, and depth
   };
   const Case cases[] = {
-      {{10, 5, 0}, {640, 360, 10}},    // straight ahead: the centre
-      {{10, 15, 0}, {640, 720, 10}},   // 45 degrees up with a 90-degree view: the top edge
-      {{10, 5, -5}, {820, 360, 10}},   // to the right (-z when looking along +x)
+      {{10, 5, 0}, {640, 360, 10}},   // straight ahead: the centre
+      {{10, 15, 0}, {640, 720, 10}},  // 45 degrees up with a 90-degree view: the top edge
+      {{10, 5, -5}, {820, 360, 10}},  // to the right (-z when looking along +x)
   };
   for (const Case& c : cases) {
     const Vec3 p = main.world_to_screen(c.world, screen);

@@ -19,10 +19,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using engine::GameObject;
 using engine::Vec3;
 using kit::VehicleController;
+using ::testing::ElementsAre;
 
 constexpr double kFrame = 1.0 / 70.0;  // the race's frame rate
 
@@ -256,7 +256,8 @@ std::shared_ptr<engine::TriangleMesh> road_strip() {
   auto mesh = std::make_shared<engine::TriangleMesh>();
   for (int row = 0; row <= 32; ++row) {
     const float z = -20.0f + 10.0f * static_cast<float>(row);
-    for (int column = 0; column <= 4; ++column) mesh->vertices.push_back({-20.0f + 10.0f * static_cast<float>(column), 0, z});
+    for (int column = 0; column <= 4; ++column)
+      mesh->vertices.push_back({-20.0f + 10.0f * static_cast<float>(column), 0, z});
   }
   for (uint32_t row = 0; row < 32; ++row) {
     for (uint32_t column = 0; column < 4; ++column) {
@@ -326,12 +327,12 @@ TEST(VehicleRide, DrivesThroughCheckpointsAndOverARampWithTheEventsInOrder) {
   std::vector<std::string> story;
   std::vector<std::string> grazes;
   for (const std::string& line : journal) (line.ends_with(" ramp") ? grazes : story).push_back(line);
-  EXPECT_THAT(story, ElementsAre("enter 1", "exit 1",  //
-                                 "enter 2", "exit 2",  //
-                                 "enter 3", "exit 3",  //
-                                 "enter jumpTrigger", "exit jumpTrigger",
-                                 "take off", "land",    // over the ramp and down again
-                                 "touch barrier"));     // and into the obstacle at the end
+  EXPECT_THAT(story,
+              ElementsAre("enter 1", "exit 1",                                          //
+                          "enter 2", "exit 2",                                          //
+                          "enter 3", "exit 3",                                          //
+                          "enter jumpTrigger", "exit jumpTrigger", "take off", "land",  // over the ramp and down again
+                          "touch barrier"));  // and into the obstacle at the end
   EXPECT_THAT(grazes, ::testing::AnyOf(::testing::IsEmpty(), ElementsAre("touch ramp", "leave ramp")));
   EXPECT_GT(log.airborne_steps, 30) << "a real jump, not a bump";
   EXPECT_NEAR(log.crash_speed, 20.0f, 0.5f) << "the crash comes at the car's full speed";

@@ -52,7 +52,9 @@ struct GradeCase {
 TEST(BestGrade, OnlyANotLowerGradeIsWritten) {
   const GradeCase cases[] = {
       {3, 2, false, 3},  // level 5 stored with 3 stars, raced again for 2
-      {2, 3, true, 3},   {2, 2, true, 2}, {1, 0, false, 1},
+      {2, 3, true, 3},
+      {2, 2, true, 2},
+      {1, 0, false, 1},
       {std::nullopt, 0, true, 0},  // a missing grade counts as 0, so 0 is not lower
       {std::nullopt, 2, true, 2},
   };

@@ -61,7 +61,8 @@ struct HeadlessRace {
   void drive(float player_speed, float opponent_factor) {
     frames(2);  // the start sequence hides the HUD on its first frame
     ASSERT_TRUE(run_until([&] { return race().HUD->active_self(); }, 10.0)) << "the countdown ends";
-    for (const char* tag : {"AiCar1", "AiCar2", "AiCar3"}) engine.find_with_tag(tag)->get_component<kit::WaypointMover>()->speed *= opponent_factor;
+    for (const char* tag : {"AiCar1", "AiCar2", "AiCar3"})
+      engine.find_with_tag(tag)->get_component<kit::WaypointMover>()->speed *= opponent_factor;
     auto* own = player().get_component<kit::WaypointMover>();
     own->speed = player_speed;
     own->set_enabled(true);

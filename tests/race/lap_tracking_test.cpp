@@ -6,16 +6,16 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/immediate_gui.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "engine/immediate_gui.h"
 #include "race/camera_smoothfollow.h"
-#include "race/control.h"
 #include "race/computer_car_script.h"
+#include "race/control.h"
 #include "race/get_position_sensor.h"
 #include "race/lap_script.h"
-#include "race/player_pos_gui.h"
 #include "race/player_move.h"
+#include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
 
 namespace {
@@ -125,10 +125,10 @@ TEST(Ranking, LapsThenMarkerThenProgress) {
     int player_position;  // 0 leading
   };
   for (const Case c : {
-           Case{2, 15, 1, 3, 1, 1, 1},    // the opponent is a lap up though nearer the start
-           Case{2, 10, 1, 2, 9, 4, 0},    // same laps: the further marker leads
-           Case{2, 10, 3, 2, 10, 1, 0},   // same marker: more progress leads
-           Case{2, 10, 1, 2, 10, 1, 0},   // all equal: neither counts the other ahead
+           Case{2, 15, 1, 3, 1, 1, 1},   // the opponent is a lap up though nearer the start
+           Case{2, 10, 1, 2, 9, 4, 0},   // same laps: the further marker leads
+           Case{2, 10, 3, 2, 10, 1, 0},  // same marker: more progress leads
+           Case{2, 10, 1, 2, 10, 1, 0},  // all equal: neither counts the other ahead
        }) {
     Race race;
     race.tracker.currentlap = c.player_lap;

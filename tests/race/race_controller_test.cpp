@@ -46,8 +46,8 @@ TEST(RaceSetup, PaintsTheCarFromTheSavedChoice) {
     int choice;
     engine::Color expected;
   };
-  for (const Case c : {Case{3, engine::Color::blue()}, Case{4, engine::Color::yellow()}, Case{0, engine::Color::white()},
-                       Case{7, engine::Color::white()}}) {
+  for (const Case c : {Case{3, engine::Color::blue()}, Case{4, engine::Color::yellow()},
+                       Case{0, engine::Color::white()}, Case{7, engine::Color::white()}}) {
     RaceScene scene(2, 5);
     scene.engine.prefs().set_int(color_selected(5), c.choice);
     scene.load();
@@ -199,8 +199,8 @@ TEST(RaceLoop, BodyTiltFollowsTheSteeringButtonsWithAGameTimeBlend) {
   while (scene.engine.time().time() < 14.3) scene.frames(1);
   controls.steeringleftdown();
   scene.frames(1);
-  EXPECT_NEAR(engine::angle(body->transform().rotation(), scene.engine.find_with_tag("toL")->transform().rotation()), 0.0f,
-              0.05f)
+  EXPECT_NEAR(engine::angle(body->transform().rotation(), scene.engine.find_with_tag("toL")->transform().rotation()),
+              0.0f, 0.05f)
       << "from 14.3 s on the full lean comes in the same frame";
 }
 

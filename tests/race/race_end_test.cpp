@@ -101,8 +101,9 @@ TEST(RaceEnd, ResultPanelShowsThePlaceAndItsPictures) {
     const char* picture;
     const char* header;
   };
-  for (const Case c : {Case{1, {true, false, false}, "pos1", "won_header"}, Case{2, {false, true, false}, "pos2", "won_header"},
-                       Case{3, {false, false, true}, "pos3", "won_header"}, Case{4, {false, false, false}, "pos4", "lost_header"}}) {
+  for (const Case c :
+       {Case{1, {true, false, false}, "pos1", "won_header"}, Case{2, {false, true, false}, "pos2", "won_header"},
+        Case{3, {false, false, true}, "pos3", "won_header"}, Case{4, {false, false, false}, "pos4", "lost_header"}}) {
     Ended race(7);
     for (const auto& image : race.race->position_images) image->set_active(true);
     race.race->HUD->set_active(true);
@@ -187,8 +188,9 @@ TEST(Pause, DriftTargetsByLevelGroupAndTheTutorialKeepsItsTexts) {
     int level;
     std::array<const char*, 3> texts;
   };
-  for (const Case c : {Case{3, {"1300", "1400", "1600"}}, Case{12, {"1600", "1700", "1900"}}, Case{15, {"1200", "1400", "1600"}},
-                       Case{20, {"1800", "1900", "2400"}}, Case{1, {"a", "b", "c"}}}) {
+  for (const Case c :
+       {Case{3, {"1300", "1400", "1600"}}, Case{12, {"1600", "1700", "1900"}}, Case{15, {"1200", "1400", "1600"}},
+        Case{20, {"1800", "1900", "2400"}}, Case{1, {"a", "b", "c"}}}) {
     Ended race(c.level);
     for (size_t k = 0; k < 3; ++k) race.race->DFPauseObj[k]->text = std::string(1, static_cast<char>('a' + k));
     race.race->pause();

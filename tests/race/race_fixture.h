@@ -167,11 +167,12 @@ struct RaceScene {
   // Registers a "Menu" scene with one object, so that the ways home have somewhere to go;
   // menu_loads counts the loads asked for (each prepares the scene once).
   void register_menu() {
-    engine.scenes().register_scene("Menu", {.prepare = [this](const engine::SceneRecipe::Progress&) -> std::any {
-                                              ++menu_loads;
-                                              return {};
-                                            },
-                                            .build = [this](engine::Scene& s, std::any&) { menu_root = &s.create("MenuRoot"); }});
+    engine.scenes().register_scene(
+        "Menu", {.prepare = [this](const engine::SceneRecipe::Progress&) -> std::any {
+                   ++menu_loads;
+                   return {};
+                 },
+                 .build = [this](engine::Scene& s, std::any&) { menu_root = &s.create("MenuRoot"); }});
   }
   int menu_loads = 0;
 
@@ -184,9 +185,8 @@ struct RaceScene {
     vortelo::MenuManager::instance->car_counter = car;
     vortelo::LevelSelection::instance = std::make_shared<vortelo::LevelSelection>();
     vortelo::LevelSelection::instance->currentLevel = level;
-    engine.scenes().register_scene("after", {.prepare = {}, .build = [this, car, laps](engine::Scene& s, std::any&) {
-                                               build(s, car, laps);
-                                             }});
+    engine.scenes().register_scene(
+        "after", {.prepare = {}, .build = [this, car, laps](engine::Scene& s, std::any&) { build(s, car, laps); }});
   }
 
   void load() { engine.scenes().load_now("after"); }
@@ -198,7 +198,8 @@ struct RaceScene {
  private:
   int car_ = 0;  // the chosen car
 
-  static engine::GameObject& trigger_box(engine::GameObject& parent, std::string name, std::string tag, engine::Vec3 at) {
+  static engine::GameObject& trigger_box(engine::GameObject& parent, std::string name, std::string tag,
+                                         engine::Vec3 at) {
     auto& box = parent.create_child(std::move(name));
     box.set_tag(std::move(tag));
     box.transform().set_position(at);

@@ -27,7 +27,8 @@ class CameraFiltersTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     window_ = render::Window::open({.size = {640, 360}, .vsync = 0}, error);
-    if (!window_) GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
+    if (!window_)
+      GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
     renderer_ = std::make_unique<render::GameRenderer>(*window_, render::RendererSettings{});
     ASSERT_EQ(renderer_->error(), "");
     engine_.add_system(*renderer_);
@@ -98,7 +99,8 @@ TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {
   const auto centre_after = blurred.at(320, 180);
   EXPECT_NEAR(centre_after.r, centre_before.r, 3) << "the centre stays sharp";
   EXPECT_NEAR(centre_after.b, centre_before.b, 3);
-  EXPECT_LT(int{blurred.at(outside, 180).b} + 25, int{plain.at(outside, 180).b}) << "the red box smears outwards into the sky";
+  EXPECT_LT(int{blurred.at(outside, 180).b} + 25, int{plain.at(outside, 180).b})
+      << "the red box smears outwards into the sky";
   const auto corner = blurred.at(20, 340);
   EXPECT_LT(corner.r, 30) << "the interface is not blurred";
   EXPECT_TRUE(blurred.at(20, 340).r == plain.at(20, 340).r);

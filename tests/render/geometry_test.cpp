@@ -75,8 +75,7 @@ TEST(Meshes, RibbonsAreAsWideAsAskedAndLoopsCloseWithoutASeam) {
   EXPECT_TRUE(render::ribbon_mesh({{0, 0, 0}}, 6.0f).indices.empty());
 
   // A square loop: its first and last edges meet at the same mitred corner.
-  const render::MeshData loop =
-      render::ribbon_mesh({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, 2.0f);
+  const render::MeshData loop = render::ribbon_mesh({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}, 2.0f);
   const size_t last = loop.vertices.size() - 2;
   for (size_t side = 0; side < 2; ++side) {
     EXPECT_NEAR(engine::distance(loop.vertices[side].position, loop.vertices[last + side].position), 0.0f, 1e-5f);

@@ -55,8 +55,7 @@ TEST(KerbMesh, StripesRunRoundCornersAndNothingIsMadeOfTooLittle) {
   EXPECT_NEAR(area(kerbs.red), area(kerbs.white), 0.2f * covered) << "about as much red as white";
 
   for (const auto& empty : {render::kerb_meshes({{0, 0, 0}}, 8.0f, 1.0f, 2.5f),
-                            render::kerb_meshes(bend, 0.0f, 1.0f, 2.5f),
-                            render::kerb_meshes(bend, 8.0f, 1.0f, 0.0f)}) {
+                            render::kerb_meshes(bend, 0.0f, 1.0f, 2.5f), render::kerb_meshes(bend, 8.0f, 1.0f, 0.0f)}) {
     EXPECT_TRUE(empty.red.vertices.empty());
     EXPECT_TRUE(empty.white.vertices.empty());
   }

@@ -90,7 +90,8 @@ std::vector<Use> race_pictures() {
   for (const std::string& name : race->loadingSprites) add(name, race->loadingImage, "loading picture");
   // The loading picture the layout starts with, before the controller picks one.
   if (const engine::GameObject* loading = race->loadingImage.get()) {
-    if (const auto* image = loading->get_component<engine::Image>()) add(image->sprite, race->loadingImage, "loading picture");
+    if (const auto* image = loading->get_component<engine::Image>())
+      add(image->sprite, race->loadingImage, "loading picture");
   }
   for (const std::string& name : race->moreGamesBanners) add(name, race->moreGames, "more-games banner");
   if (const vortelo::player_pos_gui* tracker = race->positionObject.get()) {

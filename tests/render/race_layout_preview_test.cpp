@@ -34,7 +34,8 @@ class RaceLayoutPreview : public ::testing::Test {
   void SetUp() override {
     std::string error;
     window_ = render::Window::open({.size = {1280, 720}, .vsync = 0}, error);
-    if (!window_) GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
+    if (!window_)
+      GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
     renderer_ = std::make_unique<render::GameRenderer>(*window_, render::RendererSettings{});
     ASSERT_EQ(renderer_->error(), "");
     engine_.add_system(*renderer_);
@@ -150,7 +151,8 @@ TEST_F(RaceLayoutPreview, EveryStateOfTheRaceInterfaceIsDrawn) {
   set_text("cashOnComplete", "300");
   set_text("gemsOnComplete", "3");
   layout_.object("secondPlace")->set_active(true);
-  for (const char* s : {"starFilled1", "starFilled2", "crownFilled1", "crownFilled2"}) layout_.object(s)->set_active(true);
+  for (const char* s : {"starFilled1", "starFilled2", "crownFilled1", "crownFilled2"})
+    layout_.object(s)->set_active(true);
   state({"completePanel1"});
   shoot("result_win");
 

@@ -7,16 +7,16 @@
 
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 
-#include "support/run_game.h"
 #include "render/picture.h"
+#include "support/run_game.h"
 
 namespace {
 
@@ -75,14 +75,15 @@ class RaceWindow : public ::testing::Test {
   }
 
   inline static const fs::path kShots = "race_screenshots";  // where the pictures are kept
-  fs::path dir_;        // data folder of this test
-  std::string output_;  // what the last run printed
+  fs::path dir_;                                             // data folder of this test
+  std::string output_;                                       // what the last run printed
 };
 
 TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheWorldAndTheLapPanel) {
   const auto picture = shoot("race.png", "--after 9 --frame-stats");
   ASSERT_TRUE(picture);
-  EXPECT_NE(output_.find("vortelo: 630 frames: median "), std::string::npos) << "the frame times are reported\n" << output_;
+  EXPECT_NE(output_.find("vortelo: 630 frames: median "), std::string::npos) << "the frame times are reported\n"
+                                                                             << output_;
 
   // A real picture: the world fills the middle with many colours, not one flat clear colour.
   const Pixel first = picture->at(0, 360);

@@ -31,7 +31,8 @@ TEST(ScreenCaptureWindow, ARequestComesBackAsAPngOfTheDrawnFrameInTheCacheFolder
 
   std::string error;
   auto window = render::Window::open({.size = {640, 360}, .vsync = 0}, error);
-  if (!window) GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
+  if (!window)
+    GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
   engine::Engine engine;
   render::GameRenderer renderer(*window, {.font = std::nullopt, .pictures = {}});
   ASSERT_EQ(renderer.error(), "");

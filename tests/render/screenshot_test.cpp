@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/run_game.h"
 #include "render/picture.h"
+#include "support/run_game.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ TEST_F(GameWindow, TheDemoScreenshotShowsSkyWorldAndInterface) {
 }
 
 TEST_F(GameWindow, WithoutADisplayTheGameSaysSoInOneLine) {
-  const GameRun run = run_game("--frames 5 --data-dir " + dir_.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  const GameRun run =
+      run_game("--frames 5 --data-dir " + dir_.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output,
             "vortelo: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "

@@ -97,11 +97,11 @@ TEST_F(SdlInputTest, KeyboardKeysPressTheGameKeys) {
     SDL_Keycode key;
     Key game_key;
   };
-  for (const Case c : {Case{SDLK_LEFT, Key::Left}, Case{SDLK_a, Key::Left}, Case{SDLK_RIGHT, Key::Right},
-                       Case{SDLK_d, Key::Right}, Case{SDLK_UP, Key::Gas}, Case{SDLK_w, Key::Gas},
-                       Case{SDLK_DOWN, Key::Brake}, Case{SDLK_s, Key::Brake}, Case{SDLK_SPACE, Key::Nitro},
-                       Case{SDLK_c, Key::Camera}, Case{SDLK_r, Key::Respawn}, Case{SDLK_p, Key::Pause},
-                       Case{SDLK_ESCAPE, Key::Back}, Case{SDLK_BACKSPACE, Key::Back}}) {
+  for (const Case c :
+       {Case{SDLK_LEFT, Key::Left}, Case{SDLK_a, Key::Left}, Case{SDLK_RIGHT, Key::Right}, Case{SDLK_d, Key::Right},
+        Case{SDLK_UP, Key::Gas}, Case{SDLK_w, Key::Gas}, Case{SDLK_DOWN, Key::Brake}, Case{SDLK_s, Key::Brake},
+        Case{SDLK_SPACE, Key::Nitro}, Case{SDLK_c, Key::Camera}, Case{SDLK_r, Key::Respawn}, Case{SDLK_p, Key::Pause},
+        Case{SDLK_ESCAPE, Key::Back}, Case{SDLK_BACKSPACE, Key::Back}}) {
     feed({key_event(SDL_KEYDOWN, c.key)});
     EXPECT_TRUE(input_.key_down(c.game_key)) << SDL_GetKeyName(c.key);
     EXPECT_TRUE(input_.key(c.game_key));

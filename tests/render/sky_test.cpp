@@ -31,14 +31,17 @@ struct Shot {
 };
 
 int sum(Picture::Pixel p) { return p.r + p.g + p.b; }
-int distance(Picture::Pixel a, Picture::Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int distance(Picture::Pixel a, Picture::Pixel b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 class SkyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
     window_ = render::Window::open({.size = {480, 270}, .vsync = 0}, error);
-    if (!window_) GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
+    if (!window_)
+      GTEST_SKIP() << "no window can be opened here (" << error << "); scripts/test runs these under xvfb-run -a";
     renderer_ = std::make_unique<render::GameRenderer>(*window_, render::RendererSettings{});
     ASSERT_EQ(renderer_->error(), "");
   }
@@ -86,7 +89,8 @@ TEST_F(SkyTest, EachLevelGroupHasItsOwnSky) {
     }
     // By day the far ground fades into this sky's own horizon (at night both are dark anyway).
     if (i + 1 < skies.size()) {
-      EXPECT_LT(distance(skies[i].far, skies[i].horizon) + 30, distance(skies[i].near, skies[i].horizon)) << "sky " << i;
+      EXPECT_LT(distance(skies[i].far, skies[i].horizon) + 30, distance(skies[i].near, skies[i].horizon))
+          << "sky " << i;
     }
   }
 }

@@ -18,14 +18,17 @@ float advance(char32_t /*previous*/, char32_t c) { return c >= 0x2E80 ? 20.0f : 
 
 std::vector<std::u32string> lines_of(const std::u32string& text, float width) {
   std::vector<std::u32string> out;
-  for (const TextLine& line : break_lines(text, width, advance)) out.push_back(text.substr(line.begin, line.end - line.begin));
+  for (const TextLine& line : break_lines(text, width, advance))
+    out.push_back(text.substr(line.begin, line.end - line.begin));
   return out;
 }
 
 TEST(TextDecoding, Utf8BecomesCodePointsAndDamageBecomesReplacementCharacters) {
   EXPECT_EQ(decode_utf8("加载: 90%"), U"加载: 90%");
   EXPECT_EQ(decode_utf8("é€😀"), U"é€😀");
-  EXPECT_EQ(decode_utf8("a\xFF" "b"), U"a\uFFFDb");
+  EXPECT_EQ(decode_utf8("a\xFF"
+                        "b"),
+            U"a\uFFFDb");
   EXPECT_EQ(decode_utf8("\xE5\x8A"), U"\uFFFD\uFFFD") << "a character cut short";
   EXPECT_EQ(decode_utf8("\xC0\xAF"), U"\uFFFD\uFFFD") << "an overlong slash";
   EXPECT_EQ(decode_utf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD") << "a lone surrogate";
@@ -47,7 +50,8 @@ TEST(TextLayout, LinesBreakAtSpacesBetweenChineseCharactersAndAtLineFeeds) {
       {U"Clicks点击次数", 100.0f, {U"Clicks点击", U"次数"}},
       {U"unbreakable", 40.0f, {U"unbr", U"eaka", U"ble"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(lines_of(c.text, c.width), c.lines) << std::string(c.text.begin(), c.text.end());
+  for (const Case& c : cases)
+    EXPECT_EQ(lines_of(c.text, c.width), c.lines) << std::string(c.text.begin(), c.text.end());
 }
 
 TEST(TextLayout, LineWidthsLeaveOutTrailingSpaces) {

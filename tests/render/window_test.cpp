@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -96,7 +96,9 @@ class WindowTest : public ::testing::Test {
 bool reddish(Picture::Pixel p) { return p.r > 100 && p.r > p.g * 2 && p.r > p.b * 2; }
 bool bluish(Picture::Pixel p) { return p.b > 100 && p.b > p.r * 2 && p.b > p.g * 2; }
 bool near(Picture::Pixel p, Color c, int tolerance = 6) {
-  auto close = [&](uint8_t v, float want) { return std::abs(static_cast<int>(v) - static_cast<int>(want * 255.0f + 0.5f)) <= tolerance; };
+  auto close = [&](uint8_t v, float want) {
+    return std::abs(static_cast<int>(v) - static_cast<int>(want * 255.0f + 0.5f)) <= tolerance;
+  };
   return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
 }
 

@@ -60,7 +60,8 @@ TEST(SkyboxManager, TheSkyFollowsTheLevelGroup) {
     AidsRace r(level);
     r.frames(1);
     const auto& skies = r.engine.find_object_of_type<vortelo::skyboxManager>()->skyboxes;
-    EXPECT_EQ(engine::render_settings(r.engine.active_scene()).skybox, skies[static_cast<size_t>(sky)]) << "level " << level;
+    EXPECT_EQ(engine::render_settings(r.engine.active_scene()).skybox, skies[static_cast<size_t>(sky)])
+        << "level " << level;
   }
 }
 
@@ -131,9 +132,11 @@ TEST(PlayerFollowers, KeepToThePlayerAsEachOneSaysAndPropsSpinAtTheirRate) {
   EXPECT_TRUE(engine::nearly_equal(shadow.transform().position(), {22, 3, -5}, 1e-4f)) << "the same offset";
   EXPECT_LT(engine::angle(shadow.transform().rotation(), engine::Quat::identity()), 1e-3f) << "without turning";
   EXPECT_TRUE(engine::nearly_equal(map.transform().position(), {20, 80, -5}, 1e-4f));
-  EXPECT_LT(engine::angle(map.transform().rotation(), engine::Quat::euler(90, 90, 0)), 1e-2f) << "looking down, turned with the car";
+  EXPECT_LT(engine::angle(map.transform().rotation(), engine::Quat::euler(90, 90, 0)), 1e-2f)
+      << "looking down, turned with the car";
   EXPECT_TRUE(engine::nearly_equal(ground.transform().position(), {20, 3, -5}, 1e-4f));
-  EXPECT_LT(engine::angle(ground.transform().rotation(), engine::Quat::euler(10, 90, 5)), 1e-2f) << "own pitch and roll";
+  EXPECT_LT(engine::angle(ground.transform().rotation(), engine::Quat::euler(10, 90, 5)), 1e-2f)
+      << "own pitch and roll";
   // Two frames of 0.1 s at 100 degrees per second times 0.5.
   EXPECT_NEAR(engine::delta_angle(0, prop.transform().euler_angles().y), 10.0f, 1e-2f);
 }

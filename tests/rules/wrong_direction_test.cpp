@@ -41,7 +41,8 @@ TEST(Checkpoints, PassedInOrderTheyTurnBackAndTheWarningStaysBlank) {
   Track track;
   track.pass_checkpoints(1, 3);
   EXPECT_EQ(track.rules().counter, 3);
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(track.checkpoints[static_cast<size_t>(k)]->tag(), k < 3 ? "back" : "forward") << k;
+  for (int k = 0; k < 12; ++k)
+    EXPECT_EQ(track.checkpoints[static_cast<size_t>(k)]->tag(), k < 3 ? "back" : "forward") << k;
   EXPECT_EQ(track.rules().backk, 1) << "the checkpoint just passed counts once as passed";
   EXPECT_EQ(track.warning->text, " ");
   EXPECT_EQ(track.rules().checkpoints.size(), 12u) << "the finish line is no checkpoint";
@@ -295,7 +296,8 @@ TEST(CarReset, ResetPutsTheCarOnItsMarkersResetPlaceFacingLikeTheMarker) {
   Track track;
   auto& s = track.engine.active_scene();
   auto& point = s.create("30");  // the reset point of marker 30 (no checkpoint has that name)
-  for (int k = 0; k < 4; ++k) point.create_child("place" + std::to_string(k)).transform().set_position({5.0f * k, 1, 3});
+  for (int k = 0; k < 4; ++k)
+    point.create_child("place" + std::to_string(k)).transform().set_position({5.0f * k, 1, 3});
   auto& marker = s.create("PositionSensor");
   marker.transform().set_euler_angles({0, 45, 0});
   track.race->positionObject->positionn = 30;

@@ -52,8 +52,8 @@ std::string read(const engine::Behaviour& b, std::string_view field) {
 // The full class name of a behaviour, with its namespace.
 std::string class_of(const engine::Behaviour& b) {
   int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status),
-                                                         &std::free);
+  const std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status), &std::free);
   return status == 0 ? std::string(name.get()) : typeid(b).name();
 }
 
@@ -140,10 +140,9 @@ TEST(ControllerFields, EveryTrackerCountsTheSameHighestMarker) {
 TEST(ControllerFields, EveryGameBehaviourOfTheRaceSceneNamesItsFields) {
   // The game's behaviours that carry only references, lists and vectors: nothing to print.
   const std::set<std::string> no_fields = {
-      "vortelo::getPositionSensor", "vortelo::lerpCamera",    "vortelo::tutorial",
-      "vortelo::anim_event_function", "vortelo::coinDimondHit", "vortelo::drifting_points",
-      "vortelo::EnableChild",       "vortelo::KeyboardButtons", "vortelo::skyboxManager",
-      "vortelo::AddTarque",
+      "vortelo::getPositionSensor", "vortelo::lerpCamera",      "vortelo::tutorial",    "vortelo::anim_event_function",
+      "vortelo::coinDimondHit",     "vortelo::drifting_points", "vortelo::EnableChild", "vortelo::KeyboardButtons",
+      "vortelo::skyboxManager",     "vortelo::AddTarque",
   };
   for (const int level : {1, 7}) {
     Game game(level, 3);

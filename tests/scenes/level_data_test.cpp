@@ -82,7 +82,8 @@ TEST(LevelFiles, MatchTheGenerator) {
   for (const auto& file : files) {
     generated.insert(file.name);
     const auto path = vortelo::asset_dir() / "levels" / file.name;
-    EXPECT_TRUE(read_text(path) == file.text) << path << " is stale: run track_generator (see tools/track_generator/main.cpp)";
+    EXPECT_TRUE(read_text(path) == file.text)
+        << path << " is stale: run track_generator (see tools/track_generator/main.cpp)";
   }
   std::set<std::string> on_disk;
   for (const auto& entry : std::filesystem::directory_iterator(vortelo::asset_dir() / "levels")) {
@@ -97,7 +98,8 @@ std::string difference(const nlohmann::json& a, const nlohmann::json& b, const s
   if (a.is_number() && b.is_number()) {
     return std::fabs(a.get<double>() - b.get<double>()) <= tolerance ? "" : path + ": " + a.dump() + " vs " + b.dump();
   }
-  if (a.type() != b.type() || a.size() != b.size()) return path + ": " + a.dump().substr(0, 60) + " vs " + b.dump().substr(0, 60);
+  if (a.type() != b.type() || a.size() != b.size())
+    return path + ": " + a.dump().substr(0, 60) + " vs " + b.dump().substr(0, 60);
   if (a.is_object()) {
     for (auto it = a.begin(); it != a.end(); ++it) {
       if (!b.contains(it.key())) return path + "." + it.key() + ": missing";
@@ -125,8 +127,9 @@ TEST(LevelFiles, ReadAndWrittenBackKeepEveryField) {
     const auto loaded = vortelo::parse_level(text, vortelo::level_file_name(number));
     ASSERT_TRUE(loaded.ok()) << loaded.error;
     const std::string written = vortelo::level_to_json(*loaded.level);
-    EXPECT_EQ(difference(nlohmann::json::parse(text), nlohmann::json::parse(written), "level" + std::to_string(number), 2e-4),
-              "");
+    EXPECT_EQ(
+        difference(nlohmann::json::parse(text), nlohmann::json::parse(written), "level" + std::to_string(number), 2e-4),
+        "");
   }
 }
 
@@ -141,7 +144,7 @@ TEST(LevelFiles, ReadAndWrittenBackKeepEveryField) {
 struct Frame {
   std::vector<int> entered;  // indices into the watched volumes
   std::vector<int> left;
-  int nearest = 0;           // number of the nearest marker
+  int nearest = 0;  // number of the nearest marker
 };
 
 struct Volumes {
@@ -188,12 +191,12 @@ std::vector<Frame> drive_loop(const LevelData& level, const std::vector<Vec3>& p
 
 // What the race made of the drive.
 struct RaceLog {
-  std::vector<int> lap_at_finish;     // the player's current lap each time the finish line counted
-  int current_lap = 1;                // laps counted by the markers
-  int gone_back = 0;                  // backward crossings of the line
-  int missing = 0;                    // "CheckPoint is Missing" warnings
-  std::vector<int> opponent_counts;   // the opponents' checkpoint counter at each finish-line entry
-  std::vector<int> tutorial_steps;    // tutorial steps raised, in order
+  std::vector<int> lap_at_finish;    // the player's current lap each time the finish line counted
+  int current_lap = 1;               // laps counted by the markers
+  int gone_back = 0;                 // backward crossings of the line
+  int missing = 0;                   // "CheckPoint is Missing" warnings
+  std::vector<int> opponent_counts;  // the opponents' checkpoint counter at each finish-line entry
+  std::vector<int> tutorial_steps;   // tutorial steps raised, in order
 };
 
 RaceLog race(const LevelData& level, const std::vector<Frame>& loop, int laps) {
@@ -397,10 +400,10 @@ TEST(TrackGenerator, LaterStagesAreLongerAndHarder) {
 // The checks catch broken levels
 
 struct Breakage {
-  const char* what;                       // the fault
-  int level;                              // the level it is made in
-  std::function<void(LevelData&)> make;   // makes it
-  const char* expected;                   // a part of the problem reported
+  const char* what;                      // the fault
+  int level;                             // the level it is made in
+  std::function<void(LevelData&)> make;  // makes it
+  const char* expected;                  // a part of the problem reported
 };
 
 // Moves a box along the road by `metres`.
@@ -416,9 +419,11 @@ TEST(LevelValidation, CatchesWhatWouldBreakARace) {
       {"wrong lap count", 2, [](LevelData& l) { l.laps = 2; }, "lap_system.laps: expected 3 for level 2"},
       {"lap counter misnamed", 2, [](LevelData& l) { l.lap_system_name = "Lapsystem"; }, "lap_system.name"},
       {"start misnamed", 2, [](LevelData& l) { l.player_start.name = "player_pos"; }, "player_start.name"},
-      {"checkpoint misnamed", 2, [](LevelData& l) { l.checkpoints[4].name = "6"; }, "checkpoints[4].name: expected \"5\""},
+      {"checkpoint misnamed", 2, [](LevelData& l) { l.checkpoints[4].name = "6"; },
+       "checkpoints[4].name: expected \"5\""},
       {"checkpoint tagged as passed", 2, [](LevelData& l) { l.checkpoints[2].tag = "back"; }, "checkpoints[2].tag"},
-      {"checkpoints out of driving order", 3, [](LevelData& l) { std::swap(l.checkpoints[3].box, l.checkpoints[4].box); },
+      {"checkpoints out of driving order", 3,
+       [](LevelData& l) { std::swap(l.checkpoints[3].box, l.checkpoints[4].box); },
        "meets checkpoint \"5\" when \"4\" is next"},
       {"too few checkpoints to re-arm", 2, [](LevelData& l) { l.checkpoints.resize(10); }, "expected at least 11"},
       {"finish line a checkpoint", 2, [](LevelData& l) { l.finish_line.tag = "forward"; }, "finish_line.tag"},
@@ -447,11 +452,12 @@ TEST(LevelValidation, CatchesWhatWouldBreakARace) {
        "expected 1 to 30 m before the ramp"},
       {"speed downer before its picker", 10,
        [](LevelData& l) { std::swap(l.speed_zones[0].box, l.speed_zones[1].box); }, "pickers and downers alternate"},
-      {"tutorial triggers on another level", 2, [](LevelData& l) { l.tutorial_triggers = committed(1).tutorial_triggers; },
-       "expected none: only level 1"},
+      {"tutorial triggers on another level", 2,
+       [](LevelData& l) { l.tutorial_triggers = committed(1).tutorial_triggers; }, "expected none: only level 1"},
       {"tutorial steps out of order", 1,
        [](LevelData& l) { std::swap(l.tutorial_triggers[1].box, l.tutorial_triggers[2].box); }, "out of order"},
-      {"a tutorial step missing", 1, [](LevelData& l) { l.tutorial_triggers.pop_back(); }, "expected the 5 tutorial steps"},
+      {"a tutorial step missing", 1, [](LevelData& l) { l.tutorial_triggers.pop_back(); },
+       "expected the 5 tutorial steps"},
       {"intro camera mistagged", 11, [](LevelData& l) { l.intro_cameras[1].tag = "lerpCam2"; }, "intro_cameras[1].tag"},
       {"opponent far too fast", 12, [](LevelData& l) { l.opponents[0].path.speed = 80.0f; }, "opponents[0].path.speed"},
       {"a prop on the road", 13, [](LevelData& l) { l.props[5].pose.position = l.road.points[10]; }, "props[5]"},
@@ -469,9 +475,9 @@ TEST(LevelValidation, CatchesWhatWouldBreakARace) {
 // Malformed files give a clear error naming the file and the field
 
 struct Malformed {
-  const char* what;                               // the fault
-  std::function<void(nlohmann::json&)> make;      // makes it in a good level's JSON
-  const char* expected;                           // the whole message
+  const char* what;                           // the fault
+  std::function<void(nlohmann::json&)> make;  // makes it in a good level's JSON
+  const char* expected;                       // the whole message
 };
 
 TEST(LevelLoader, NamesTheFileAndTheFieldOfAMalformedLevel) {
@@ -480,7 +486,10 @@ TEST(LevelLoader, NamesTheFileAndTheFieldOfAMalformedLevel) {
       {"missing field", [](nlohmann::json& j) { j["lap_system"].erase("laps"); },
        "level08.json: lap_system.laps: missing field"},
       {"missing list", [](nlohmann::json& j) { j.erase("checkpoints"); }, "level08.json: checkpoints: missing field"},
-      {"two numbers for a size", [](nlohmann::json& j) { j["checkpoints"][3]["size"] = {22, 6}; },
+      {"two numbers for a size",
+       [](nlohmann::json& j) {
+         j["checkpoints"][3]["size"] = {22, 6};
+       },
        "level08.json: checkpoints[3].size: expected 3 numbers"},
       {"a text for a number", [](nlohmann::json& j) { j["checkpoints"][3]["size"][1] = "6"; },
        "level08.json: checkpoints[3].size: expected 3 numbers"},
@@ -494,19 +503,31 @@ TEST(LevelLoader, NamesTheFileAndTheFieldOfAMalformedLevel) {
        "level08.json: finish_line.name: expected a text"},
       {"a misspelt field", [](nlohmann::json& j) { j["storage"]["tags"] = "storage"; },
        "level08.json: storage.tags: unknown field"},
-      {"a rotation that is not one", [](nlohmann::json& j) { j["markers"][0]["rotation"] = {0, 2, 0, 1}; },
+      {"a rotation that is not one",
+       [](nlohmann::json& j) {
+         j["markers"][0]["rotation"] = {0, 2, 0, 1};
+       },
        "level08.json: markers[0].rotation: expected a unit quaternion [x, y, z, w]"},
-      {"a box of no size", [](nlohmann::json& j) { j["finish_line"]["size"] = {22, 0, 4}; },
+      {"a box of no size",
+       [](nlohmann::json& j) {
+         j["finish_line"]["size"] = {22, 0, 4};
+       },
        "level08.json: finish_line.size: expected 3 numbers above zero"},
       {"an unknown force mode", [](nlohmann::json& j) { j["torque_zones"][0]["force_mode"] = "spin"; },
        "level08.json: torque_zones[0].force_mode: expected one of force, acceleration, impulse, velocity_change"},
-      {"a path of two points", [](nlohmann::json& j) { j["opponents"][1]["path"]["points"] = {{0, 0, 0}, {1, 0, 0}}; },
+      {"a path of two points",
+       [](nlohmann::json& j) {
+         j["opponents"][1]["path"]["points"] = {{0, 0, 0}, {1, 0, 0}};
+       },
        "level08.json: opponents[1].path.points: expected at least 3 points"},
       {"a newer format", [](nlohmann::json& j) { j["format"] = 2; },
        "level08.json: format: expected 1, found 2 (written by another version of the track generator)"},
       {"no level of that number", [](nlohmann::json& j) { j["level"] = 22; },
        "level08.json: level: expected a level number from 1 to 21"},
-      {"a list at the top", [](nlohmann::json& j) { j = nlohmann::json::array({1, 2}); },
+      {"a list at the top",
+       [](nlohmann::json& j) {
+         j = nlohmann::json::array({1, 2});
+       },
        "level08.json: expected a JSON object at the top level"},
   };
   for (const auto& c : cases) {
@@ -522,8 +543,8 @@ TEST(LevelLoader, NamesTheFileAndTheFieldOfAMalformedLevel) {
 TEST(LevelLoader, ReportsTextThatIsNotJsonWithItsPlace) {
   const std::string good = read_text(vortelo::level_path(8));
   const struct {
-    std::string text;       // what the file holds
-    const char* expected;   // the start of the message
+    std::string text;      // what the file holds
+    const char* expected;  // the start of the message
   } cases[] = {
       {"", "level08.json: not valid JSON: parse error at line 1, column 1"},
       {good.substr(0, good.size() / 2), "level08.json: not valid JSON: parse error at line "},

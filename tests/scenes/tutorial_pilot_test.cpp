@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "rules/aids_race.h"
 #include "kit/autopilot.h"
 #include "progress/keys.h"
+#include "rules/aids_race.h"
 #include "rules/tutorial.h"
 #include "scenes/race_pilot.h"
 #include "scenes/tutorial_pilot.h"
@@ -29,14 +29,14 @@ TEST(TutorialPilot, ReadsEachHintHandsOffThenTapsItsControlAndTheTutorialComplet
 
   const tutorial& tut = *tutorial::instance;
   struct Hint {
-    std::string name;                                  // the panel
-    const engine::Handle<engine::GameObject>* panel;   // its handle in the tutorial
-    double shown_at = -1;                              // real time it came up
-    double read_for = -1;                              // real seconds it stayed up
+    std::string name;                                 // the panel
+    const engine::Handle<engine::GameObject>* panel;  // its handle in the tutorial
+    double shown_at = -1;                             // real time it came up
+    double read_for = -1;                             // real seconds it stayed up
   };
-  std::vector<Hint> hints{{"panel1", &tut.panel1},         {"rightFocus", &tut.rightFocus},
-                          {"leftFocus", &tut.leftFocus},   {"boosterFocus", &tut.boosterFocus},
-                          {"camFocus", &tut.camFocus},     {"respawnFocus", &tut.respawnFocus}};
+  std::vector<Hint> hints{{"panel1", &tut.panel1},       {"rightFocus", &tut.rightFocus},
+                          {"leftFocus", &tut.leftFocus}, {"boosterFocus", &tut.boosterFocus},
+                          {"camFocus", &tut.camFocus},   {"respawnFocus", &tut.respawnFocus}};
   std::vector<std::string> answered;
   engine::Button& right = *tut.arrowRight->get_component<engine::Button>();
   engine::Button& left = *tut.arrowLeft->get_component<engine::Button>();
@@ -59,8 +59,8 @@ TEST(TutorialPilot, ReadsEachHintHandsOffThenTapsItsControlAndTheTutorialComplet
     }
   }
 
-  EXPECT_EQ(answered,
-            (std::vector<std::string>{"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus"}));
+  EXPECT_EQ(answered, (std::vector<std::string>{"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus",
+                                                "respawnFocus"}));
   for (const Hint& hint : hints) {
     EXPECT_GE(hint.read_for, reader->reading_time) << hint.name << " is read before it is answered";
     EXPECT_LT(hint.read_for, reader->reading_time + 0.2) << hint.name << " is answered once read";

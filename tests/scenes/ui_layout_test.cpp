@@ -12,10 +12,10 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/probe.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
-#include "engine/probe.h"
 #include "kit/hold_button.h"
 #include "kit/pedal_button.h"
 #include "race/gameplay_manager.h"
@@ -89,7 +89,8 @@ TEST(UiLayout, ASmallLayoutBuildsItsTreeComponentsAndFlags) {
   ASSERT_EQ(panel.child_count(), 4u);
   EXPECT_EQ(panel.child(3)->name(), "Go");
   EXPECT_EQ(panel.child(3)->child(0)->name(), "GoLabel");
-  EXPECT_EQ(layout.roots(), (std::vector<GameObject*>{&panel, f.canvas->child(1), f.canvas->child(2), f.canvas->child(3)}));
+  EXPECT_EQ(layout.roots(),
+            (std::vector<GameObject*>{&panel, f.canvas->child(1), f.canvas->child(2), f.canvas->child(3)}));
   const auto objects = layout.objects();
   EXPECT_EQ(objects.size(), 9u);
   EXPECT_EQ(objects.at("GoLabel"), panel.child(3)->child(0));
@@ -147,7 +148,8 @@ TEST(UiLayout, ASmallLayoutBuildsItsTreeComponentsAndFlags) {
   EXPECT_EQ(go->on_press.size(), 1u);
   EXPECT_FALSE(go->on_click[0].target) << "no target until the bindings are resolved";
   EXPECT_EQ(panel.get_components<engine::Tween>().size(), 2u);
-  EXPECT_EQ(panel.get_components<engine::Tween>()[0]->settings.to_position, (Vec2{0, -20})) << "a slide ends at the rect's place";
+  EXPECT_EQ(panel.get_components<engine::Tween>()[0]->settings.to_position, (Vec2{0, -20}))
+      << "a slide ends at the rect's place";
   EXPECT_FLOAT_EQ(panel.get_components<engine::Tween>()[1]->settings.from_alpha, 0.2f);
 
   auto* nitro = layout.component<kit::HoldButton>("Nitro");
@@ -228,10 +230,12 @@ TEST(UiLayout, EachUnresolvedBindingIsOneLogLineAndDoesNothing) {
   EXPECT_EQ(vortelo::resolve_bindings(layout, f.resolver(), f.engine.log()), 2);
   const std::vector<std::string> lines = f.engine.log().lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "data/ui/test.json: Controls/Left: on_press: target 'GamePlayController' is not in the scene; "
-                      "'steeringleftdown' does nothing");
-  EXPECT_EQ(lines[1], "data/ui/test.json: Controls/Skip: on_click: target 'probe' (Probe) has no operation 'skip'; "
-                      "the binding does nothing");
+  EXPECT_EQ(lines[0],
+            "data/ui/test.json: Controls/Left: on_press: target 'GamePlayController' is not in the scene; "
+            "'steeringleftdown' does nothing");
+  EXPECT_EQ(lines[1],
+            "data/ui/test.json: Controls/Skip: on_click: target 'probe' (Probe) has no operation 'skip'; "
+            "the binding does nothing");
 
   f.engine.log().clear();
   f.input.press(*layout.component<engine::Button>("Left"));
@@ -244,7 +248,8 @@ TEST(UiLayout, EachUnresolvedBindingIsOneLogLineAndDoesNothing) {
 TEST(UiLayout, ANodeWithHideAfterGoesAwayByItselfEachTimeItIsShown) {
   Fixture f;
   vortelo::UiLayout layout = vortelo::parse_ui_layout(
-      R"({"format": 1, "nodes": [{"name": "Banner", "active": false, "hide_after": 1.0, "image": {}}]})", "t.json", *f.canvas);
+      R"({"format": 1, "nodes": [{"name": "Banner", "active": false, "hide_after": 1.0, "image": {}}]})", "t.json",
+      *f.canvas);
   ASSERT_TRUE(layout.ok()) << layout.error();
   GameObject& banner = *layout.object("Banner");
   f.frames(100);
@@ -276,11 +281,13 @@ TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
       {R"({"format": 1, "nodes": [{"name": ""}]})", "nodes[0]: name: expected a non-empty text"},
       {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": "B", "text": {"text": "x", "size": "big"}}]}]})",
        "A/B: text.size: expected a whole number"},
-      {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": 3}]}]})", "A: children[0]: name: expected a text"},
+      {R"({"format": 1, "nodes": [{"name": "A", "children": [{"name": 3}]}]})",
+       "A: children[0]: name: expected a text"},
       {R"({"format": 1, "nodes": [{"name": "A", "text": {"size": 3}}]})", "A: text.text: missing field"},
       {R"({"format": 1, "nodes": [{"name": "A", "rekt": {}}]})", "A: rekt: unknown field"},
       {R"({"format": 1, "nodes": [{"name": "A", "rect": {"size": [1, 2, 3]}}]})", "A: rect.size: expected 2 numbers"},
-      {R"({"format": 1, "nodes": [{"name": "A", "rect": {"anchor_min": [0, 0]}}]})", "A: rect.anchor_max: missing field"},
+      {R"({"format": 1, "nodes": [{"name": "A", "rect": {"anchor_min": [0, 0]}}]})",
+       "A: rect.anchor_max: missing field"},
       {R"({"format": 1, "nodes": [{"name": "A", "image": {"color": [1, 1]}}]})",
        "A: image.color: expected a colour of 3 or 4 numbers"},
       {R"({"format": 1, "nodes": [{"name": "A", "image": {"fill": "diagonal"}}]})",
@@ -294,7 +301,8 @@ TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
       {R"({"format": 1, "nodes": [{"name": "A", "hold_button": {}, "pedal_button": {}}]})",
        "A: pedal_button: a node is a hold button or a pedal, not both"},
       {R"({"format": 1, "nodes": [{"name": "A", "hold_button": {"key": "turbo"}}]})",
-       "A: hold_button.key: expected one of none, left, right, gas, brake, nitro, camera, respawn, pause, back, not 'turbo'"},
+       "A: hold_button.key: expected one of none, left, right, gas, brake, nitro, camera, respawn, pause, back, not "
+       "'turbo'"},
       {R"({"format": 1, "nodes": [{"name": "A", "animator": {"states": [{"name": "s", "events": [{"time": -1, "target": "t", "op": "o"}]}]}}]})",
        "A: animator.states[0].events[0].time: expected a time of 0 or more"},
       {R"({"format": 1, "nodes": [{"name": "A", "tweens": [{"kind": "slide"}]}]})", "A: tweens[0].from: missing field"},
@@ -397,13 +405,21 @@ constexpr Wired kRaceFields[] = {
 
 // Shown by themselves when the scene loads (the stars and crowns with their hidden panel), and
 // hidden until the race shows them.
-constexpr const char* kShownAtLoad[] = {"HUD", "newGui", "lapText", "wrongDirectionText", "NOSREDUCE", "starEmpty1",
-                                        "crownEmpty1"};
-constexpr const char* kHiddenAtLoad[] = {
-    "upgrade_panel", "tutorialCompletePanel", "finished", "completePanel1", "firstPlace", "secondPlace", "thirdPlace",
-    "pausePanel", "loading", "final_lap_bar", "finishedfail", "countdown", "levelname", "starFilled1", "starFilled2",
-    "starFilled3", "crownFilled1", "crownFilled2", "crownFilled3", "panel1", "rightFocus", "leftFocus", "boosterFocus",
-    "camFocus", "respawnFocus"};
+constexpr const char* kShownAtLoad[] = {"HUD",       "newGui",     "lapText",    "wrongDirectionText",
+                                        "NOSREDUCE", "starEmpty1", "crownEmpty1"};
+constexpr const char* kHiddenAtLoad[] = {"upgrade_panel", "tutorialCompletePanel",
+                                         "finished",      "completePanel1",
+                                         "firstPlace",    "secondPlace",
+                                         "thirdPlace",    "pausePanel",
+                                         "loading",       "final_lap_bar",
+                                         "finishedfail",  "countdown",
+                                         "levelname",     "starFilled1",
+                                         "starFilled2",   "starFilled3",
+                                         "crownFilled1",  "crownFilled2",
+                                         "crownFilled3",  "panel1",
+                                         "rightFocus",    "leftFocus",
+                                         "boosterFocus",  "camFocus",
+                                         "respawnFocus"};
 
 // Each control's bindings: which operation of which controller it runs.
 struct Bound {
@@ -497,10 +513,12 @@ TEST_F(RaceLayout, EachControlCallsTheOperationOfTheControllerThatOwnsIt) {
   std::set<std::tuple<std::string, std::string, std::string, std::string>> in_file;
   for (const auto& b : layout.bindings()) in_file.emplace(b.node, b.event, b.target, b.op);
   for (const Bound& b : kRaceBindings) {
-    EXPECT_TRUE(in_file.contains({b.node, b.event, b.target, b.op})) << b.node << " " << b.event << " " << b.target << "." << b.op;
+    EXPECT_TRUE(in_file.contains({b.node, b.event, b.target, b.op}))
+        << b.node << " " << b.event << " " << b.target << "." << b.op;
   }
   for (const auto& b : layout.bindings()) {
-    if (b.target == "gameplayManager" && (b.op == "starHitAudio" || b.op == "crownHitAudio" || b.op == "tickHitAudio")) continue;
+    if (b.target == "gameplayManager" && (b.op == "starHitAudio" || b.op == "crownHitAudio" || b.op == "tickHitAudio"))
+      continue;
     const bool listed = std::any_of(std::begin(kRaceBindings), std::end(kRaceBindings), [&](const Bound& k) {
       return b.node == k.node && b.event == k.event && b.target == k.target && b.op == k.op;
     });
@@ -516,7 +534,8 @@ TEST_F(RaceLayout, EachControlCallsTheOperationOfTheControllerThatOwnsIt) {
   vortelo::resolve_bindings(layout, vortelo::scene_resolver(f.engine.active_scene()), f.engine.log());
   for (const std::string& line : f.engine.log().lines()) {
     EXPECT_EQ(line.find("has no operation"), std::string::npos) << line;
-    const bool later = line.find("'GamePlayController'") != std::string::npos || line.find("'tutorial'") != std::string::npos ||
+    const bool later = line.find("'GamePlayController'") != std::string::npos ||
+                       line.find("'tutorial'") != std::string::npos ||
                        line.find("'anim_event_function'") != std::string::npos;
     EXPECT_TRUE(later) << line;
   }
@@ -535,7 +554,8 @@ TEST_F(RaceLayout, ControlsStayOnScreenAndApartOnNarrowAndWideScreens) {
       while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (o->get_component<engine::Button>() != nullptr) buttons.emplace_back(o->name(), engine::canvas_rect(*o, canvas));
+        if (o->get_component<engine::Button>() != nullptr)
+          buttons.emplace_back(o->name(), engine::canvas_rect(*o, canvas));
         for (size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
       }
       for (size_t i = 0; i < buttons.size(); ++i) {
@@ -543,7 +563,8 @@ TEST_F(RaceLayout, ControlsStayOnScreenAndApartOnNarrowAndWideScreens) {
         EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= width && a.y + a.height <= 720.0f) << buttons[i].first;
         for (size_t j = i + 1; j < buttons.size(); ++j) {
           const engine::Rect& b = buttons[j].second;
-          const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+          const bool apart =
+              a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
           EXPECT_TRUE(apart) << buttons[i].first << " and " << buttons[j].first << " overlap";
         }
       }

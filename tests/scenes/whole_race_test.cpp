@@ -70,8 +70,8 @@ TEST(WholeRace, LapsCountUpTheOpponentsFinishAndStopAndEveryCarHasAPlace) {
     if (labels.empty() || labels.back() != lap_text()) labels.push_back(lap_text());
     if (!player_through && wrongDirection::instance && wrongDirection::instance->pos > 0) {
       player_through = true;
-      finishes.emplace_back(engine.time().time(), "player (finishing position " +
-                                                      std::to_string(wrongDirection::instance->pos) + ")");
+      finishes.emplace_back(engine.time().time(),
+                            "player (finishing position " + std::to_string(wrongDirection::instance->pos) + ")");
     }
     for (int i = 0; i < 3; ++i) {
       if (!through[i] && opponents[i]->get_component<Computer_Car_Script>()->currentlap == laps + 1) {

@@ -119,7 +119,9 @@ Shape polygon(std::vector<Point> points) {
 
 Shape capsule(Point a, Point b, float width) {
   const float r = width * 0.5f;
-  return {[=](float px, float py) { return segment_distance({px, py}, a, b) - r; },
+  return {[=](float px, float py) {
+            return segment_distance({px, py}, a, b) - r;
+          },
           {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r}};
 }
 
@@ -142,21 +144,24 @@ Shape turned_rect(float cx, float cy, float width, float height, float angle, fl
 
 Shape unite(Shape a, Shape b) {
   const Box bounds = merged(a.bounds, b.bounds);
-  return {[a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::min(a(x, y), b(x, y)); },
-          bounds};
+  return {
+      [a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::min(a(x, y), b(x, y)); },
+      bounds};
 }
 
 Shape intersect(Shape a, Shape b) {
   const Box bounds{std::max(a.bounds.x0, b.bounds.x0), std::max(a.bounds.y0, b.bounds.y0),
                    std::min(a.bounds.x1, b.bounds.x1), std::min(a.bounds.y1, b.bounds.y1)};
-  return {[a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::max(a(x, y), b(x, y)); },
-          bounds};
+  return {
+      [a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::max(a(x, y), b(x, y)); },
+      bounds};
 }
 
 Shape subtract(Shape a, Shape b) {
   const Box bounds = a.bounds;
-  return {[a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::max(a(x, y), -b(x, y)); },
-          bounds};
+  return {
+      [a = std::move(a.distance), b = std::move(b.distance)](float x, float y) { return std::max(a(x, y), -b(x, y)); },
+      bounds};
 }
 
 Paint solid(Color c) {
@@ -190,7 +195,8 @@ Mask blurred(const Mask& mask, int radius) {
   out.height = mask.height + 2 * grow;
   out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0.0f);
   for (int y = 0; y < mask.height; ++y) {
-    for (int x = 0; x < mask.width; ++x) out.alpha[static_cast<size_t>(y + grow) * out.width + x + grow] = mask.at(x, y);
+    for (int x = 0; x < mask.width; ++x)
+      out.alpha[static_cast<size_t>(y + grow) * out.width + x + grow] = mask.at(x, y);
   }
   for (int pass = 0; pass < 3; ++pass) {
     out.alpha = box_pass(out.alpha, out.width, out.height, radius, true);

@@ -86,8 +86,8 @@ class Fonts {
   }
 
  private:
-  std::string path_;                                  // the font file
-  std::map<std::pair<int, bool>, TTF_Font*> open_;    // by pixel size and weight, owned
+  std::string path_;                                // the font file
+  std::map<std::pair<int, bool>, TTF_Font*> open_;  // by pixel size and weight, owned
 };
 
 // A line of text as the font draws it.
@@ -136,14 +136,14 @@ Line render_line(Fonts& fonts, std::string_view text, int pixels, bool bold = fa
 
 // How a label looks.
 struct Style {
-  int pixels = 24;              // font size
-  bool bold = false;            // heavier strokes
-  Color color = kWhite;         // its face
-  std::optional<Paint> paint;   // a gradient face instead of `color`
-  int outline = 0;              // a rim this many pixels wide...
-  Color outline_color = kInk;   // ...in this colour
-  float shadow = 0.0f;          // a soft shadow this far below (0: none)
-  float shadow_alpha = 0.35f;   // and this dark
+  int pixels = 24;             // font size
+  bool bold = false;           // heavier strokes
+  Color color = kWhite;        // its face
+  std::optional<Paint> paint;  // a gradient face instead of `color`
+  int outline = 0;             // a rim this many pixels wide...
+  Color outline_color = kInk;  // ...in this colour
+  float shadow = 0.0f;         // a soft shadow this far below (0: none)
+  float shadow_alpha = 0.35f;  // and this dark
 };
 
 Style style(int pixels, Color color, bool bold = false, float shadow = 0.0f) {
@@ -172,7 +172,8 @@ Box label(Canvas& canvas, Fonts& fonts, std::string_view text, Point centre, con
     canvas.fill_mask(rim.mask, x - o, y - o, solid(style.outline_color));
   } else if (style.shadow > 0.0f) {
     const int blur = std::max(1, static_cast<int>(style.shadow * 0.6f));
-    canvas.fill_mask(blurred(face.mask, blur), x - 3 * blur, y - 3 * blur + style.shadow, solid({0, 0, 0, style.shadow_alpha}));
+    canvas.fill_mask(blurred(face.mask, blur), x - 3 * blur, y - 3 * blur + style.shadow,
+                     solid({0, 0, 0, style.shadow_alpha}));
   }
   canvas.fill_mask(face.mask, x, y, style.paint ? *style.paint : solid(style.color));
   return {x + face.ink.x0, y + face.ink.y0, x + face.ink.x1, y + face.ink.y1};
@@ -221,7 +222,9 @@ void badge(Canvas& canvas, Fonts& fonts, int place, const Metal& metal, const ch
 
   // The medal: a metal ring round a slate face, lit from above.
   drop_shadow(canvas, circle(c.x, c.y, r), 4.0f, 7.0f, 0.35f);
-  canvas.fill(circle(c.x, c.y, r), vertical(c.y - r, c.y + r, {{0, metal.light}, {0.55f, mix(metal.light, metal.dark, 0.6f)}, {1, metal.dark}}));
+  canvas.fill(
+      circle(c.x, c.y, r),
+      vertical(c.y - r, c.y + r, {{0, metal.light}, {0.55f, mix(metal.light, metal.dark, 0.6f)}, {1, metal.dark}}));
   canvas.fill(subtract(circle(c.x, c.y, r), circle(c.x, c.y, r - 2.5f)), solid(with_alpha(metal.rim, 0.55f)));
   const float face = r - 15.0f;
   canvas.fill(circle(c.x, c.y, face + 2.5f), solid(with_alpha(metal.rim, 0.9f)));
@@ -263,7 +266,8 @@ void badge(Canvas& canvas, Fonts& fonts, int place, const Metal& metal, const ch
   const Color tail = shaded(metal.dark, 0.72f);
   for (const float side : {-1.0f, 1.0f}) {
     const float inner = c.x + side * 70.0f, outer = c.x + side * 112.0f;
-    const Shape end = polygon({{inner, y0 + 7}, {outer, y0 + 7}, {outer - side * 12.0f, mid + 3.5f}, {outer, y1 + 5}, {inner, y1 + 5}});
+    const Shape end = polygon(
+        {{inner, y0 + 7}, {outer, y0 + 7}, {outer - side * 12.0f, mid + 3.5f}, {outer, y1 + 5}, {inner, y1 + 5}});
     canvas.fill(end, solid(tail));
   }
   const Shape front = rounded_rect(c.x - 84.0f, y0, 168.0f, y1 - y0, 6.0f);
@@ -303,8 +307,12 @@ void result_lost(Canvas& canvas, Fonts& fonts) {
     for (int k = 0; k < 2; ++k) {
       const float x = w * 0.5f + side * (w * 0.5f - (18 + 14 * k) * u);
       const float tip = x - side * 8 * u;
-      canvas.fill(polygon({{x, h * 0.5f - 12 * u}, {x + side * 5 * u, h * 0.5f - 12 * u}, {tip + side * 5 * u, h * 0.5f},
-                           {x + side * 5 * u, h * 0.5f + 12 * u}, {x, h * 0.5f + 12 * u}, {tip, h * 0.5f}}),
+      canvas.fill(polygon({{x, h * 0.5f - 12 * u},
+                           {x + side * 5 * u, h * 0.5f - 12 * u},
+                           {tip + side * 5 * u, h * 0.5f},
+                           {x + side * 5 * u, h * 0.5f + 12 * u},
+                           {x, h * 0.5f + 12 * u},
+                           {tip, h * 0.5f}}),
                   solid(with_alpha(words, 0.35f - 0.15f * k)));
     }
   }
@@ -330,26 +338,41 @@ void car_side(Canvas& canvas, float x, float ground, float length, Color body, b
   const Point rear_wheel{x + 0.2f * L, ground - wheel}, front_wheel{x + 0.79f * L, ground - wheel};
   shell = subtract(std::move(shell), unite(circle(rear_wheel.x, rear_wheel.y, wheel * 1.22f),
                                            circle(front_wheel.x, front_wheel.y, wheel * 1.22f)));
-  canvas.fill(shell, vertical(top - 0.16f * L, bottom, {{0, shaded(paint, 1.15f)}, {0.6f, paint}, {1, shaded(paint, 0.7f)}}));
+  canvas.fill(shell,
+              vertical(top - 0.16f * L, bottom, {{0, shaded(paint, 1.15f)}, {0.6f, paint}, {1, shaded(paint, 0.7f)}}));
   // The glass, a lighter band and a door line.
   const Color glass = mix(hex(0xbfe4ff), hex(0x1a1f33), std::max(silhouette, 0.25f));
-  canvas.fill(polygon({{x + 0.30f * L, top}, {x + 0.40f * L, top - 0.12f * L}, {x + 0.50f * L, top - 0.12f * L}, {x + 0.50f * L, top}}),
+  canvas.fill(polygon({{x + 0.30f * L, top},
+                       {x + 0.40f * L, top - 0.12f * L},
+                       {x + 0.50f * L, top - 0.12f * L},
+                       {x + 0.50f * L, top}}),
               vertical(top - 0.12f * L, top, shaded(glass, 1.1f), shaded(glass, 0.8f)));
-  canvas.fill(polygon({{x + 0.53f * L, top}, {x + 0.53f * L, top - 0.12f * L}, {x + 0.63f * L, top - 0.12f * L}, {x + 0.75f * L, top}}),
+  canvas.fill(polygon({{x + 0.53f * L, top},
+                       {x + 0.53f * L, top - 0.12f * L},
+                       {x + 0.63f * L, top - 0.12f * L},
+                       {x + 0.75f * L, top}}),
               vertical(top - 0.12f * L, top, shaded(glass, 1.1f), shaded(glass, 0.8f)));
-  canvas.fill(rounded_rect(x + 0.04f * L, top + 0.05f * L, 0.92f * L, 0.03f * L, 0.015f * L), solid({1, 1, 1, 0.22f * (1 - silhouette)}));
-  canvas.fill(capsule({x + 0.515f * L, top + 0.02f * L}, {x + 0.515f * L, bottom - 0.03f * L}, 0.008f * L), solid({0, 0, 0, 0.25f}));
+  canvas.fill(rounded_rect(x + 0.04f * L, top + 0.05f * L, 0.92f * L, 0.03f * L, 0.015f * L),
+              solid({1, 1, 1, 0.22f * (1 - silhouette)}));
+  canvas.fill(capsule({x + 0.515f * L, top + 0.02f * L}, {x + 0.515f * L, bottom - 0.03f * L}, 0.008f * L),
+              solid({0, 0, 0, 0.25f}));
   // A spoiler, lights.
-  canvas.fill(rounded_rect(x - 0.01f * L, top - 0.06f * L, 0.12f * L, 0.03f * L, 0.01f * L), solid(shaded(paint, 0.8f)));
+  canvas.fill(rounded_rect(x - 0.01f * L, top - 0.06f * L, 0.12f * L, 0.03f * L, 0.01f * L),
+              solid(shaded(paint, 0.8f)));
   canvas.fill(capsule({x + 0.06f * L, top - 0.04f * L}, {x + 0.07f * L, top}, 0.015f * L), solid(shaded(paint, 0.8f)));
   canvas.fill(rounded_rect(x - 0.005f * L, top + 0.03f * L, 0.04f * L, 0.06f * L, 0.015f * L), solid(hex(0xff3b30)));
   canvas.fill(rounded_rect(x + 0.955f * L, top + 0.035f * L, 0.05f * L, 0.05f * L, 0.015f * L), solid(hex(0xfff3c4)));
   if (lights_on) {
-    canvas.fill(circle(x, top + 0.06f * L, 0.09f * L), radial({x, top + 0.06f * L}, 0.09f * L, {{0, {1, 0.25f, 0.2f, 0.6f}}, {1, {1, 0.2f, 0.2f, 0}}}));
+    canvas.fill(circle(x, top + 0.06f * L, 0.09f * L),
+                radial({x, top + 0.06f * L}, 0.09f * L, {{0, {1, 0.25f, 0.2f, 0.6f}}, {1, {1, 0.2f, 0.2f, 0}}}));
     // The headlights' beam along the road ahead.
     const float hx = x + 0.99f * L, hy = top + 0.06f * L;
-    canvas.fill(polygon({{hx, hy - 0.02f * L}, {hx + 1.1f * L, hy - 0.10f * L}, {hx + 1.1f * L, ground + 0.02f * L}, {hx, hy + 0.03f * L}}),
-                linear({hx, hy}, {hx + 1.1f * L, hy}, {{0, {1, 0.95f, 0.75f, 0.55f}}, {1, {1, 0.95f, 0.75f, 0}}}), 6.0f);
+    canvas.fill(polygon({{hx, hy - 0.02f * L},
+                         {hx + 1.1f * L, hy - 0.10f * L},
+                         {hx + 1.1f * L, ground + 0.02f * L},
+                         {hx, hy + 0.03f * L}}),
+                linear({hx, hy}, {hx + 1.1f * L, hy}, {{0, {1, 0.95f, 0.75f, 0.55f}}, {1, {1, 0.95f, 0.75f, 0}}}),
+                6.0f);
   }
   for (const Point& p : {rear_wheel, front_wheel}) {
     canvas.fill(circle(p.x, p.y, wheel), solid(hex(0x1b1d22)));
@@ -363,31 +386,43 @@ void car_rear(Canvas& canvas, float cx, float ground, float width, Color body, b
   const float W = width;
   canvas.fill(ellipse(cx, ground, 0.62f * W, 0.07f * W), solid({0, 0, 0, 0.4f}), 4.0f);
   for (const float side : {-1.0f, 1.0f}) {
-    canvas.fill(rounded_rect(cx + side * 0.40f * W - 0.09f * W, ground - 0.24f * W, 0.18f * W, 0.24f * W, 0.04f * W), solid(hex(0x1b1d22)));
+    canvas.fill(rounded_rect(cx + side * 0.40f * W - 0.09f * W, ground - 0.24f * W, 0.18f * W, 0.24f * W, 0.04f * W),
+                solid(hex(0x1b1d22)));
   }
   const float body_top = ground - 0.50f * W, body_bottom = ground - 0.10f * W;
-  const Shape cabin = inflate(polygon({{cx - 0.38f * W, body_top + 0.02f * W}, {cx - 0.27f * W, body_top - 0.22f * W},
-                                       {cx + 0.27f * W, body_top - 0.22f * W}, {cx + 0.38f * W, body_top + 0.02f * W}}),
+  const Shape cabin = inflate(polygon({{cx - 0.38f * W, body_top + 0.02f * W},
+                                       {cx - 0.27f * W, body_top - 0.22f * W},
+                                       {cx + 0.27f * W, body_top - 0.22f * W},
+                                       {cx + 0.38f * W, body_top + 0.02f * W}}),
                               0.03f * W);
   const Shape shell = unite(rounded_rect(cx - 0.5f * W, body_top, W, body_bottom - body_top, 0.09f * W), cabin);
-  canvas.fill(shell, vertical(body_top - 0.25f * W, body_bottom, {{0, shaded(body, 1.18f)}, {0.55f, body}, {1, shaded(body, 0.72f)}}));
+  canvas.fill(shell, vertical(body_top - 0.25f * W, body_bottom,
+                              {{0, shaded(body, 1.18f)}, {0.55f, body}, {1, shaded(body, 0.72f)}}));
   // Rear window.
   const Color glass = night ? hex(0x1d2740) : hex(0x9fd2f5);
-  canvas.fill(inflate(polygon({{cx - 0.31f * W, body_top - 0.01f * W}, {cx - 0.23f * W, body_top - 0.18f * W},
-                               {cx + 0.23f * W, body_top - 0.18f * W}, {cx + 0.31f * W, body_top - 0.01f * W}}),
+  canvas.fill(inflate(polygon({{cx - 0.31f * W, body_top - 0.01f * W},
+                               {cx - 0.23f * W, body_top - 0.18f * W},
+                               {cx + 0.23f * W, body_top - 0.18f * W},
+                               {cx + 0.31f * W, body_top - 0.01f * W}}),
                       0.015f * W),
               vertical(body_top - 0.19f * W, body_top, shaded(glass, 1.15f), shaded(glass, 0.75f)));
   // Spoiler across the boot.
-  canvas.fill(rounded_rect(cx - 0.47f * W, body_top + 0.01f * W, 0.94f * W, 0.05f * W, 0.02f * W), solid(shaded(body, 0.65f)));
+  canvas.fill(rounded_rect(cx - 0.47f * W, body_top + 0.01f * W, 0.94f * W, 0.05f * W, 0.02f * W),
+              solid(shaded(body, 0.65f)));
   // Tail lights, plate, bumper.
   for (const float side : {-1.0f, 1.0f}) {
     const float lx = cx + side * 0.34f * W;
     const Shape lamp = rounded_rect(lx - 0.11f * W, body_top + 0.10f * W, 0.22f * W, 0.08f * W, 0.03f * W);
-    if (night) canvas.fill(circle(lx, body_top + 0.14f * W, 0.2f * W), radial({lx, body_top + 0.14f * W}, 0.2f * W, {{0, {1, 0.25f, 0.2f, 0.4f}}, {1, {1, 0.2f, 0.15f, 0}}}));
+    if (night)
+      canvas.fill(
+          circle(lx, body_top + 0.14f * W, 0.2f * W),
+          radial({lx, body_top + 0.14f * W}, 0.2f * W, {{0, {1, 0.25f, 0.2f, 0.4f}}, {1, {1, 0.2f, 0.15f, 0}}}));
     canvas.fill(lamp, vertical(body_top + 0.10f * W, body_top + 0.18f * W, hex(0xff6a5c), hex(0xc8161d)));
   }
-  canvas.fill(rounded_rect(cx - 0.11f * W, body_top + 0.22f * W, 0.22f * W, 0.07f * W, 0.015f * W), solid(hex(0xf2f2ea)));
-  canvas.fill(rounded_rect(cx - 0.5f * W, body_bottom - 0.07f * W, W, 0.07f * W, 0.035f * W), solid(shaded(body, 0.55f)));
+  canvas.fill(rounded_rect(cx - 0.11f * W, body_top + 0.22f * W, 0.22f * W, 0.07f * W, 0.015f * W),
+              solid(hex(0xf2f2ea)));
+  canvas.fill(rounded_rect(cx - 0.5f * W, body_bottom - 0.07f * W, W, 0.07f * W, 0.035f * W),
+              solid(shaded(body, 0.55f)));
   for (const float side : {-1.0f, 1.0f}) {
     canvas.fill(circle(cx + side * 0.3f * W, body_bottom - 0.02f * W, 0.025f * W), solid(hex(0x3a3d44)));
   }
@@ -400,7 +435,9 @@ void perspective_road(Canvas& canvas, Point vanish, float half_width, Color asph
   const float depth = foot - vanish.y;
   auto at = [&](float z) { return vanish.y + depth / z; };  // screen row of distance z (1 is the foot)
   auto half = [&](float y) { return half_width * (y - vanish.y) / depth; };
-  canvas.fill(polygon({{vanish.x - 1, vanish.y}, {vanish.x + 1, vanish.y}, {vanish.x + half_width * 1.1f, foot + depth * 0.1f},
+  canvas.fill(polygon({{vanish.x - 1, vanish.y},
+                       {vanish.x + 1, vanish.y},
+                       {vanish.x + half_width * 1.1f, foot + depth * 0.1f},
                        {vanish.x - half_width * 1.1f, foot + depth * 0.1f}}),
               vertical(vanish.y, foot, shaded(asphalt, 1.25f), asphalt));
   for (int k = 0;; ++k) {
@@ -411,14 +448,17 @@ void perspective_road(Canvas& canvas, Point vanish, float half_width, Color asph
       const Color c = k % 2 == 0 ? kKerbRed : kKerbWhite;
       for (const float side : {-1.0f, 1.0f}) {
         const float a0 = half(y0), a1 = half(y1);
-        canvas.fill(polygon({{vanish.x + side * a0, y0}, {vanish.x + side * a0 * 1.1f, y0}, {vanish.x + side * a1 * 1.1f, y1},
+        canvas.fill(polygon({{vanish.x + side * a0, y0},
+                             {vanish.x + side * a0 * 1.1f, y0},
+                             {vanish.x + side * a1 * 1.1f, y1},
                              {vanish.x + side * a1, y1}}),
                     solid(c));
       }
     }
     if (dash.a > 0.0f && k % 2 == 0) {
       const float a0 = half(y0) * 0.035f, a1 = half(y1) * 0.035f;
-      canvas.fill(polygon({{vanish.x - a0, y0}, {vanish.x + a0, y0}, {vanish.x + a1, y1}, {vanish.x - a1, y1}}), solid(dash));
+      canvas.fill(polygon({{vanish.x - a0, y0}, {vanish.x + a0, y0}, {vanish.x + a1, y1}, {vanish.x - a1, y1}}),
+                  solid(dash));
     }
   }
 }
@@ -429,7 +469,8 @@ void hills(Canvas& canvas, float base, float height, float phase, float waves, P
   std::vector<Point> points{{-2, h + 2}};
   for (float x = -2; x <= w + 2; x += 6) {
     const float t = x / w;
-    const float wave = 0.55f * std::sin(t * waves * kPi + phase) + 0.30f * std::sin(t * waves * 2.3f * kPi + phase * 1.7f) +
+    const float wave = 0.55f * std::sin(t * waves * kPi + phase) +
+                       0.30f * std::sin(t * waves * 2.3f * kPi + phase * 1.7f) +
                        0.15f * std::sin(t * waves * 5.1f * kPi + phase * 0.3f);
     points.push_back({x, base - height * (0.5f + 0.5f * wave)});
   }
@@ -440,13 +481,17 @@ void hills(Canvas& canvas, float base, float height, float phase, float waves, P
 
 void cloud(Canvas& canvas, float x, float y, float size, float alpha = 0.92f) {
   Shape puff = unite(unite(circle(x, y, size * 0.5f), circle(x + size * 0.55f, y - size * 0.18f, size * 0.62f)),
-                     unite(circle(x + size * 1.15f, y, size * 0.45f), rounded_rect(x - size * 0.2f, y - size * 0.05f, size * 1.5f, size * 0.5f, size * 0.25f)));
-  canvas.fill(intersect(puff, rounded_rect(x - size, y - size * 2, size * 3.5f, size * 2.2f, 0)), solid({1, 1, 1, alpha}));
+                     unite(circle(x + size * 1.15f, y, size * 0.45f),
+                           rounded_rect(x - size * 0.2f, y - size * 0.05f, size * 1.5f, size * 0.5f, size * 0.25f)));
+  canvas.fill(intersect(puff, rounded_rect(x - size, y - size * 2, size * 3.5f, size * 2.2f, 0)),
+              solid({1, 1, 1, alpha}));
 }
 
 void tree(Canvas& canvas, float x, float ground, float size, Color leaves) {
-  canvas.fill(rounded_rect(x - size * 0.08f, ground - size * 0.5f, size * 0.16f, size * 0.5f, size * 0.04f), solid(hex(0x6b4a2b)));
-  canvas.fill(circle(x, ground - size * 0.85f, size * 0.45f), vertical(ground - size * 1.3f, ground - size * 0.4f, shaded(leaves, 1.15f), shaded(leaves, 0.8f)));
+  canvas.fill(rounded_rect(x - size * 0.08f, ground - size * 0.5f, size * 0.16f, size * 0.5f, size * 0.04f),
+              solid(hex(0x6b4a2b)));
+  canvas.fill(circle(x, ground - size * 0.85f, size * 0.45f),
+              vertical(ground - size * 1.3f, ground - size * 0.4f, shaded(leaves, 1.15f), shaded(leaves, 0.8f)));
 }
 
 // A short tip in a dark pill across the top of a loading picture.
@@ -474,7 +519,8 @@ void loading_meadow(Canvas& canvas, Fonts&) {
   hills(canvas, horizon + 4, 48, 0.8f, 3.0f, vertical(horizon - 48, horizon, hex(0x8cc79a), hex(0x79b486)));
   hills(canvas, horizon + 26, 40, 2.4f, 2.2f, vertical(horizon - 20, h, hex(0x6fb35a), hex(0x4f8f3f)));
   canvas.fill(rounded_rect(-2, horizon + 24, w + 4, h, 0), vertical(horizon + 24, h, hex(0x6aad55), hex(0x4a8a3c)));
-  for (const float x : {60.0f, 128.0f, 840.0f, 905.0f}) tree(canvas, x, horizon + 34 + (x > 480 ? 4 : 0), x < 100 || x > 880 ? 74 : 54, hex(0x3f8f3a));
+  for (const float x : {60.0f, 128.0f, 840.0f, 905.0f})
+    tree(canvas, x, horizon + 34 + (x > 480 ? 4 : 0), x < 100 || x > 880 ? 74 : 54, hex(0x3f8f3a));
   perspective_road(canvas, {480, horizon + 2}, 520, kAsphalt, true, {0.95f, 0.95f, 0.9f, 0.9f});
   car_rear(canvas, 480, 418, 190, hex(0xdb2a22));
   round_corners(canvas, 10);
@@ -483,25 +529,50 @@ void loading_meadow(Canvas& canvas, Fonts&) {
 void loading_desert(Canvas& canvas, Fonts& fonts) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 300.0f;
-  canvas.fill_all(vertical(0, horizon, {{0, hex(0x3a78c6)}, {0.78f, hex(0x6fa3d6)}, {0.92f, hex(0xb9c6c8)}, {1, hex(0xf0d6a6)}}));
+  canvas.fill_all(
+      vertical(0, horizon, {{0, hex(0x3a78c6)}, {0.78f, hex(0x6fa3d6)}, {0.92f, hex(0xb9c6c8)}, {1, hex(0xf0d6a6)}}));
   canvas.fill(circle(800, 100, 150), radial({800, 100}, 150, {{0, {1, 0.95f, 0.8f, 0.55f}}, {1, {1, 0.95f, 0.8f, 0}}}));
   canvas.fill(circle(800, 100, 44), solid(hex(0xfff1cf)));
   // Mesas on the horizon.
   const Color far = hex(0xd79a6a), near = hex(0xc07a4c);
-  canvas.fill(polygon({{-10, horizon + 2}, {-10, 232}, {40, 226}, {70, 208}, {150, 208}, {172, 232}, {240, 246}, {262, horizon + 2}}), solid(far));
-  canvas.fill(polygon({{640, horizon + 2}, {690, 250}, {720, 222}, {820, 222}, {850, 244}, {900, 250}, {925, 236}, {970, 236}, {970, horizon + 2}}), solid(far));
+  canvas.fill(polygon({{-10, horizon + 2},
+                       {-10, 232},
+                       {40, 226},
+                       {70, 208},
+                       {150, 208},
+                       {172, 232},
+                       {240, 246},
+                       {262, horizon + 2}}),
+              solid(far));
+  canvas.fill(polygon({{640, horizon + 2},
+                       {690, 250},
+                       {720, 222},
+                       {820, 222},
+                       {850, 244},
+                       {900, 250},
+                       {925, 236},
+                       {970, 236},
+                       {970, horizon + 2}}),
+              solid(far));
   canvas.fill(polygon({{150, horizon + 2}, {190, 262}, {290, 262}, {330, horizon + 2}}), solid(near));
   canvas.fill(rounded_rect(-2, horizon, w + 4, h, 0), vertical(horizon, h, hex(0xecc58e), hex(0xd5a266)));
   // A few dunes' shadows and tufts.
-  for (const float x : {90.0f, 380.0f, 700.0f}) canvas.fill(ellipse(x, horizon + 26, 110, 8), solid({0.6f, 0.4f, 0.2f, 0.18f}), 4);
+  for (const float x : {90.0f, 380.0f, 700.0f})
+    canvas.fill(ellipse(x, horizon + 26, 110, 8), solid({0.6f, 0.4f, 0.2f, 0.18f}), 4);
   // Cacti.
   auto cactus = [&](float x, float ground, float size) {
     const Color green = hex(0x4f9a4a);
     canvas.fill(capsule({x, ground}, {x, ground - size}, size * 0.22f), solid(green));
-    canvas.fill(capsule({x - size * 0.32f, ground - size * 0.55f}, {x - size * 0.32f, ground - size * 0.82f}, size * 0.16f), solid(green));
-    canvas.fill(capsule({x - size * 0.32f, ground - size * 0.55f}, {x, ground - size * 0.55f}, size * 0.16f), solid(green));
-    canvas.fill(capsule({x + size * 0.3f, ground - size * 0.42f}, {x + size * 0.3f, ground - size * 0.7f}, size * 0.16f), solid(green));
-    canvas.fill(capsule({x + size * 0.3f, ground - size * 0.42f}, {x, ground - size * 0.42f}, size * 0.16f), solid(green));
+    canvas.fill(
+        capsule({x - size * 0.32f, ground - size * 0.55f}, {x - size * 0.32f, ground - size * 0.82f}, size * 0.16f),
+        solid(green));
+    canvas.fill(capsule({x - size * 0.32f, ground - size * 0.55f}, {x, ground - size * 0.55f}, size * 0.16f),
+                solid(green));
+    canvas.fill(
+        capsule({x + size * 0.3f, ground - size * 0.42f}, {x + size * 0.3f, ground - size * 0.7f}, size * 0.16f),
+        solid(green));
+    canvas.fill(capsule({x + size * 0.3f, ground - size * 0.42f}, {x, ground - size * 0.42f}, size * 0.16f),
+                solid(green));
   };
   cactus(70, 338, 70);
   cactus(880, 334, 56);
@@ -513,13 +584,16 @@ void loading_desert(Canvas& canvas, Fonts& fonts) {
     const Color c = k % 2 == 0 ? kKerbRed : kKerbWhite;
     canvas.fill(rounded_rect(k * 40.0f, r0 - 8, 40, 8, 0), solid(c));
     canvas.fill(rounded_rect(k * 40.0f, r1, 40, 8, 0), solid(c));
-    if (k % 2 == 0) canvas.fill(rounded_rect(k * 40.0f + 6, (r0 + r1) * 0.5f - 2.5f, 28, 5, 2.5f), solid({0.95f, 0.95f, 0.9f, 0.85f}));
+    if (k % 2 == 0)
+      canvas.fill(rounded_rect(k * 40.0f + 6, (r0 + r1) * 0.5f - 2.5f, 28, 5, 2.5f),
+                  solid({0.95f, 0.95f, 0.9f, 0.85f}));
   }
   // Speed lines behind the car.
   for (int k = 0; k < 4; ++k) {
     const float y = 334.0f + 18.0f * k;
     const float x1 = 470.0f - 22.0f * (k % 2);
-    canvas.fill(capsule({x1 - 150 + 30 * k, y}, {x1, y}, 4), linear({x1 - 150, y}, {x1, y}, {{0, {1, 1, 1, 0}}, {1, {1, 1, 1, 0.7f}}}));
+    canvas.fill(capsule({x1 - 150 + 30 * k, y}, {x1, y}, 4),
+                linear({x1 - 150, y}, {x1, y}, {{0, {1, 1, 1, 0}}, {1, {1, 1, 1, 0.7f}}}));
   }
   car_side(canvas, 490, 404, 250, hex(0x2a7fea));
   tip(canvas, fonts, "直道上用氮气最划算 · Save your nitro for the straights");
@@ -529,12 +603,16 @@ void loading_desert(Canvas& canvas, Fonts& fonts) {
 void loading_dusk(Canvas& canvas, Fonts& fonts) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 318.0f;
-  canvas.fill_all(vertical(0, horizon, {{0, hex(0x2b2660)}, {0.55f, hex(0x6a3a78)}, {0.82f, hex(0xc75f6a)}, {1, hex(0xf59a5c)}}));
-  canvas.fill(circle(720, horizon, 190), radial({720, horizon}, 190, {{0, {1, 0.75f, 0.4f, 0.55f}}, {1, {1, 0.6f, 0.3f, 0}}}));
-  canvas.fill(intersect(circle(720, horizon - 6, 62), rounded_rect(600, 0, 240, horizon - 6, 0)), vertical(horizon - 70, horizon, hex(0xffe0a0), hex(0xffa65a)));
+  canvas.fill_all(
+      vertical(0, horizon, {{0, hex(0x2b2660)}, {0.55f, hex(0x6a3a78)}, {0.82f, hex(0xc75f6a)}, {1, hex(0xf59a5c)}}));
+  canvas.fill(circle(720, horizon, 190),
+              radial({720, horizon}, 190, {{0, {1, 0.75f, 0.4f, 0.55f}}, {1, {1, 0.6f, 0.3f, 0}}}));
+  canvas.fill(intersect(circle(720, horizon - 6, 62), rounded_rect(600, 0, 240, horizon - 6, 0)),
+              vertical(horizon - 70, horizon, hex(0xffe0a0), hex(0xffa65a)));
   // Thin clouds across the sun.
   for (int k = 0; k < 3; ++k) {
-    canvas.fill(rounded_rect(610 + 30.0f * k, horizon - 52 + 16.0f * k, 150 - 30.0f * k, 5, 2.5f), solid({0.55f, 0.25f, 0.45f, 0.6f}));
+    canvas.fill(rounded_rect(610 + 30.0f * k, horizon - 52 + 16.0f * k, 150 - 30.0f * k, 5, 2.5f),
+                solid({0.55f, 0.25f, 0.45f, 0.6f}));
   }
   // Stars just coming out.
   Scatter scatter(7);
@@ -546,12 +624,16 @@ void loading_dusk(Canvas& canvas, Fonts& fonts) {
   // Hills and pines in silhouette.
   hills(canvas, horizon + 6, 46, 1.4f, 2.6f, solid(hex(0x4a2f5c)));
   auto pine = [&](float x, float ground, float size, Color c) {
-    canvas.fill(polygon({{x, ground - size}, {x + size * 0.32f, ground - size * 0.1f}, {x - size * 0.32f, ground - size * 0.1f}}), solid(c));
+    canvas.fill(
+        polygon(
+            {{x, ground - size}, {x + size * 0.32f, ground - size * 0.1f}, {x - size * 0.32f, ground - size * 0.1f}}),
+        solid(c));
     canvas.fill(rounded_rect(x - size * 0.04f, ground - size * 0.12f, size * 0.08f, size * 0.12f, 0), solid(c));
   };
   const Color dark = hex(0x24172f);
   hills(canvas, horizon + 40, 34, 3.1f, 1.6f, solid(hex(0x33213f)));
-  for (const float x : {40.0f, 78.0f, 110.0f, 860.0f, 900.0f, 935.0f}) pine(x, horizon + 34, x == 78.0f || x == 900.0f ? 92 : 70, dark);
+  for (const float x : {40.0f, 78.0f, 110.0f, 860.0f, 900.0f, 935.0f})
+    pine(x, horizon + 34, x == 78.0f || x == 900.0f ? 92 : 70, dark);
   // The road across the foot, lit from the west.
   const float r0 = 360.0f;
   canvas.fill(rounded_rect(-2, r0, w + 4, h - r0 + 2, 0), vertical(r0, h, hex(0x3b3046), hex(0x241c2c)));
@@ -579,7 +661,8 @@ void loading_night(Canvas& canvas, Fonts& fonts) {
   canvas.fill(circle(170, 92, 110), radial({170, 92}, 110, {{0, {0.8f, 0.85f, 1, 0.25f}}, {1, {0.8f, 0.85f, 1, 0}}}));
   canvas.fill(subtract(circle(170, 92, 38), circle(188, 80, 32)), solid(hex(0xf3f1dc)));
   // Far hills, the city's glow.
-  canvas.fill(rounded_rect(560, horizon - 30, 420, 40, 0), vertical(horizon - 30, horizon + 10, {0.5f, 0.5f, 0.8f, 0}, {0.55f, 0.5f, 0.8f, 0.25f}), 12);
+  canvas.fill(rounded_rect(560, horizon - 30, 420, 40, 0),
+              vertical(horizon - 30, horizon + 10, {0.5f, 0.5f, 0.8f, 0}, {0.55f, 0.5f, 0.8f, 0.25f}), 12);
   hills(canvas, horizon + 6, 40, 0.3f, 2.4f, solid(hex(0x101a33)));
   canvas.fill(rounded_rect(-2, horizon + 4, w + 4, h, 0), vertical(horizon, h, hex(0x14203a), hex(0x0c1426)));
   // The road, its lamps, and the headlights' pool ahead.
@@ -594,9 +677,11 @@ void loading_night(Canvas& canvas, Fonts& fonts) {
     for (const float side : {-1.0f, 1.0f}) {
       const float x = vanish.x + side * half;
       canvas.fill(capsule({x, y}, {x, y - pole}, std::max(1.2f, 7.0f / z)), solid(hex(0x3a4256)));
-      canvas.fill(capsule({x, y - pole}, {x - side * pole * 0.18f, y - pole}, std::max(1.2f, 6.0f / z)), solid(hex(0x3a4256)));
+      canvas.fill(capsule({x, y - pole}, {x - side * pole * 0.18f, y - pole}, std::max(1.2f, 6.0f / z)),
+                  solid(hex(0x3a4256)));
       const Point lamp{x - side * pole * 0.18f, y - pole + 3.0f / z};
-      canvas.fill(circle(lamp.x, lamp.y, 60.0f / z), radial(lamp, 60.0f / z, {{0, {1, 0.85f, 0.5f, 0.6f}}, {1, {1, 0.8f, 0.4f, 0}}}));
+      canvas.fill(circle(lamp.x, lamp.y, 60.0f / z),
+                  radial(lamp, 60.0f / z, {{0, {1, 0.85f, 0.5f, 0.6f}}, {1, {1, 0.8f, 0.4f, 0}}}));
       canvas.fill(circle(lamp.x, lamp.y, std::max(1.5f, 9.0f / z)), solid(hex(0xfff0c0)));
     }
   }
@@ -621,7 +706,8 @@ void banner_frame(Canvas& canvas, Paint background) {
     const float x = 240 * u + 70.0f * u * k;
     canvas.fill(polygon({{x, 0}, {x + 22 * u, 0}, {x - 18 * u, h}, {x - 40 * u, h}}), solid({1, 1, 1, 0.05f}));
   }
-  canvas.fill(rounded_rect(w * 0.5f - 172 * u, 30 * u, 344 * u, 50 * u, 25 * u), solid({0.04f, 0.05f, 0.1f, 0.35f}), 4 * u);
+  canvas.fill(rounded_rect(w * 0.5f - 172 * u, 30 * u, 344 * u, 50 * u, 25 * u), solid({0.04f, 0.05f, 0.1f, 0.35f}),
+              4 * u);
   canvas.fill(rounded_rect(0, 0, w, 3 * u, 0), solid({1, 1, 1, 0.25f}));
   canvas.fill(rounded_rect(0, h - 3 * u, w, 3 * u, 0), solid({0, 0, 0, 0.2f}));
 }
@@ -644,7 +730,9 @@ Box banner_tile(Canvas& canvas, Paint face) {
   const Shape tile = rounded_rect(box.x0, box.y0, side, side, 16 * u);
   drop_shadow(canvas, tile, 3 * u, 5 * u, 0.35f);
   canvas.fill(tile, std::move(face));
-  canvas.fill(subtract(tile, inflate(rounded_rect(box.x0 + 3 * u, box.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0)), solid({1, 1, 1, 0.5f}));
+  canvas.fill(
+      subtract(tile, inflate(rounded_rect(box.x0 + 3 * u, box.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0)),
+      solid({1, 1, 1, 0.5f}));
   return box;
 }
 
@@ -660,7 +748,8 @@ void banner_drift(Canvas& canvas, Fonts& fonts) {
   const float angle = -0.75f;
   const Point centre{c.x + side * 0.1f, c.y - side * 0.06f};
   auto at = [&](float dx, float dy) {
-    return Point{centre.x + dx * std::cos(angle) - dy * std::sin(angle), centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
+    return Point{centre.x + dx * std::cos(angle) - dy * std::sin(angle),
+                 centre.y + dx * std::sin(angle) + dy * std::cos(angle)};
   };
   const float length = side * 0.56f, width = side * 0.30f;
   for (const float lane : {-0.5f, 0.5f}) {
@@ -712,16 +801,24 @@ void banner_trucks(Canvas& canvas, Fonts& fonts) {
   Canvas tile(canvas.width(), canvas.height());
   // A hill with a truck climbing it.
   const float ground = t.y0 + side * 0.78f;
-  tile.fill(polygon({{t.x0 - 4, t.y1 + 4}, {t.x0 - 4, ground + side * 0.08f}, {t.x0 + side * 0.5f, ground - side * 0.08f},
-                     {t.x1 + 4, ground - side * 0.2f}, {t.x1 + 4, t.y1 + 4}}),
+  tile.fill(polygon({{t.x0 - 4, t.y1 + 4},
+                     {t.x0 - 4, ground + side * 0.08f},
+                     {t.x0 + side * 0.5f, ground - side * 0.08f},
+                     {t.x1 + 4, ground - side * 0.2f},
+                     {t.x1 + 4, t.y1 + 4}}),
             vertical(ground - side * 0.2f, t.y1, hex(0x8a6a3e), hex(0x6a4e2a)));
-  tile.fill(polygon({{t.x0 - 4, ground + side * 0.03f}, {t.x0 + side * 0.5f, ground - side * 0.13f}, {t.x1 + 4, ground - side * 0.25f},
-                     {t.x1 + 4, ground - side * 0.17f}, {t.x0 + side * 0.5f, ground - side * 0.05f}, {t.x0 - 4, ground + side * 0.11f}}),
+  tile.fill(polygon({{t.x0 - 4, ground + side * 0.03f},
+                     {t.x0 + side * 0.5f, ground - side * 0.13f},
+                     {t.x1 + 4, ground - side * 0.25f},
+                     {t.x1 + 4, ground - side * 0.17f},
+                     {t.x0 + side * 0.5f, ground - side * 0.05f},
+                     {t.x0 - 4, ground + side * 0.11f}}),
             solid(hex(0x5fb04a)));
   const float tilt = -0.2f;
   const Point base{t.x0 + side * 0.5f, ground - side * 0.12f};
   auto at = [&](float dx, float dy) {
-    return Point{base.x + dx * std::cos(tilt) - dy * std::sin(tilt), base.y + dx * std::sin(tilt) + dy * std::cos(tilt)};
+    return Point{base.x + dx * std::cos(tilt) - dy * std::sin(tilt),
+                 base.y + dx * std::sin(tilt) + dy * std::cos(tilt)};
   };
   const float k = side / 100.0f;
   const Point b0 = at(-34 * k, -22 * k);
@@ -753,20 +850,25 @@ struct Picture {
 
 std::vector<Picture> pictures() {
   std::vector<Picture> all;
-  const std::pair<const Metal*, const char*> places[] = {{&kGold, "1ST"}, {&kSilver, "2ND"}, {&kBronze, "3RD"}, {&kSlate, "4TH"}};
+  const std::pair<const Metal*, const char*> places[] = {
+      {&kGold, "1ST"}, {&kSilver, "2ND"}, {&kBronze, "3RD"}, {&kSlate, "4TH"}};
   for (int p = 1; p <= 4; ++p) {
     const auto [metal, ordinal] = places[p - 1];
-    all.push_back({{"position_" + std::to_string(p)}, kBadgeSize, kBadgeSize,
-                   [p, metal, ordinal](Canvas& c, Fonts& f) { badge(c, f, p, *metal, ordinal); }});
+    all.push_back({{"position_" + std::to_string(p)}, kBadgeSize, kBadgeSize, [p, metal, ordinal](Canvas& c, Fonts& f) {
+                     badge(c, f, p, *metal, ordinal);
+                   }});
   }
-  all.push_back({{"result_lost"}, static_cast<int>(820 * kHeaderScale), static_cast<int>(92 * kHeaderScale), result_lost});
+  all.push_back(
+      {{"result_lost"}, static_cast<int>(820 * kHeaderScale), static_cast<int>(92 * kHeaderScale), result_lost});
   // The loading panel's first picture is also the one its layout starts with.
   all.push_back({{"loading_1", "loading1"}, 960, 440, loading_meadow});
   all.push_back({{"loading_2"}, 960, 440, loading_desert});
   all.push_back({{"loading_3"}, 960, 440, loading_dusk});
   all.push_back({{"loading_4"}, 960, 440, loading_night});
-  all.push_back({{"banner_game_1"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_drift});
-  all.push_back({{"banner_game_2"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_trucks});
+  all.push_back(
+      {{"banner_game_1"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_drift});
+  all.push_back(
+      {{"banner_game_2"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_trucks});
   return all;
 }
 
@@ -785,10 +887,11 @@ bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::stri
 }
 
 int usage(FILE* to, int status) {
-  std::fputs("usage: art_generator [--out DIR] [--font FILE]\n"
-             "  --out DIR    where the pictures go (default: the game's data/art folder)\n"
-             "  --font FILE  the font for their words (default: as the game finds it)\n",
-             to);
+  std::fputs(
+      "usage: art_generator [--out DIR] [--font FILE]\n"
+      "  --out DIR    where the pictures go (default: the game's data/art folder)\n"
+      "  --font FILE  the font for their words (default: as the game finds it)\n",
+      to);
   return status;
 }
 
@@ -854,7 +957,8 @@ int main(int argc, char** argv) {
         std::printf("%-14s %4dx%-4d %7ju bytes\n", name.c_str(), picture.width, picture.height, size);
       }
     }
-    if (status == 0) std::printf("%zu pictures, %ju bytes in %s (font %s)\n", files, total, out.c_str(), font_file.c_str());
+    if (status == 0)
+      std::printf("%zu pictures, %ju bytes in %s (font %s)\n", files, total, out.c_str(), font_file.c_str());
   }
   IMG_Quit();
   TTF_Quit();

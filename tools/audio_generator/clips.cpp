@@ -306,7 +306,8 @@ Samples prize_gems(int rate) {
 Samples prize_empty(int rate) {
   Samples out = silence(0.95, rate);
   const int notes[] = {67, 66, 65};
-  for (size_t i = 0; i < 3; ++i) put(out, brass_note(note_hz(notes[i]), 0.2, rate), 0.18 * static_cast<double>(i), rate, 1.0f);
+  for (size_t i = 0; i < 3; ++i)
+    put(out, brass_note(note_hz(notes[i]), 0.2, rate), 0.18 * static_cast<double>(i), rate, 1.0f);
   Samples last = vibrato_tone(note_hz(64), 6.0, 0.6, 0.4, rate);
   envelope(last, rate, 0.02, 0.25, 0.05);
   put(out, last, 0.54, rate, 0.6f);
@@ -325,7 +326,8 @@ Samples prize_parts(int rate) {
 Samples daily_cash(int rate) {
   Samples out = silence(1.0, rate);
   const int notes[] = {72, 76, 79, 84};
-  for (size_t i = 0; i < 4; ++i) put(out, pluck_note(note_hz(notes[i]), 0.3, rate), 0.08 * static_cast<double>(i), rate, 1.0f);
+  for (size_t i = 0; i < 4; ++i)
+    put(out, pluck_note(note_hz(notes[i]), 0.3, rate), 0.08 * static_cast<double>(i), rate, 1.0f);
   for (int i = 0; i < 3; ++i) put(out, coin_chime(i * 2.0, rate), 0.36 + 0.1 * i, rate, 0.7f);
   normalize(out, 0.8f);
   return out;
@@ -430,9 +432,9 @@ Song result_music() {
 }
 
 struct Recipe {
-  std::string_view name;  // the clip's name
-  int rate;               // samples per second
-  bool loop;              // repeats without a seam
+  std::string_view name;                  // the clip's name
+  int rate;                               // samples per second
+  bool loop;                              // repeats without a seam
   std::function<Samples(int rate)> make;  // synthesises it at `rate`
 };
 

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: audio_generator [DIR]   (default: the game's data/audio folder)\n", argc > 2 ? stderr : stdout);
     return argc > 2 ? 2 : 0;
   }
-  const std::filesystem::path dir = argc == 2 ? std::filesystem::path(argv[1])
-                                              : std::filesystem::path(VORTELO_ASSET_DIR) / "audio";
+  const std::filesystem::path dir =
+      argc == 2 ? std::filesystem::path(argv[1]) : std::filesystem::path(VORTELO_ASSET_DIR) / "audio";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {

@@ -12,9 +12,7 @@ int Chord::tone(int index) const {
   return root + intervals[static_cast<size_t>(index % count)] + 12 * (index / count);
 }
 
-size_t step_samples(const Song& song) {
-  return static_cast<size_t>(std::lround(song.rate * 60.0 / song.bpm / 4.0));
-}
+size_t step_samples(const Song& song) { return static_cast<size_t>(std::lround(song.rate * 60.0 / song.bpm / 4.0)); }
 
 namespace {
 
@@ -70,16 +68,12 @@ Samples render_song(const Song& song, float peak_level) {
   play_drums(song, loop, random);
   play_tones(song, song.bass, -2, song.bass_level, loop, bass_note);
   switch (song.lead) {
-    case Lead::Pluck:
-      play_tones(song, song.arp, 1, song.arp_level, loop, pluck_note);
-      break;
+    case Lead::Pluck: play_tones(song, song.arp, 1, song.arp_level, loop, pluck_note); break;
     case Lead::Bell:
       play_tones(song, song.arp, 1, song.arp_level, loop,
                  [](double hz, double seconds, int rate) { return bell_note(hz, seconds + 0.4, rate); });
       break;
-    case Lead::Brass:
-      play_tones(song, song.arp, 0, song.arp_level, loop, brass_note);
-      break;
+    case Lead::Brass: play_tones(song, song.arp, 0, song.arp_level, loop, brass_note); break;
   }
   // A chord stab is the three (or more) chord tones together.
   const size_t step = step_samples(song);

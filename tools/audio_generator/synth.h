@@ -67,11 +67,11 @@ class Biquad {
   void process(Samples& samples);
 
  private:
-  Kind kind_;       // which response
-  double q_;        // resonance
-  int rate_;        // samples per second
+  Kind kind_;                                          // which response
+  double q_;                                           // resonance
+  int rate_;                                           // samples per second
   double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;  // normalised coefficients
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;          // last inputs and outputs
+  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;           // last inputs and outputs
 };
 
 }  // namespace audio_gen

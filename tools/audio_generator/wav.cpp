@@ -34,8 +34,8 @@ std::vector<uint8_t> encode_wav(std::span<const int16_t> samples, int sample_rat
   put_u32(out, 36 + data_bytes);
   put_tag(out, "WAVE");
   put_tag(out, "fmt ");
-  put_u32(out, 16);                  // size of the format chunk
-  put_u16(out, 1);                   // PCM
+  put_u32(out, 16);  // size of the format chunk
+  put_u16(out, 1);   // PCM
   put_u16(out, static_cast<uint32_t>(channels));
   put_u32(out, rate);                // frames per second
   put_u32(out, rate * frame_bytes);  // bytes per second

@@ -97,20 +97,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", file.name.c_str(), problem.c_str());
       sound = false;
     }
-    if (static_cast<int>(level.hurdles.size()) != design.hurdles || static_cast<int>(level.ramps.size()) != design.ramps ||
+    if (static_cast<int>(level.hurdles.size()) != design.hurdles ||
+        static_cast<int>(level.ramps.size()) != design.ramps ||
         static_cast<int>(level.speed_zones.size()) != 2 * design.speed_zone_pairs ||
         static_cast<int>(level.torque_zones.size()) != design.torque_zones) {
-      std::fprintf(stderr, "%s: placed %zu of %d obstacles, %zu of %d ramps, %zu of %d speed zones, %zu of %d torque zones\n",
-                   file.name.c_str(), level.hurdles.size(), design.hurdles, level.ramps.size(), design.ramps,
-                   level.speed_zones.size(), 2 * design.speed_zone_pairs, level.torque_zones.size(), design.torque_zones);
+      std::fprintf(
+          stderr, "%s: placed %zu of %d obstacles, %zu of %d ramps, %zu of %d speed zones, %zu of %d torque zones\n",
+          file.name.c_str(), level.hurdles.size(), design.hurdles, level.ramps.size(), design.ramps,
+          level.speed_zones.size(), 2 * design.speed_zone_pairs, level.torque_zones.size(), design.torque_zones);
       sound = false;
     }
     const vortelo::tracks::Pace pace = vortelo::tracks::level_pace(level);
-    std::printf("level %2d  %-11s %6.0f m  %d laps  %2zu checkpoints  %3zu markers  clean lap %5.1f s  race %6.1f s"
-                "  opponents %.1f %.1f %.1f m/s\n",
-                level.number, level.theme.c_str(), vortelo::TrackPath(level.road.points).length(), level.laps,
-                level.checkpoints.size(), level.markers.size(), pace.clean_lap_time, pace.clean_race_time,
-                level.opponents[0].path.speed, level.opponents[1].path.speed, level.opponents[2].path.speed);
+    std::printf(
+        "level %2d  %-11s %6.0f m  %d laps  %2zu checkpoints  %3zu markers  clean lap %5.1f s  race %6.1f s"
+        "  opponents %.1f %.1f %.1f m/s\n",
+        level.number, level.theme.c_str(), vortelo::TrackPath(level.road.points).length(), level.laps,
+        level.checkpoints.size(), level.markers.size(), pace.clean_lap_time, pace.clean_race_time,
+        level.opponents[0].path.speed, level.opponents[1].path.speed, level.opponents[2].path.speed);
     files.push_back(std::move(file));
   }
   if (!sound && !force) {

@@ -27,10 +27,10 @@ using engine::Vec3;
 namespace names = level_names;
 
 // Road and markers.
-constexpr float kRoadSpacing = 4.0f;     // metres between centre-line points
-constexpr float kMarkerSpacing = 8.0f;   // metres between markers (the count is rounded)
+constexpr float kRoadSpacing = 4.0f;      // metres between centre-line points
+constexpr float kMarkerSpacing = 8.0f;    // metres between markers (the count is rounded)
 constexpr float kWaypointSpacing = 8.0f;  // metres between waypoints of a path
-constexpr float kVerge = 3.0f;           // shoulder each side of the road
+constexpr float kVerge = 3.0f;            // shoulder each side of the road
 // Where cars are put: their origin, the middle of the body, stands this high above the road.
 constexpr float kCarPlaceHeight = 0.5f;
 // Road-spanning trigger volumes reach this far past each edge, so a car on the verge meets them.
@@ -61,10 +61,10 @@ constexpr float kHurdleTriggerMargin = 0.3f;
 constexpr Vec3 kHurdleCarSize{1.8f, 1.4f, 4.2f};
 
 // The pace model.
-constexpr float kGrip = 9.0f;        // sideways acceleration at the grip limit, m/s^2
-constexpr float kAcceleration = 4.0f;  // m/s^2 flat out from low speed
-constexpr float kBraking = 8.0f;     // m/s^2
-constexpr float kZoneSpeed = 31.2f;  // the maximum velocity a "speedPicker" zone gives
+constexpr float kGrip = 9.0f;              // sideways acceleration at the grip limit, m/s^2
+constexpr float kAcceleration = 4.0f;      // m/s^2 flat out from low speed
+constexpr float kBraking = 8.0f;           // m/s^2
+constexpr float kZoneSpeed = 31.2f;        // the maximum velocity a "speedPicker" zone gives
 constexpr float kPlayerPathSpeed = 14.0f;  // the player's car driving itself after the tutorial
 
 Vec3 lifted(Vec3 p, float height) { return {p.x, p.y + height, p.z}; }
@@ -174,7 +174,8 @@ std::vector<Vec3> road_points(const LevelDesign& design) {
   const TrackPath curve(spline(design.outline, design.lap_length / raw));
   std::vector<Vec3> fine;
   const int fine_count = static_cast<int>(std::lround(curve.length() / 2.0f));
-  for (int i = 0; i < fine_count; ++i) fine.push_back(curve.point_at(curve.length() * static_cast<float>(i) / fine_count));
+  for (int i = 0; i < fine_count; ++i)
+    fine.push_back(curve.point_at(curve.length() * static_cast<float>(i) / fine_count));
   ease_bends(fine, 16.0f);
   // Easing shortens the loop a little; grow it back about its middle.
   Vec3 middle = Vec3::zero();
@@ -195,7 +196,8 @@ std::vector<Vec3> road_points(const LevelDesign& design) {
   }
   const int count = static_cast<int>(std::lround(eased.length() / kRoadSpacing));
   std::vector<Vec3> points;
-  for (int i = 0; i < count; ++i) points.push_back(eased.point_at(best_s + eased.length() * static_cast<float>(i) / count));
+  for (int i = 0; i < count; ++i)
+    points.push_back(eased.point_at(best_s + eased.length() * static_cast<float>(i) / count));
   return points;
 }
 
@@ -278,7 +280,8 @@ WaypointPath lane_path(const LevelData& level, const TrackPath& road, float star
   }
   for (const Ramp& r : level.ramps) {
     const float foot = road.wrap(road.project(r.pose.position).s - start);
-    for (const float d : {0.0f, kRampLength, kRampLength + 8.0f, kRampLength + 16.0f}) stops.push_back(road.wrap(foot + d));
+    for (const float d : {0.0f, kRampLength, kRampLength + 8.0f, kRampLength + 16.0f})
+      stops.push_back(road.wrap(foot + d));
   }
   std::sort(stops.begin(), stops.end());
   WaypointPath path;
@@ -332,8 +335,8 @@ void place_ramps(LevelData& level, const LevelDesign& design, const TrackPath& r
     ramp.pose = {road.point_at(foot), facing(road, foot)};
     // Higher lips on later stages.
     ramp.size = {level.road.width, 0.9f + 0.1f * static_cast<float>((design.number - 1) / 5), kRampLength};
-    ramp.jump_trigger = across(road, level.road.width, foot - kJumpTriggerBefore, 2.0f, std::string(names::kJumpTrigger),
-                               std::string(names::kJumpTrigger));
+    ramp.jump_trigger = across(road, level.road.width, foot - kJumpTriggerBefore, 2.0f,
+                               std::string(names::kJumpTrigger), std::string(names::kJumpTrigger));
     level.ramps.push_back(ramp);
   }
   std::sort(level.ramps.begin(), level.ramps.end(), [&](const Ramp& a, const Ramp& b) {
@@ -345,8 +348,8 @@ void place_speed_zones(LevelData& level, const LevelDesign& design, const TrackP
   for (int k = 0; k < design.speed_zone_pairs; ++k) {
     // The longest fast stretch there is: 110 m if the track has one, else 90 or 70 m.
     for (const float stretch : {kZoneStretch, kZoneStretch - 20.0f, kZoneStretch - 40.0f}) {
-      const auto s = find_straight(road, layout, kStartAreaAfter, road.length() - kStartAreaBefore - stretch, stretch,
-                                   1.0f);
+      const auto s =
+          find_straight(road, layout, kStartAreaAfter, road.length() - kStartAreaBefore - stretch, stretch, 1.0f);
       if (!s) continue;
       layout.reserve(*s, *s + stretch);
       const std::string picker(names::kSpeedPicker), downer(names::kSpeedDowner);
@@ -411,8 +414,8 @@ void place_checkpoints(LevelData& level, const TrackPath& road, const std::vecto
     }
     s = std::max(s, previous + 15.0f);
     previous = s;
-    level.checkpoints.push_back(across(road, level.road.width, s, kCheckpointDepth, std::to_string(k + 1),
-                                       std::string(names::kCheckpointTag)));
+    level.checkpoints.push_back(
+        across(road, level.road.width, s, kCheckpointDepth, std::to_string(k + 1), std::string(names::kCheckpointTag)));
   }
   TriggerBox finish = across(road, level.road.width, road.length() + kFinishCentre, kFinishDepth,
                              std::string(names::kFinish), std::string(names::kFinish));
@@ -537,15 +540,25 @@ struct PropKind {
 std::vector<PropKind> prop_kinds(const std::string& theme) {
   const PropKind tree{"tree", {3, 6, 3}, {5, 10, 5}, true};
   const PropKind rock{"rock", {2, 1.5f, 2}, {5, 3, 5}, true};
-  if (theme == "town") return {{"house", {8, 6, 8}, {12, 9, 12}, true}, tree, tree, {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
-  if (theme == "city") return {{"building", {14, 12, 14}, {24, 30, 24}, true}, {"building", {10, 8, 10}, {16, 18, 16}, true}, {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
+  if (theme == "town")
+    return {{"house", {8, 6, 8}, {12, 9, 12}, true}, tree, tree, {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
+  if (theme == "city")
+    return {{"building", {14, 12, 14}, {24, 30, 24}, true},
+            {"building", {10, 8, 10}, {16, 18, 16}, true},
+            {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
   if (theme == "desert") return {rock, rock, {"cactus", {1, 3, 1}, {1.5f, 5, 1.5f}, true}};
-  if (theme == "arena") return {{"flag", {0.3f, 6, 0.3f}, {0.3f, 8, 0.3f}, true}, tree, {"billboard", {1, 4, 8}, {1, 5, 12}, true}};
-  if (theme == "swamp") return {{"dead_tree", {2, 5, 2}, {3, 8, 3}, true}, {"reeds", {2, 1.5f, 2}, {4, 2, 4}, false}, {"pond", {10, 0.1f, 10}, {20, 0.1f, 20}, false}};
+  if (theme == "arena")
+    return {{"flag", {0.3f, 6, 0.3f}, {0.3f, 8, 0.3f}, true}, tree, {"billboard", {1, 4, 8}, {1, 5, 12}, true}};
+  if (theme == "swamp")
+    return {{"dead_tree", {2, 5, 2}, {3, 8, 3}, true},
+            {"reeds", {2, 1.5f, 2}, {4, 2, 4}, false},
+            {"pond", {10, 0.1f, 10}, {20, 0.1f, 20}, false}};
   if (theme == "canyon") return {{"rock", {6, 6, 6}, {14, 18, 14}, true}, rock, rock};
-  if (theme == "highway") return {{"sign", {0.5f, 6, 4}, {0.5f, 7, 6}, true}, {"lamp", {0.4f, 8, 0.4f}, {0.4f, 9, 0.4f}, true}, tree};
+  if (theme == "highway")
+    return {{"sign", {0.5f, 6, 4}, {0.5f, 7, 6}, true}, {"lamp", {0.4f, 8, 0.4f}, {0.4f, 9, 0.4f}, true}, tree};
   // Countryside and wilderness.
-  if (theme == "countryside") return {tree, tree, {"barn", {10, 7, 14}, {12, 8, 18}, true}, {"hay_bale", {1.5f, 1.5f, 1.5f}, {2, 1.5f, 2}, true}};
+  if (theme == "countryside")
+    return {tree, tree, {"barn", {10, 7, 14}, {12, 8, 18}, true}, {"hay_bale", {1.5f, 1.5f, 1.5f}, {2, 1.5f, 2}, true}};
   return {tree, tree, rock};
 }
 
@@ -772,8 +785,9 @@ LevelData build_level(const LevelDesign& design) {
   const float lanes[3] = {-kLane * width, kLane * width, -kLane * width};
   const float grid[3] = {kPlayerGrid + 3.0f * kGridGap, kPlayerGrid + 2.0f * kGridGap, kPlayerGrid + kGridGap};
   const float player_lane = kLane * width;
-  level.player_start = {std::string(names::kPlayerStart),
-                        {lifted(road.offset_point(kPlayerGrid, player_lane), kCarPlaceHeight), facing(road, kPlayerGrid)}};
+  level.player_start = {
+      std::string(names::kPlayerStart),
+      {lifted(road.offset_point(kPlayerGrid, player_lane), kCarPlaceHeight), facing(road, kPlayerGrid)}};
   level.player_path = lane_path(level, road, kPlayerGrid, 0.0f, kPlayerPathSpeed);
   for (int i = 0; i < 3; ++i) {
     Opponent o;

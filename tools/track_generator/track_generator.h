@@ -12,15 +12,15 @@ namespace vortelo::tracks {
 
 // What a level's designer chooses; the generator works out the rest.
 struct LevelDesign {
-  int number = 0;                    // 1..21
-  std::string theme;                 // surroundings: props, obstacle looks
+  int number = 0;                     // 1..21
+  std::string theme;                  // surroundings: props, obstacle looks
   std::vector<engine::Vec2> outline;  // control points (x, z) in driving order, any scale
-  float lap_length = 0.0f;           // metres; the outline is scaled to it
-  float road_width = 0.0f;           // metres
-  int hurdles = 0;                   // obstacles, at the inside of bends first
-  int ramps = 0;                     // ramps with jump triggers, on straights
-  int speed_zone_pairs = 0;          // "speedPicker"/"speedDowner" pairs, on the longest straights
-  int torque_zones = 0;              // loose cars in torque zones beside straights
+  float lap_length = 0.0f;            // metres; the outline is scaled to it
+  float road_width = 0.0f;            // metres
+  int hurdles = 0;                    // obstacles, at the inside of bends first
+  int ramps = 0;                      // ramps with jump triggers, on straights
+  int speed_zone_pairs = 0;           // "speedPicker"/"speedDowner" pairs, on the longest straights
+  int torque_zones = 0;               // loose cars in torque zones beside straights
 };
 
 // The 21 designs, level 1 first.
@@ -28,10 +28,10 @@ const std::vector<LevelDesign>& level_designs();
 
 // How fast the opponents drive a level, and what that was derived from.
 struct Pace {
-  float reference_speed = 0.0f;   // maximum velocity of the car a player of this stage drives
-  float clean_lap_time = 0.0f;    // seconds for a clean lap at the grip limit with that car
-  float clean_race_time = 0.0f;   // the whole race from the grid, standing start included
-  float factors[3] = {};          // opponents' race times as multiples of clean_race_time
+  float reference_speed = 0.0f;  // maximum velocity of the car a player of this stage drives
+  float clean_lap_time = 0.0f;   // seconds for a clean lap at the grip limit with that car
+  float clean_race_time = 0.0f;  // the whole race from the grid, standing start included
+  float factors[3] = {};         // opponents' race times as multiples of clean_race_time
 };
 
 // The pace model of level `number` (see track_generator.cpp for the reasoning).

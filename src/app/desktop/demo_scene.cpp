@@ -88,8 +88,7 @@ void build_world(engine::Scene& scene) {
   box(world, "Block", {-12.0f, 1.5f, -7.0f}, {4.0f, 3.0f, 2.5f}, {0.58f, 0.38f, 0.78f, 1.0f});
   GameObject& ramp = box(world, "Ramp", {-10.0f, 0.9f, 12.0f}, {6.0f, 0.5f, 9.0f}, palette::kAccent);
   ramp.transform().set_local_euler_angles({-12.0f, 25.0f, 0.0f});
-  box(world, "Post", {14.0f, 2.5f, -12.0f}, {5.0f, 1.2f, 1.2f}, {0.92f, 0.92f, 0.90f, 1.0f},
-      engine::MeshKind::Cylinder)
+  box(world, "Post", {14.0f, 2.5f, -12.0f}, {5.0f, 1.2f, 1.2f}, {0.92f, 0.92f, 0.90f, 1.0f}, engine::MeshKind::Cylinder)
       .transform()
       .set_local_euler_angles({0.0f, 0.0f, 90.0f});
 
@@ -97,8 +96,8 @@ void build_world(engine::Scene& scene) {
   car.add_component<DemoDriver>();
   box(car, "Body", {0.0f, 0.75f, 0.0f}, {2.0f, 0.8f, 4.2f}, {0.10f, 0.62f, 0.58f, 1.0f});
   box(car, "Cabin", {0.0f, 1.45f, -0.3f}, {1.7f, 0.6f, 2.0f}, {0.16f, 0.20f, 0.26f, 1.0f});
-  for (const Vec3 at : {Vec3{-1.05f, 0.4f, 1.35f}, Vec3{1.05f, 0.4f, 1.35f}, Vec3{-1.05f, 0.4f, -1.35f},
-                        Vec3{1.05f, 0.4f, -1.35f}}) {
+  for (const Vec3 at :
+       {Vec3{-1.05f, 0.4f, 1.35f}, Vec3{1.05f, 0.4f, 1.35f}, Vec3{-1.05f, 0.4f, -1.35f}, Vec3{1.05f, 0.4f, -1.35f}}) {
     box(car, "Wheel", at, {0.4f, 0.8f, 0.8f}, {0.12f, 0.12f, 0.14f, 1.0f}, engine::MeshKind::Cylinder);
   }
 
@@ -197,7 +196,8 @@ void DemoDriver::update() {
   t->set_position(here);
   t->look_at(ahead);
   // The wheels roll: a turn for every 2.5 m, the length of their rim.
-  const float rolled = lap * 2.0f * 3.14159265f * std::sqrt((half_width * half_width + half_length * half_length) * 0.5f);
+  const float rolled =
+      lap * 2.0f * 3.14159265f * std::sqrt((half_width * half_width + half_length * half_length) * 0.5f);
   const float wheel_turn = std::fmod(rolled / 2.5f, 1.0f) * 360.0f;
   GameObject* car = game_object();
   for (size_t i = 0; i < car->child_count(); ++i) {

@@ -44,8 +44,8 @@ class DemoOrbit : public engine::Behaviour {
 // Drives a box car round the road and turns its wheels.
 class DemoDriver : public engine::Behaviour {
  public:
-  float half_length = 34.0f;  // the oval's half extent along z
-  float half_width = 24.0f;   // the oval's half extent along x
+  float half_length = 34.0f;      // the oval's half extent along z
+  float half_width = 24.0f;       // the oval's half extent along x
   float laps_per_second = 0.04f;  // speed round the oval
 
   std::string_view type_name() const override { return "DemoDriver"; }
@@ -59,7 +59,7 @@ class DemoPanel : public engine::Behaviour {
  public:
   engine::Handle<engine::Text> counter;  // shows the clicks
   engine::Handle<engine::Image> dial;    // a dial that fills round once every four seconds
-  int clicks = 0;                   // clicks so far
+  int clicks = 0;                        // clicks so far
 
   std::string_view type_name() const override { return "DemoPanel"; }
   const engine::Operations& operations() const override;

@@ -20,12 +20,12 @@
 #include "engine/screen_capture.h"
 #include "engine/tweens.h"
 #include "render/game_renderer.h"
-#include "scenes/race_pilot.h"
-#include "scenes/race_scene.h"
-#include "scenes/race_start.h"
 #include "render/picture.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
+#include "scenes/race_pilot.h"
+#include "scenes/race_scene.h"
+#include "scenes/race_start.h"
 #ifdef VORTELO_AUDIO
 #include "audio/audio_system.h"
 #include "audio/openal_backend.h"
@@ -72,7 +72,9 @@ constexpr double kBudgetMs = 1000.0 / 70.0;
 void print_frame_stats(std::vector<double> frame_ms) {
   if (frame_ms.empty()) return;
   std::sort(frame_ms.begin(), frame_ms.end());
-  auto at = [&](double q) { return frame_ms[std::min(frame_ms.size() - 1, static_cast<size_t>(q * static_cast<double>(frame_ms.size())))]; };
+  auto at = [&](double q) {
+    return frame_ms[std::min(frame_ms.size() - 1, static_cast<size_t>(q * static_cast<double>(frame_ms.size())))];
+  };
   const double median = at(0.5);
   const double p95 = at(0.95);
   std::printf("vortelo: %zu frames: median %.2f ms (%.2f of the %.1f ms budget), 95th percentile %.2f ms (%.2f)\n",
@@ -91,7 +93,8 @@ int run_desktop(const Options& options) {
   }
 
   engine::Engine engine(engine::EngineOptions{.seed = options.seed, .threaded_loads = true});
-  engine.set_prefs(engine::PrefStore::open(engine::progress_file(engine::resolve_data_dir(options.data_dir)), engine.log()));
+  engine.set_prefs(
+      engine::PrefStore::open(engine::progress_file(engine::resolve_data_dir(options.data_dir)), engine.log()));
   engine.time().set_target_frame_rate(70);
   engine::Input input(engine);
   engine::Tweens tweens(engine);
@@ -131,10 +134,11 @@ int run_desktop(const Options& options) {
     if (options.autopilot) engage_autopilot(engine, options.autopilot_speed);
   }
 
-  const std::optional<long> limit = screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
+  const std::optional<long> limit =
+      screenshot ? options.frame_limit().value_or(kScreenshotFrames) : options.frame_limit();
   long frames = 0;
   int status = 0;
-  size_t next_press = 0;  // the first of options.presses not yet fed
+  size_t next_press = 0;         // the first of options.presses not yet fed
   std::vector<double> frame_ms;  // with --frame-stats: each frame's work, in milliseconds
   Clock::time_point last = Clock::now();
   for (bool running = !limit || *limit > 0; running;) {
@@ -155,10 +159,13 @@ int run_desktop(const Options& options) {
     // Scripted taps go in before the frame whose input step takes them.
     for (; next_press < options.presses.size() && options.presses[next_press].frame() <= frames + 1; ++next_press) {
       const TimedPress& press = options.presses[next_press];
-      if (press.hold) input.hold(press.name);
-      else input.press(press.name);
+      if (press.hold)
+        input.hold(press.name);
+      else
+        input.press(press.name);
     }
-    const double real_seconds = screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
+    const double real_seconds =
+        screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
     engine.frame(real_seconds);
     ++frames;
@@ -184,7 +191,8 @@ int run_desktop(const Options& options) {
     // The frame rate the game asks for; vertical sync may hold it lower still.
     const int target = engine.time().target_frame_rate();
     if (running && !screenshot && target > 0) {
-      std::this_thread::sleep_until(frame_start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+      std::this_thread::sleep_until(
+          frame_start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
     }
   }
   engine.remove_system(renderer);
