@@ -12,6 +12,7 @@
 #include "kit/waypoint_mover.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
+#include "progress/game.h"
 #include "progress/keys.h"
 #include "race/computer_car_script.h"
 #include "race/get_position_sensor.h"
@@ -27,7 +28,6 @@ engine::Handle<gameplayManager> gameplayManager::instance;
 
 namespace {
 
-constexpr int kLevelCount = 21;
 constexpr std::string_view kFinished = "Finished";
 
 // The saved paint choices 1 to 6; any other value keeps the model's own colour.

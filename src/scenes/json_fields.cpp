@@ -2,11 +2,23 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace vortelo::json_fields {
 
 namespace {
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the readable part is
+// what follows.
+std::string without_exception_prefix(std::string message) {
+  if (!message.empty() && message.front() == '[') {
+    const auto end = message.find("] ");
+    if (end != std::string::npos) message.erase(0, end + 2);
+  }
+  return message;
+}
+
 bool ends_field_part(const std::string& path) {
   return path.size() >= 2 && path.compare(path.size() - 2, 2, ": ") == 0;
 }
@@ -74,6 +86,41 @@ bool read_bool(const Json& j, const std::string& path) {
 std::string read_string(const Json& j, const std::string& path) {
   if (!j.is_string()) fail(path, "expected a text");
   return j.get<std::string>();
+}
+
+std::string read_file(const std::filesystem::path& file, std::string& text) {
+  const std::string source = file.string();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    return source + (exists ? ": cannot be opened" : ": no such file");
+  }
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) return source + ": cannot be read";
+  text = std::move(contents).str();
+  return {};
+}
+
+std::string parse_object(std::string_view text, std::string_view source, const std::function<void(const Json&)>& read) {
+  const std::string prefix = std::string(source) + ": ";
+  try {
+    Json root;
+    try {
+      root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+      return prefix + "not valid JSON: " + without_exception_prefix(error.what());
+    }
+    if (!root.is_object()) return prefix + "expected a JSON object at the top level";
+    read(root);
+  } catch (const FieldError& error) {
+    return prefix + (error.path.empty() ? "" : error.path + ": ") + error.problem;
+  } catch (const std::exception& error) {
+    // Nothing above should get here; a data file that cannot be read must still not end the game.
+    return prefix + "could not be read: " + without_exception_prefix(error.what());
+  }
+  return {};
 }
 
 }  // namespace vortelo::json_fields

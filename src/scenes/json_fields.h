@@ -3,6 +3,8 @@
 // asked for by name, a missing one or one nobody asked for is refused, and every mistake names
 // its place in the file ("checkpoints[3].size: expected 3 numbers").
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,5 +68,14 @@ std::vector<T> read_list(const Json& j, const std::string& path, ReadOne read_on
   for (size_t i = 0; i < j.size(); ++i) list.push_back(read_one(j[i], index_path(path, i)));
   return list;
 }
+
+// Reads the whole of a data file into `text`; on failure returns a message naming the file
+// ("data/cars.json: no such file"), else the empty text.
+std::string read_file(const std::filesystem::path& file, std::string& text);
+
+// Parses `text` as one JSON object and hands it to `read`, which reads it with the readers
+// above. Returns the empty text on success, else the one message of the first mistake, prefixed
+// with `source` ("data/cars.json: cars[3].mass: expected a number"). Nothing escapes it.
+std::string parse_object(std::string_view text, std::string_view source, const std::function<void(const Json&)>& read);
 
 }  // namespace vortelo::json_fields

@@ -410,57 +410,19 @@ LevelData read_level(const Json& root) {
   return level;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the player-facing
-// part is what follows.
-std::string without_exception_prefix(std::string message) {
-  if (!message.empty() && message.front() == '[') {
-    const auto end = message.find("] ");
-    if (end != std::string::npos) message.erase(0, end + 2);
-  }
-  return message;
-}
-
 }  // namespace
 
 LevelLoadResult parse_level(std::string_view text, std::string_view source) {
   LevelLoadResult result;
-  const std::string prefix = std::string(source) + ": ";
-  try {
-    Json root;
-    try {
-      root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-      result.error = prefix + "not valid JSON: " + without_exception_prefix(error.what());
-      return result;
-    }
-    if (!root.is_object()) {
-      result.error = prefix + "expected a JSON object at the top level";
-      return result;
-    }
-    result.level = read_level(root);
-  } catch (const FieldError& error) {
-    result.level.reset();
-    result.error = prefix + (error.path.empty() ? "" : error.path + ": ") + error.problem;
-  } catch (const std::exception& error) {
-    // Nothing above should get here; a level that cannot be read must still not end the game.
-    result.level.reset();
-    result.error = prefix + "could not be read: " + without_exception_prefix(error.what());
-  }
+  result.error = json_fields::parse_object(text, source, [&](const Json& root) { result.level = read_level(root); });
+  if (!result.error.empty()) result.level.reset();
   return result;
 }
 
 LevelLoadResult load_level(const std::filesystem::path& file) {
-  const std::string source = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    return LevelLoadResult{std::nullopt, source + (exists ? ": cannot be opened" : ": no such file")};
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return LevelLoadResult{std::nullopt, source + ": cannot be read"};
-  return parse_level(text.str(), source);
+  std::string text;
+  if (std::string error = json_fields::read_file(file, text); !error.empty()) return {std::nullopt, std::move(error)};
+  return parse_level(text, file.string());
 }
 
 LevelLoadResult load_level(int level) {

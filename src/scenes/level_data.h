@@ -55,11 +55,11 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "progress/game.h"
 
 namespace vortelo {
 
-// The number of levels, and the file format this loader reads and the generator writes.
-inline constexpr int kLevelCount = 21;
+// The file format this loader reads and the generator writes.
 inline constexpr int kLevelFormat = 1;
 
 // Laps of levels 1..21, the same numbers the level selection's objective shows.

@@ -40,18 +40,6 @@
 
 namespace vortelo {
 
-const std::array<CarModel, 8> kCarModels = {{
-    // Later cars are faster: the stages' tracks ask for 24 to 30 m/s.
-    {"Comet", 0.85f, 0.20f, 0.18f, 4.2f, 1.9f, 24.0f, 7.0f, 3.0f},
-    {"Falcon", 0.15f, 0.45f, 0.85f, 4.3f, 1.9f, 25.0f, 7.5f, 3.0f},
-    {"Viper", 0.20f, 0.70f, 0.30f, 4.4f, 1.9f, 26.0f, 8.0f, 3.2f},
-    {"Blaze", 0.95f, 0.55f, 0.10f, 4.4f, 2.0f, 27.0f, 8.0f, 3.2f},
-    {"Phantom", 0.25f, 0.25f, 0.30f, 4.5f, 2.0f, 28.0f, 8.5f, 3.4f},
-    {"Storm", 0.55f, 0.30f, 0.75f, 4.5f, 2.0f, 29.0f, 9.0f, 3.4f},
-    {"Thunder", 0.90f, 0.85f, 0.80f, 4.6f, 2.0f, 30.0f, 9.5f, 3.5f},
-    {"Titan", 0.60f, 0.45f, 0.25f, 6.0f, 2.5f, 27.0f, 7.0f, 2.6f},  // the truck
-}};
-
 namespace {
 
 using engine::GameObject;
@@ -61,8 +49,6 @@ using engine::Vec3;
 constexpr float kRoadLift = 0.02f;  // the road lies just above the ground, so rays meet it first
 constexpr std::array<std::string_view, 4> kRaceMusic = {"race_music_1", "race_music_2", "race_music_3", "race_music_4"};
 constexpr int kSoundEffects = 21;  // the scene's sound-effect sources; [20] is the result music
-
-engine::Color colour_of(const CarModel& car) { return {car.r, car.g, car.b, 1.0f}; }
 
 void place(GameObject& object, const Pose& pose) {
   object.transform().set_position_and_rotation(pose.position, pose.rotation);
@@ -270,19 +256,18 @@ void fill_level(GameObject& root, const LevelData& level) {
 }
 
 // One of the eight garage cars: body (child 0, the painted part), wheels, physics, driving.
-GameObject& make_car(GameObject& parent, int index, const LevelData* level) {
-  const CarModel& model = kCarModels[static_cast<size_t>(index)];
+GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* level) {
   GameObject& car = parent.create_child(std::string(model.name));
   car.set_tag("Player");
   car.set_active(false);
-  look(car, {model.width, 0.9f, model.length}, colour_of(model), {0, 0.55f, 0}).set_name("body");
+  look(car, {model.width, 0.9f, model.length}, model.colour, {0, 0.55f, 0}).set_name("body");
   for (int w = 0; w < 4; ++w) {
     const float x = (w % 2 ? 0.5f : -0.5f) * model.width;
     const float z = (w < 2 ? 0.33f : -0.33f) * model.length;
     look(car, {0.35f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {x, 0.35f, z}, engine::MeshKind::Cylinder).set_name("wheel");
   }
   auto& body = car.add_component<engine::Rigidbody>();
-  body.set_mass(index == 7 ? 2500.0f : 1000.0f);
+  body.set_mass(model.mass);
   auto& collider = car.add_component<engine::BoxCollider>();
   collider.set_size({model.width, 0.9f, model.length});
   collider.set_center({0, 0.6f, 0});  // above the origin: the car rides on its ground rays
@@ -303,11 +288,11 @@ GameObject& make_car(GameObject& parent, int index, const LevelData* level) {
   return car;
 }
 
-GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, int highest_marker, bool tutorial) {
+GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, int highest_marker,
+                          bool tutorial) {
   GameObject& car = scene.create(opponent.name);
   car.set_tag(opponent.tag);
   place(car, opponent.start);
-  const CarModel& model = kCarModels[static_cast<size_t>(opponent.index)];
   look(car, {model.width, 0.9f, model.length}, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
        {0, 0.55f, 0});
   auto& badge = look(car, {0.8f, 0.8f, 0.05f}, engine::Color::white(), {0, 2.2f, 0});
@@ -343,7 +328,8 @@ engine::AudioSource& sound(GameObject& holder, std::string name, std::string cli
 
 }  // namespace
 
-void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels) {
+void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels,
+                      const CarCatalogue& catalogue) {
   engine::Engine& engine = scene.engine();
   if (engine.system<engine::PhysicsWorld>() == nullptr) {
     engine.log().warning("race scene: the engine has no physics world; cars will not drive");
@@ -372,8 +358,8 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
 
   // The eight cars; the garage's choice is shown before the race looks it up.
   GameObject& cars = scene.create("PlayerCars");
-  for (int k = 0; k < 8; ++k) make_car(cars, k, level);
-  GameObject* player = cars.child(static_cast<size_t>(std::clamp(car_index, 0, 7)));
+  for (const CarSpec& car : catalogue.cars) make_car(cars, car, level);
+  GameObject* player = cars.child(static_cast<size_t>(std::clamp(car_index, 0, kCarCount - 1)));
   player->set_active(true);
   GameObject& flame = player->create_child("NosFlame");
   flame.set_tag("NosFlame");
@@ -386,7 +372,7 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
     for (const Opponent& opponent : level->opponents) {
       if (opponent.index >= 1 && opponent.index <= 3) {
         opponents[static_cast<size_t>(opponent.index - 1)] =
-            &make_opponent(scene, opponent, level->highest_marker(), chosen == 1);
+            &make_opponent(scene, opponent, catalogue.car(opponent.index), level->highest_marker(), chosen == 1);
       }
     }
     for (GameObject* car : opponents) {
@@ -534,29 +520,49 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   resolve_bindings(ui, scene_resolver(scene), engine.log());
 }
 
+namespace {
+
+// What preparation hands to the build: the level files and the car catalogue, both read once
+// and shared by every later race (Retry, the next level), since they do not change while the
+// game runs.
+struct RaceSceneData {
+  std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> levels;
+  std::shared_ptr<const CarCatalogueLoad> cars;
+};
+
+std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> game_levels(
+    const engine::SceneRecipe::Progress& progress) {
+  static std::mutex mutex;
+  static std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> cache;
+  static std::filesystem::path cached_from;
+  std::lock_guard lock(mutex);
+  if (!cache || cached_from != asset_dir()) {
+    auto levels = std::make_shared<std::array<LevelLoadResult, kLevelCount>>();
+    for (int l = 1; l <= kLevelCount; ++l) {
+      (*levels)[static_cast<size_t>(l - 1)] = load_level(l);
+      progress(static_cast<float>(l) / kLevelCount);
+    }
+    cache = levels;
+    cached_from = asset_dir();
+  }
+  return cache;
+}
+
+}  // namespace
+
 void register_race_scene(engine::Engine& engine) {
   engine::SceneRecipe recipe;
   recipe.prepare = [](const engine::SceneRecipe::Progress& progress) {
-    // The level files do not change while the game runs: they are read once, and every later
-    // race (Retry, the next level) reuses them.
-    static std::mutex mutex;
-    static std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> cache;
-    static std::filesystem::path cached_from;
-    std::lock_guard lock(mutex);
-    if (!cache || cached_from != asset_dir()) {
-      auto levels = std::make_shared<std::array<LevelLoadResult, kLevelCount>>();
-      for (int l = 1; l <= kLevelCount; ++l) {
-        (*levels)[static_cast<size_t>(l - 1)] = load_level(l);
-        progress(static_cast<float>(l) / kLevelCount);
-      }
-      cache = levels;
-      cached_from = asset_dir();
-    }
-    return std::any(cache);
+    return std::any(RaceSceneData{game_levels(progress), game_car_catalogue()});
   };
   recipe.build = [](engine::Scene& scene, std::any& prepared) {
-    using Levels = std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>>;
-    if (const auto* levels = std::any_cast<Levels>(&prepared); levels && *levels) build_race_scene(scene, **levels);
+    const auto* data = std::any_cast<RaceSceneData>(&prepared);
+    if (data == nullptr || !data->levels || !data->cars) return;
+    if (!data->cars->ok()) {
+      scene.engine().log().error("race scene: " + data->cars->error);
+      return;
+    }
+    build_race_scene(scene, *data->levels, *data->cars->catalogue);
   };
   engine.scenes().register_scene(std::string(kRaceScene), std::move(recipe));
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "scenes/car_catalogue.h"
 #include "scenes/level_data.h"
 
 namespace engine {
@@ -27,20 +28,10 @@ inline constexpr std::string_view kRaceScene = "after";
 // files (off the frame loop in a background load); the build fills the chosen level.
 void register_race_scene(engine::Engine& engine);
 
-// The car models of the garage, index 0 to 7: the name the garage shows, the body, and the
-// vehicle controller's own values (what the garage shows and publishes before any upgrade).
-struct CarModel {
-  std::string_view name;   // shown in the garage and on the objective panel
-  float r, g, b;           // the model's own paint, kept unless the player paints the car
-  float length, width;     // body size in metres
-  float maximum_velocity;  // m/s
-  float acceleration;      // m/s^2
-  float steering_speed;    // steering amount per second
-};
-extern const std::array<CarModel, 8> kCarModels;
-
 // Builds "after" into `scene` from the levels read by preparation (index L-1 is level L; a
-// level that failed to load is empty and its errors are in the log). Exposed for tests.
-void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels);
+// level that failed to load is empty and its errors are in the log) and the car catalogue.
+// Exposed for tests.
+void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels,
+                      const CarCatalogue& cars);
 
 }  // namespace vortelo

@@ -6,6 +6,7 @@
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
 #include "progress/keys.h"
+#include "scenes/car_catalogue.h"
 #include "scenes/race_scene.h"
 
 namespace vortelo {
@@ -16,7 +17,12 @@ void choose_race(engine::Engine& engine, int level, int car) {
   MenuManager::instance->car_counter = car;
   LevelSelection::instance->currentLevel = level;
 
-  const CarModel& model = kCarModels[static_cast<size_t>(std::clamp(car, 0, 7))];
+  const auto catalogue = game_car_catalogue();
+  if (!catalogue->ok()) {
+    engine.log().error("race: " + catalogue->error);
+    return;
+  }
+  const CarSpec& model = catalogue->catalogue->car(car);
   auto& prefs = engine.prefs();
   auto publish = [&](std::string_view counter, std::string_view upgraded, std::string_view published, float own) {
     prefs.set_float(published, prefs.get_int(counter) != 0 ? prefs.get_float(upgraded) : own);
