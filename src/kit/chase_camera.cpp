@@ -68,10 +68,12 @@ void ChaseCamera::place(const engine::GameObject& car, float yaw, float blend) {
     }
     case ChaseMode::ThirdPerson:
     case ChaseMode::Fixed: {
+      const engine::Quat heading = engine::Quat::euler(0.0f, yaw, 0.0f);
       const engine::Vec3 goal =
-          body.position() + engine::Quat::euler(0.0f, yaw, 0.0f) * engine::Vec3{0.0f, height, -distance};
+          body.position() + heading * engine::Vec3{0.0f, height * height_scale, -distance * distance_scale};
       const engine::Vec3 position = engine::lerp(view.position(), goal, blend);
-      const engine::Vec3 aim = body.position() + engine::Vec3::up() * look_height;
+      const engine::Vec3 aim =
+          body.position() + engine::Vec3::up() * look_height + heading * engine::Vec3{0.0f, 0.0f, look_ahead};
       view.set_position_and_rotation(position, engine::Quat::look_rotation(aim - position));
       return;
     }

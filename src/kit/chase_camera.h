@@ -7,6 +7,10 @@
 // fixed rates per second of game time, so a car that turns or drifts swings the camera round
 // gently (and a paused race, at a tiny time scale, holds it still). A new target is cut to at
 // once, as a broadcast cuts to the next car, rather than flown to across the track.
+//
+// `distance` and `height` are the kit's settings, the numbers the race's camera button and start
+// sequence write; `distance_scale` and `height_scale` turn them into metres, so a game can frame
+// its cars lower and closer without changing the settings it steps through.
 
 #include <string_view>
 
@@ -37,6 +41,9 @@ class ChaseCamera : public engine::Behaviour {
   float follow_rate = 6.0f;                            // how fast the position closes in, per second (higher: stiffer)
   float turn_rate = 4.0f;                              // how fast the heading closes in, per second
   float look_height = 1.0f;                            // the point looked at, above the car's origin
+  float look_ahead = 0.0f;                             // and this far ahead of it along the heading, metres
+  float distance_scale = 1.0f;                         // metres behind the car per unit of `distance`
+  float height_scale = 1.0f;                           // metres above the car per unit of `height`
   engine::Vec3 first_person_offset{0.0f, 1.2f, 0.3f};  // driver's eye, in the car's axes
   engine::Vec3 wheel_offset{1.1f, 0.45f, 1.4f};        // beside the front right wheel, in the car's axes
 

@@ -36,6 +36,7 @@
 #include "rules/stars_system.h"
 #include "rules/wrong_direction.h"
 #include "scenes/race_scene_aids.h"
+#include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
 
 namespace vortelo {
@@ -388,14 +389,15 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   GameObject& main_camera = scene.create("Main Camera");
   main_camera.add_component<engine::Camera>();
   main_camera.add_component<kit::MainCamera>();
-  main_camera.add_component<kit::ChaseCamera>().target = player;
+  auto& chase = main_camera.add_component<kit::ChaseCamera>();
+  chase.target = player;
+  frame_chase_camera(chase);
   GameObject& jump_camera = scene.create("jumpcamera");
   jump_camera.set_tag("jumpcamera");
   jump_camera.add_component<engine::Camera>().depth = 3;
   auto& jump_follow = jump_camera.add_component<Camera_smoothfollow>();
   jump_follow.target = player;
-  jump_follow.distance = 9;
-  jump_follow.height = 3;
+  frame_jump_camera(jump_follow);
   GameObject& camera_switch = scene.create("lerpCamSwitch");
   camera_switch.set_tag("lerpCamSwitch");
 

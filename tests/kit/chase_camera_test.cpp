@@ -94,6 +94,20 @@ TEST(ChaseCamera, ThirdPersonKeepsBehindTheDirectionOfTravel) {
   }
 }
 
+TEST(ChaseCamera, ScalesTurnSettingsIntoMetresAndTheAimLeadsTheCar) {
+  Fixture f;
+  f.chase.distance_scale = 0.5f;
+  f.chase.height_scale = 0.25f;
+  f.chase.look_ahead = 6.0f;
+  f.car.transform().set_rotation(Quat::euler(0, 90, 0));  // heading along +x
+  f.seconds(0.5);
+  EXPECT_TRUE(engine::nearly_equal(f.offset_in_car(), {0, 3.5f, -9.5f}, 1e-3f));
+  const Vec3 aim = f.car.transform().position() + Vec3{6.0f, f.chase.look_height, 0};
+  EXPECT_TRUE(
+      engine::nearly_equal(f.view.transform().forward(), (aim - f.view.transform().position()).normalized(), 1e-3f))
+      << "looks at the point ahead of the car, along its heading";
+}
+
 TEST(ChaseCamera, FollowsSmoothlyAndCutsToANewTarget) {
   Fixture f;
   f.seconds(0.5);
