@@ -32,12 +32,14 @@
 #include "race/player_pos_gui.h"
 #include "race/position_sensor.h"
 #include "rules/crown_manager.h"
+#include "rules/player_nmaespaceholder.h"
 #include "rules/scene_behaviours.h"
 #include "rules/stars_system.h"
 #include "rules/wrong_direction.h"
 #include "scenes/race_scene_aids.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
+#include "scenes/ui_wiring.h"
 
 namespace vortelo {
 
@@ -327,6 +329,73 @@ engine::AudioSource& sound(GameObject& holder, std::string name, std::string cli
   return source;
 }
 
+// How log lines name this scene.
+constexpr std::string_view kWho = "race scene";
+
+// The race controller's fields that name objects of data/ui/race.json.
+const UiWiring<gameplayManager> kRaceWiring = {
+    wire("HUD", &gameplayManager::HUD),
+    wire("newGui", &gameplayManager::newGui),
+    wire("upgrade_panel", &gameplayManager::upgrade_panel),
+    wire("m_Text", "loadingText", &gameplayManager::m_Text),
+    wire("playerPos", &gameplayManager::playerPos),
+    wire("tutorialCompletePanel", &gameplayManager::tutorialCompletePanel),
+    wire("show_driftPoints", &gameplayManager::show_driftPoints),
+    wire("NOS", &gameplayManager::NOS),
+    wire("NOS1", &gameplayManager::NOS1),
+    wire("finished", &gameplayManager::finished),
+    wire("finishedfail", &gameplayManager::finishedfail),
+    wire("completePanel1", &gameplayManager::completePanel1),
+    wire("finishedPosition", &gameplayManager::finishedPosition),
+    wire_at("position_images", 0, "firstPlace", &gameplayManager::position_images),
+    wire_at("position_images", 1, "secondPlace", &gameplayManager::position_images),
+    wire_at("position_images", 2, "thirdPlace", &gameplayManager::position_images),
+    wire("pos_img", &gameplayManager::pos_img),
+    wire("pausePanel", &gameplayManager::pausePanel),
+    wire("position_final_completePanel", &gameplayManager::position_final_completePanel),
+    wire("loading", &gameplayManager::loading),
+    wire("final_lap_bar", &gameplayManager::final_lap_bar),
+    wire("cashOnComplete", &gameplayManager::cashOnComplete),
+    wire("gemsOnComplete", &gameplayManager::gemsOnComplete),
+    wire("loadingImage", &gameplayManager::loadingImage),
+    wire("NextBtn", &gameplayManager::NextBtn),
+    wire_at("DFPauseObj", 0, "DFPauseObj0", &gameplayManager::DFPauseObj),
+    wire_at("DFPauseObj", 1, "DFPauseObj1", &gameplayManager::DFPauseObj),
+    wire_at("DFPauseObj", 2, "DFPauseObj2", &gameplayManager::DFPauseObj),
+    wire("moreGames", &gameplayManager::moreGames),
+};
+
+// The start sequence's countdown and level-name panel.
+const UiWiring<lerpCamera> kIntroWiring = {
+    wire("counteDownSprite", "countdown", &lerpCamera::counteDownSprite),
+    wire("levelname", &lerpCamera::levelname),
+    wire("nameOfLevel", &lerpCamera::nameOfLevel),
+};
+
+// The result panel's three stars and three crowns, empty and filled.
+const UiWiring<starsSystem> kStarsWiring = {
+    wire_at("s_empty", 0, "starEmpty1", &starsSystem::s_empty),
+    wire_at("s_empty", 1, "starEmpty2", &starsSystem::s_empty),
+    wire_at("s_empty", 2, "starEmpty3", &starsSystem::s_empty),
+    wire_at("s_filled", 0, "starFilled1", &starsSystem::s_filled),
+    wire_at("s_filled", 1, "starFilled2", &starsSystem::s_filled),
+    wire_at("s_filled", 2, "starFilled3", &starsSystem::s_filled),
+};
+const UiWiring<crownManager> kCrownsWiring = {
+    wire_at("c_empty", 0, "crownEmpty1", &crownManager::c_empty),
+    wire_at("c_empty", 1, "crownEmpty2", &crownManager::c_empty),
+    wire_at("c_empty", 2, "crownEmpty3", &crownManager::c_empty),
+    wire_at("c_filled", 0, "crownFilled1", &crownManager::c_filled),
+    wire_at("c_filled", 1, "crownFilled2", &crownManager::c_filled),
+    wire_at("c_filled", 2, "crownFilled3", &crownManager::c_filled),
+};
+
+// The HUD's lap text, mirrored from the player's tracker.
+const UiWiring<getPositionSensor> kLapMirrorWiring = {wire("lapText", &getPositionSensor::lapText)};
+
+// Each car's checkpoint rules write their warning on the HUD.
+const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};
+
 }  // namespace
 
 void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels,
@@ -387,6 +456,7 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
 
   // Cameras: the chase camera in charge while racing, the jump camera for ramps.
   GameObject& main_camera = scene.create("Main Camera");
+  main_camera.set_tag(std::string(playerNmaespaceholder::kMainCameraTag));
   main_camera.add_component<engine::Camera>();
   main_camera.add_component<kit::MainCamera>();
   auto& chase = main_camera.add_component<kit::ChaseCamera>();
@@ -401,10 +471,12 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   GameObject& camera_switch = scene.create("lerpCamSwitch");
   camera_switch.set_tag("lerpCamSwitch");
 
+  // The body tilt's reference orientations ride on the car, so the tilted body keeps the car's
+  // heading.
   for (const auto& [tag, roll] : {std::pair{"from", 0.0f}, std::pair{"toL", 4.0f}, std::pair{"toR", -4.0f}}) {
-    GameObject& reference = scene.create(tag);
+    GameObject& reference = player->create_child(tag);
     reference.set_tag(tag);
-    reference.transform().set_euler_angles({0, 0, roll});
+    reference.transform().set_local_euler_angles({0, 0, roll});
   }
 
   // Sound: the race music, the effects and the kit's sound manager under "Managers".
@@ -425,14 +497,16 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   GameObject& canvas = scene.create("Canvas");
   UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
   if (!ui.ok()) engine.log().error("race scene: " + ui.error());
-  auto object = [&](std::string_view name) -> engine::Handle<GameObject> { return ui.object(name); };
-  auto text = [&](std::string_view name) -> engine::Handle<engine::Text> { return ui.component<engine::Text>(name); };
+  int unwired = 0;  // layout objects the tables name that the layout lacks
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
     for (size_t k = 0; k < cars.child_count(); ++k)
       cars.child(k)->get_component<kit::VehicleController>()->gas_pedal = pedal;
+  } else {
+    engine.log().error("race scene: VehicleController.gas_pedal: the layout " + ui.source() + " has no pedal \"Gas\"");
+    ++unwired;
   }
   for (size_t k = 0; k < cars.child_count(); ++k) {
-    cars.child(k)->get_component<wrongDirection>()->wrongDirectionText = text("wrongDirectionText");
+    unwired += apply_wiring(kCarRulesWiring, *cars.child(k)->get_component<wrongDirection>(), ui, engine.log(), kWho);
   }
 
   // The controllers, in the order they must run (behaviours update in creation order): the race
@@ -445,33 +519,9 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   auto& race = control.add_component<gameplayManager>();
   for (size_t i = 0; i < roots.size(); ++i) race.Levels[i] = roots[i];
   race.playercars = &cars;
-  race.HUD = object("HUD");
-  race.newGui = object("newGui");
-  race.upgrade_panel = object("upgrade_panel");
-  race.m_Text = text("loadingText");
-  race.playerPos = object("playerPos");
-  race.tutorialCompletePanel = object("tutorialCompletePanel");
-  race.show_driftPoints = text("show_driftPoints");
-  race.NOS = object("NOS");
-  race.NOS1 = object("NOS1");
-  race.finished = object("finished");
-  race.finishedfail = object("finishedfail");
-  race.completePanel1 = object("completePanel1");
-  race.finishedPosition = text("finishedPosition");
-  race.position_images = {object("firstPlace"), object("secondPlace"), object("thirdPlace")};
-  race.pos_img = object("pos_img");
-  race.pausePanel = object("pausePanel");
+  unwired += apply_wiring(kRaceWiring, race, ui, engine.log(), kWho);
   race.position_final_completePanel_img = "result_lost";
-  race.position_final_completePanel = object("position_final_completePanel");
-  race.loading = object("loading");
-  race.final_lap_bar = object("final_lap_bar");
-  race.cashOnComplete = text("cashOnComplete");
-  race.gemsOnComplete = text("gemsOnComplete");
-  race.loadingImage = object("loadingImage");
-  race.NextBtn = object("NextBtn");
-  race.DFPauseObj = {text("DFPauseObj0"), text("DFPauseObj1"), text("DFPauseObj2")};
   race.moreGamesBanners = {"banner_game_1", "banner_game_2"};
-  race.moreGames = object("moreGames");
   // The celebration effect shown for a place on the podium.
   GameObject& particles = scene.create("levelCompleteParticles");
   particles.set_active(false);
@@ -490,36 +540,28 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   GameObject& intro_object = scene.create("lerpCamera");
   auto& intro = intro_object.add_component<lerpCamera>();
   intro.Managers = &managers;
-  // The countdown (in the layout) lasts three seconds; its animation's end event starts the cars
-  // through the animation hook on it.
-  if (GameObject* countdown = ui.object("countdown")) {
-    countdown->add_component<anim_event_function>();
-    intro.counteDownSprite = countdown;
-  }
-  intro.levelname = object("levelname");
-  intro.nameOfLevel = text("nameOfLevel");
+  unwired += apply_wiring(kIntroWiring, intro, ui, engine.log(), kWho);
+  // The countdown lasts three seconds; its animation's end event starts the cars through the
+  // animation hook on it.
+  if (GameObject* countdown = intro.counteDownSprite.get()) countdown->add_component<anim_event_function>();
 
   // The result panel's stars and crowns.
-  if (GameObject* result = ui.object("completePanel1")) {
-    auto& stars = result->add_component<starsSystem>();
-    auto& crowns = result->add_component<crownManager>();
-    for (size_t k = 0; k < 3; ++k) {
-      const std::string n = std::to_string(k + 1);
-      stars.s_empty[k] = object("starEmpty" + n);
-      stars.s_filled[k] = object("starFilled" + n);
-      crowns.c_empty[k] = object("crownEmpty" + n);
-      crowns.c_filled[k] = object("crownFilled" + n);
-    }
+  if (GameObject* result = race.completePanel1.get()) {
+    unwired += apply_wiring(kStarsWiring, result->add_component<starsSystem>(), ui, engine.log(), kWho);
+    unwired += apply_wiring(kCrownsWiring, result->add_component<crownManager>(), ui, engine.log(), kWho);
   }
 
   GameObject& mirror_object = scene.create("LapMirror");
   auto& mirror = mirror_object.add_component<getPositionSensor>();
-  mirror.lapText = text("lapText");
+  unwired += apply_wiring(kLapMirrorWiring, mirror, ui, engine.log(), kWho);
   mirror.playerIs = player;
 
-  add_race_aids(scene);
+  unwired += add_race_aids(scene, ui, race, player);
   // Buttons and animation events name their controllers, which all exist now.
   resolve_bindings(ui, scene_resolver(scene), engine.log());
+  if (unwired > 0) {
+    engine.log().error("race scene: " + std::to_string(unwired) + " field(s) could not be wired to " + ui.source());
+  }
 }
 
 namespace {
