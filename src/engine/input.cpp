@@ -6,26 +6,56 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 
 namespace engine {
 
 namespace {
 
-// True when touches stop at this object: a drawn element that catches them, or a control.
+// True when touches stop at this object: a drawn element that catches them, a control, or a
+// scroll view (whose gaps between buttons can be dragged).
 bool catches_touches(const GameObject& object) {
+  bool catches = false;
   for (const Graphic* g : object.get_components<Graphic>()) {
-    if (g->raycast_target && g->is_active_and_enabled()) return true;
+    if (g->raycast_target && g->is_active_and_enabled()) catches = true;
   }
-  const Selectable* s = object.get_component<Selectable>();
-  return s != nullptr && s->is_active_and_enabled();
+  if (!catches) {
+    const Selectable* s = object.get_component<Selectable>();
+    const ScrollView* v = object.get_component<ScrollView>();
+    catches = (s != nullptr && s->is_active_and_enabled()) || (v != nullptr && v->is_active_and_enabled());
+  }
+  return catches && groups_allow_touches(object);
 }
 
 // Depth first in scene order, so the last object found under the point is the one on top.
 void topmost_at(GameObject& object, Vec2 point, Vec2 canvas, GameObject*& top) {
   if (!object.active_in_hierarchy()) return;
-  if (catches_touches(object) && canvas_rect(object, canvas).contains(point)) top = &object;
+  if (catches_touches(object) && hit_test(object, point, canvas)) top = &object;
   for (size_t i = 0; i < object.child_count(); ++i) topmost_at(*object.child(i), point, canvas, top);
+}
+
+// Every shown, usable button under the object, depth first.
+void usable_buttons(GameObject& object, std::vector<Button*>& out) {
+  if (!object.active_in_hierarchy()) return;
+  if (auto* b = object.get_component<Button>(); b != nullptr && b->usable()) out.push_back(b);
+  for (size_t i = 0; i < object.child_count(); ++i) usable_buttons(*object.child(i), out);
+}
+
+// The nearest scroll view on the object or above it, enabled on a shown object.
+ScrollView* scroll_view_of(GameObject* object) {
+  for (GameObject* o = object; o != nullptr; o = o->parent()) {
+    if (auto* v = o->get_component<ScrollView>(); v != nullptr && v->is_active_and_enabled()) return v;
+  }
+  return nullptr;
+}
+
+bool is_within(const GameObject* object, const GameObject* ancestor) {
+  for (const GameObject* o = object; o != nullptr; o = o->parent()) {
+    if (o == ancestor) return true;
+  }
+  return false;
 }
 
 // How far along a control's rectangle a canvas point lies, 0..1, in the control's direction.
@@ -82,7 +112,19 @@ bool Input::press(std::string_view name) { return queue_by_name(Kind::Tap, name)
 bool Input::hold(std::string_view name) { return queue_by_name(Kind::Hold, name); }
 bool Input::release(std::string_view name) { return queue_by_name(Kind::Release, name); }
 
-void Input::select(GameObject* object) { selected_ = Handle<GameObject>(object); }
+void Input::select(GameObject* object) {
+  selected_ = Handle<GameObject>(object);
+  focus_marked_ = object != nullptr;
+}
+
+GameObject* Input::focused() const {
+  GameObject* object = selected_.get();
+  return focus_marked_ && object != nullptr && object->active_in_hierarchy() ? object : nullptr;
+}
+
+void Input::navigate(NavDirection direction) { queue_.push_back({.kind = Kind::Navigate, .direction = direction}); }
+
+void Input::submit() { queue_.push_back({.kind = Kind::Submit}); }
 
 // ---------------------------------------------------------------------------------------------
 // The input step
@@ -140,10 +182,20 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
       }
       TouchState state;
       state.touch = Touch{e.touch, e.position, Vec2::zero(), TouchPhase::Began};
+      state.began_canvas = screen_to_canvas(e.position, screen_);
       touches_changed.push_back(e.touch);
-      Selectable* control = control_at(e.position);
-      // A touch selects what it lands on, and so takes the focus from an input field elsewhere.
+      GameObject* top = object_at_canvas(state.began_canvas);
+      Selectable* control = control_of(top);
+      // A touch selects what it lands on, and so takes the focus from an input field elsewhere;
+      // the touch's selection is not the marked focus.
       selected_ = Handle<GameObject>(control ? control->game_object() : nullptr);
+      focus_marked_ = false;
+      // A drag may scroll the view it landed in, unless it landed on a slider or bar of its own.
+      if (ScrollView* view = scroll_view_of(top);
+          view != nullptr && (control == nullptr || dynamic_cast<Button*>(control) != nullptr ||
+                              !is_within(control->game_object(), view->game_object()))) {
+        state.scroll = Handle<ScrollView>(view);
+      }
       if (control != nullptr && control->usable()) {
         state.control = Handle<Selectable>(control);
         if (auto* button = dynamic_cast<Button*>(control)) {
@@ -161,6 +213,8 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
       t->touch.delta += e.position - t->touch.position;
       t->touch.position = e.position;
       if (t->touch.phase != TouchPhase::Began) t->touch.phase = TouchPhase::Moved;
+      if (t->scroll) scroll_with(*t);
+      if (t->scrolling) return;
       if (Selectable* control = t->control.get(); control != nullptr && control->usable()) drag(*control, e.position);
       return;
     }
@@ -175,11 +229,15 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
       }
       t->touch.phase = lifted ? TouchPhase::Ended : TouchPhase::Canceled;
       touches_changed.push_back(e.touch);
+      if (t->scrolling) {
+        if (ScrollView* view = t->scroll.get()) view->end_drag();
+        t->scrolling = false;
+      }
       if (auto* button = dynamic_cast<Button*>(t->control.get())) {
         // Lifting the finger over the button clicks it; sliding off first, or a cancel, does not.
         const Vec2 point = screen_to_canvas(t->touch.position, screen_);
-        const bool over = button->game_object() != nullptr &&
-                          canvas_rect(*button->game_object(), canvas_size_for(screen_)).contains(point);
+        const bool over =
+            button->game_object() != nullptr && hit_test(*button->game_object(), point, canvas_size_for(screen_));
         end_hold(*button, e.touch, lifted && over);
       }
       return;
@@ -223,6 +281,8 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
       if (from_code) end_hold(*button, std::nullopt, true);
       return;
     }
+    case Kind::Navigate: move_focus(e.direction); return;
+    case Kind::Submit: submit_focus(); return;
     case Kind::Text:
     case Kind::Erase: {
       GameObject* object = selected_.get();
@@ -238,26 +298,110 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
   }
 }
 
-Selectable* Input::control_at(Vec2 screen_point) const {
+GameObject* Input::object_at_canvas(Vec2 point) const {
   const Vec2 canvas = canvas_size_for(screen_);
-  const Vec2 point = screen_to_canvas(screen_point, screen_);
   GameObject* top = nullptr;
   for (Scene* scene : {&engine_.active_scene(), &engine_.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) topmost_at(*scene->root(i), point, canvas, top);
   }
+  return top;
+}
+
+Selectable* Input::control_of(GameObject* object) {
   // The touch goes to the first control on the object it landed on or above it (the label of
   // a button lands on the label).
-  for (GameObject* o = top; o != nullptr; o = o->parent()) {
+  for (GameObject* o = object; o != nullptr; o = o->parent()) {
     if (auto* s = o->get_component<Selectable>(); s != nullptr && s->is_active_and_enabled()) return s;
   }
   return nullptr;
 }
 
+Selectable* Input::control_at(Vec2 screen_point) const {
+  return control_of(object_at_canvas(screen_to_canvas(screen_point, screen_)));
+}
+
+void Input::scroll_with(TouchState& t) {
+  ScrollView* view = t.scroll.get();
+  if (view == nullptr || !view->is_active_and_enabled()) {
+    t.scrolling = false;
+    return;
+  }
+  const Vec2 point = screen_to_canvas(t.touch.position, screen_);
+  if (!t.scrolling) {
+    const Vec2 travel = point - t.began_canvas;
+    const float along = (view->horizontal ? travel.x * travel.x : 0.0f) + (view->vertical ? travel.y * travel.y : 0.0f);
+    if (along < ScrollView::kDragThreshold * ScrollView::kDragThreshold) return;
+    t.scrolling = true;
+    // The drag takes the touch from the button it landed on: no click when it lifts.
+    if (auto* button = dynamic_cast<Button*>(t.control.get())) end_hold(*button, t.touch.id, false);
+    t.control.reset();
+    view->begin_drag(t.began_canvas);
+  }
+  view->drag_to(point);
+}
+
+bool Input::reachable(const Button& button) const {
+  const GameObject* object = button.game_object();
+  if (object == nullptr) return false;
+  const Vec2 canvas = canvas_size_for(screen_);
+  // A button in a scroll view is reachable while the view's window is: scrolled out of sight,
+  // it comes into view when it takes the focus.
+  if (ScrollView* view = scroll_view_of(const_cast<GameObject*>(object))) {
+    const GameObject* window = view->viewport_object();
+    if (window == nullptr) return false;
+    const GameObject* top = object_at_canvas(drawn_quad(*window, canvas).center());
+    return top != nullptr && is_within(top, view->game_object());
+  }
+  const Vec2 center = drawn_quad(*object, canvas).center();
+  if (center.x < 0.0f || center.y < 0.0f || center.x > canvas.x || center.y > canvas.y) return false;
+  return control_of(object_at_canvas(center)) == &button;
+}
+
+void Input::move_focus(NavDirection direction) {
+  std::vector<Button*> buttons;
+  for (Scene* scene : {&engine_.active_scene(), &engine_.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) usable_buttons(*scene->root(i), buttons);
+  }
+  const Vec2 canvas = canvas_size_for(screen_);
+  std::vector<Button*> candidates;
+  std::vector<Vec2> centers;
+  const GameObject* current = focused();
+  std::optional<Vec2> from;
+  for (Button* b : buttons) {
+    if (b->game_object() == current) {
+      from = drawn_quad(*current, canvas).center();
+      continue;
+    }
+    if (!reachable(*b)) continue;
+    candidates.push_back(b);
+    centers.push_back(drawn_quad(*b->game_object(), canvas).center());
+  }
+  const auto pick = pick_focus(centers, from, direction);
+  if (!pick) return;  // nothing lies that way: the focus stays
+  GameObject* next = candidates[*pick]->game_object();
+  select(next);
+  if (ScrollView* view = scroll_view_of(next)) view->scroll_into_view(*next);
+}
+
+void Input::submit_focus() {
+  GameObject* object = focused();
+  Button* button = object ? object->get_component<Button>() : nullptr;
+  if (button == nullptr || !button->usable()) return;
+  if (!held(*button)) {
+    run_bindings(button->on_press);
+    run_bindings(button->on_release);
+  }
+  button->click();
+}
+
 void Input::drag(Selectable& control, Vec2 screen_point) const {
   GameObject* object = control.game_object();
   if (object == nullptr) return;
-  const Rect r = canvas_rect(*object, canvas_size_for(screen_));
-  const Vec2 point = screen_to_canvas(screen_point, screen_);
+  const Vec2 canvas = canvas_size_for(screen_);
+  const Rect r = canvas_rect(*object, canvas);
+  Vec2 point = screen_to_canvas(screen_point, screen_);
+  // Along the control as it is drawn: a turned slider follows the finger along its own length.
+  if (const auto back = canvas_affine(*object, canvas).inverse()) point = back->apply(point);
   if (auto* slider = dynamic_cast<Slider*>(&control)) {
     slider->set_normalized_value(fraction_along(slider->direction, r, point));
   } else if (auto* bar = dynamic_cast<ScrollBar*>(&control)) {

@@ -11,12 +11,23 @@
 // - queued presses from press() click their buttons; hold() / release() hold a button across
 //   frames (the nitro and pedal buttons of a scripted race);
 // - a held button that is hidden, disabled or made not interactable lets go (release bindings,
-//   no click), so no steering or nitro state is left stuck on.
+//   no click), so no steering or nitro state is left stuck on;
+// - a touch that lands in a scroll view and travels past its drag threshold scrolls it, and a
+//   button it held lets go without a click (see scroll_view.h);
+// - navigate() moves the focus to the nearest shown, usable button that way (focus.h) and
+//   submit() taps the focused one, as the arrow keys and Enter, or a controller's pad and A, do.
 // Touches and key edges then stay as they are for the rest of the frame; the game reads them.
 //
 // Touch positions are screen pixels from the bottom-left corner. Widgets are found on the
-// canvas (see widgets.h) that the screen size maps onto; later objects in scene order (the
-// persistent scene's after the active scene's) lie on top and catch the touch first.
+// canvas (see widgets.h) that the screen size maps onto, where they are drawn (turns, scales and
+// masks applied, ui_space.h); later objects in scene order (the persistent scene's after the
+// active scene's) lie on top and catch the touch first.
+//
+// The focus: the selected object is also the control the keyboard and controller act on. A
+// touch selects what it lands on quietly (an input field takes typing), but only a selection
+// by navigation or by code (a panel giving its first button the focus when it shows) is the
+// focus that is marked on screen and that submit() presses; so a tap with the mouse followed by
+// the controller's A (the nitro button in a race) presses nothing.
 
 #include <array>
 #include <optional>
@@ -24,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/focus.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -34,6 +46,7 @@ namespace engine {
 class Button;
 class Engine;
 class GameObject;
+class ScrollView;
 class Selectable;
 
 // Where a touch is in its life, as seen in one frame.
@@ -103,9 +116,21 @@ class Input final : public EngineSystem {
   void erase_character();
 
   // The selected interface object (the input field that takes typing); set by touches and by
-  // code that hands the focus on. Takes effect at once.
+  // code that hands the focus on. A selection from code is the marked focus. Takes effect at once.
   void select(GameObject* object);
   GameObject* selected() const { return selected_.get(); }
+  // The focus the keyboard and controller act on, as it is marked on screen: the selected
+  // object when navigation or code chose it and it is shown; nullptr otherwise.
+  GameObject* focused() const;
+
+  // Moves the focus one step (arrow keys, a controller's pad) at the next input step. The focus
+  // goes only to buttons a touch could reach: shown, usable and not covered by a panel on top.
+  // A button in a scroll view's content counts while the view is reachable, and is scrolled
+  // into view when it takes the focus.
+  void navigate(NavDirection direction);
+  // Taps the focused button at the next input step (Enter, a controller's A); nothing without
+  // a marked focus.
+  void submit();
 
   // --- read by the game during the frame ---
 
@@ -125,18 +150,36 @@ class Input final : public EngineSystem {
   void on_input(Engine& engine) override;
 
  private:
-  enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp, Tap, Hold, Release, Text, Erase };
+  enum class Kind {
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    KeyDown,
+    KeyUp,
+    Tap,
+    Hold,
+    Release,
+    Text,
+    Erase,
+    Navigate,
+    Submit
+  };
   struct Event {
-    Kind kind = Kind::Erase;  // what happened
-    int touch = 0;            // touch events: the finger
-    Vec2 position{};          // touch events: where
-    Key key = Key::Back;      // key events: which key
-    Handle<Button> button{};  // tap, hold, release: which button
-    std::string text{};       // typing
+    Kind kind = Kind::Erase;                      // what happened
+    int touch = 0;                                // touch events: the finger
+    Vec2 position{};                              // touch events: where
+    Key key = Key::Back;                          // key events: which key
+    Handle<Button> button{};                      // tap, hold, release: which button
+    std::string text{};                           // typing
+    NavDirection direction = NavDirection::Down;  // navigation: which way
   };
   struct TouchState {
     Touch touch;                 // what the game reads
     Handle<Selectable> control;  // the control the finger came down on, if any
+    Handle<ScrollView> scroll;   // the scroll view it landed in, which a drag would move
+    Vec2 began_canvas;           // where it came down, canvas pixels
+    bool scrolling = false;      // it travelled far enough and drags the scroll view
   };
   struct Hold {
     Handle<Button> button;     // the button held
@@ -152,8 +195,19 @@ class Input final : public EngineSystem {
   // Handles one event; false when it must wait for the next frame.
   void handle(const Event& e, std::vector<int>& touches_changed);
   TouchState* find_touch(int id);
+  // The topmost object that catches touches at a canvas point, or nullptr.
+  GameObject* object_at_canvas(Vec2 point) const;
   // The control under a screen point, or nullptr.
   Selectable* control_at(Vec2 screen_point) const;
+  // The first enabled control on the object or above it.
+  static Selectable* control_of(GameObject* object);
+  // A touch travelled: start or go on scrolling its scroll view.
+  void scroll_with(TouchState& t);
+  // The focus step and the tap of the focused button.
+  void move_focus(NavDirection direction);
+  void submit_focus();
+  // Whether a touch could reach `button` now (see navigate()).
+  bool reachable(const Button& button) const;
   void drag(Selectable& control, Vec2 screen_point) const;
   bool held(const Button& button) const;
   void begin_hold(Button& button, std::optional<int> touch);
@@ -172,6 +226,7 @@ class Input final : public EngineSystem {
   float wheel_ = 0.0f;                      // wheel movement this frame
   float pending_wheel_ = 0.0f;              // wheel movement fed since the last input step
   Handle<GameObject> selected_;             // the selected interface object
+  bool focus_marked_ = false;               // the selection came from navigation or code
 };
 
 }  // namespace engine

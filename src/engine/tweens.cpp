@@ -271,6 +271,11 @@ void Tweens::apply(Entry& e) {
         g->color.a = settings->from_alpha + (settings->to_alpha - settings->from_alpha) * f;
       }
       break;
+    case TweenProperty::GroupAlpha:
+      if (auto* group = object->get_component<CanvasGroup>()) {
+        group->set_alpha(settings->from_alpha + (settings->to_alpha - settings->from_alpha) * f);
+      }
+      break;
     case TweenProperty::Color:
       for (Graphic* g : object->get_components<Graphic>())
         g->color = lerp_unclamped(settings->from_color, settings->to_color, f);

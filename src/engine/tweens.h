@@ -56,6 +56,7 @@ enum class TweenProperty {
   AnchoredPosition,  // the RectTransform's anchored position
   Scale,             // the Transform's local scale
   Fade,              // the alpha of the object's graphics (image, text, raw image)
+  GroupAlpha,        // the alpha of the object's CanvasGroup: the panel fades with its children
   Color,             // the whole colour of the object's graphics
 };
 
@@ -73,8 +74,8 @@ struct TweenSettings {
   Vec2 to_position;                                          // AnchoredPosition: end
   Vec3 from_scale = Vec3::one();                             // Scale: start
   Vec3 to_scale = Vec3::one();                               // Scale: end
-  float from_alpha = 0.0f;                                   // Fade: start
-  float to_alpha = 1.0f;                                     // Fade: end
+  float from_alpha = 0.0f;                                   // Fade, GroupAlpha: start
+  float to_alpha = 1.0f;                                     // Fade, GroupAlpha: end
   Color from_color = Color::white();                         // Color: start
   Color to_color = Color::white();                           // Color: end
   float duration = 0.5f;                                     // seconds from start to end (real time)

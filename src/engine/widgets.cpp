@@ -7,6 +7,8 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/scroll_view.h"
+#include "engine/ui_space.h"
 
 namespace engine {
 
@@ -112,10 +114,60 @@ void place_on_canvas(GameObject& object, Vec2 point, Vec2 canvas) {
   rt->anchored_position += wanted - f.pivot_local;
 }
 
+Vec2 anchored_scale(const GameObject& object, Vec2 canvas) {
+  if (object.get_component<RectTransform>() == nullptr) return {1.0f, 1.0f};
+  return frame_of(object, canvas).parent_scale;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+void CanvasGroup::set_alpha(float alpha) { alpha_ = std::isnan(alpha) ? 0.0f : clamp01(alpha); }
+
+namespace {
+
+// Visits the enabled groups on the object and above it until `visit` says stop (returns false).
+template <class Visit>
+void for_each_group(const GameObject& object, Visit visit) {
+  for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+    for (const CanvasGroup* g : o->get_components<CanvasGroup>()) {
+      if (g->enabled() && !visit(*g)) return;
+    }
+  }
+}
+
+}  // namespace
+
+float group_alpha(const GameObject& object) {
+  float alpha = 1.0f;
+  for_each_group(object, [&](const CanvasGroup& g) {
+    alpha *= g.alpha();
+    return true;
+  });
+  return alpha;
+}
+
+bool groups_allow_interaction(const GameObject& object) {
+  bool allowed = true;
+  for_each_group(object, [&](const CanvasGroup& g) { return allowed = g.interactable; });
+  return allowed;
+}
+
+bool groups_allow_touches(const GameObject& object) {
+  bool allowed = true;
+  for_each_group(object, [&](const CanvasGroup& g) { return allowed = g.blocks_raycasts; });
+  return allowed;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Graphics and controls
 
 void Image::set_fill_amount(float amount) { fill_amount_ = std::isnan(amount) ? 0.0f : clamp01(amount); }
+
+bool Selectable::usable() const {
+  return interactable && is_active_and_enabled() && game_object() != nullptr &&
+         groups_allow_interaction(*game_object());
+}
 
 bool Button::click() {
   if (!usable()) return false;
@@ -164,7 +216,13 @@ void ScrollBar::set_value(float value) {
   if (value_ != before) run_bindings(on_value_changed);
 }
 
-void ScrollBar::set_value_without_notify(float value) { value_ = std::isnan(value) ? 0.0f : clamp01(value); }
+void ScrollBar::set_value_without_notify(float value) {
+  const float before = value_;
+  value_ = std::isnan(value) ? 0.0f : clamp01(value);
+  if (value_ != before) {
+    if (ScrollView* follower = view.get()) follower->follow_bar(*this);
+  }
+}
 
 void ScrollBar::set_size(float size) { size_ = std::isnan(size) ? 0.0f : clamp01(size); }
 
@@ -260,6 +318,66 @@ float frame_delta(const Behaviour& b, bool unscaled) {
 
 }  // namespace
 
+int KeyframeTrack::components(AnimatedProperty property) {
+  switch (property) {
+    case AnimatedProperty::Position:
+    case AnimatedProperty::Scale: return 2;
+    case AnimatedProperty::Rotation:
+    case AnimatedProperty::Alpha: return 1;
+    case AnimatedProperty::Color: return 4;
+  }
+  return 1;
+}
+
+std::array<float, 4> KeyframeTrack::sample(float time) const {
+  std::array<float, 4> out{};
+  if (keys.empty()) return out;
+  auto copy = [&](const Keyframe& k) {
+    for (size_t i = 0; i < 4; ++i) out[i] = k.value[i];
+    return out;
+  };
+  if (!(time > keys.front().time)) return copy(keys.front());
+  if (time >= keys.back().time) return copy(keys.back());
+  // The first key after `time`; the one before it exists since time is past the first key.
+  const auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+  const Keyframe& b = *next;
+  const Keyframe& a = *(next - 1);
+  const float span = b.time - a.time;
+  float t = span > 0.0f ? (time - a.time) / span : 1.0f;
+  if (smooth) t = t * t * (3.0f - 2.0f * t);
+  for (size_t i = 0; i < 4; ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * t;
+  return out;
+}
+
+void apply_pose(const AnimationClip& clip, float time, GameObject& object) {
+  for (const KeyframeTrack& track : clip.tracks) {
+    if (track.keys.empty()) continue;
+    const std::array<float, 4> v = track.sample(time);
+    switch (track.property) {
+      case AnimatedProperty::Position:
+        if (auto* rt = object.get_component<RectTransform>()) rt->anchored_position = {v[0], v[1]};
+        break;
+      case AnimatedProperty::Scale: {
+        const Vec3 before = object.transform().local_scale();
+        object.transform().set_local_scale({v[0], v[1], before.z});
+        break;
+      }
+      case AnimatedProperty::Rotation: set_canvas_turn(object, v[0]); break;
+      case AnimatedProperty::Alpha:
+        if (auto* group = object.get_component<CanvasGroup>()) {
+          group->set_alpha(v[0]);
+        } else {
+          for (Graphic* g : object.get_components<Graphic>()) g->color.a = v[0];
+        }
+        break;
+      case AnimatedProperty::Color:
+        for (Graphic* g : object.get_components<Graphic>()) g->color = {v[0], v[1], v[2], v[3]};
+        break;
+    }
+  }
+}
+
 void Animator::add_state(AnimationClip state) { states_.push_back(std::move(state)); }
 
 const AnimationClip* Animator::find(std::string_view name) const {
@@ -305,6 +423,11 @@ void Animator::update() {
     const AnimationClip clip = *s;  // an event may declare states, which would move the stored ones
     advance_clip(clip, time_, fresh_, dt, still_current);
   }
+  // The state now playing (an event may have started another) shows its pose of this moment.
+  if (!is_active_and_enabled() || game_object() == nullptr) return;
+  if (const AnimationClip* now = find(current_); now != nullptr && !now->tracks.empty()) {
+    apply_pose(*now, time_, *game_object());
+  }
 }
 
 bool Animation::is_playing() const { return is_active_and_enabled() && (clip.loop || time_ < clip.length); }
@@ -315,6 +438,11 @@ void Animation::on_enable() {
   ++generation_;
 }
 
+void Animation::on_disable() {
+  // Switched off: back to the clip's first pose rather than frozen mid-move.
+  if (!clip.tracks.empty() && game_object() != nullptr) apply_pose(clip, 0.0f, *game_object());
+}
+
 void Animation::update() {
   const uint64_t generation = generation_;
   auto still_current = [&] { return generation_ == generation && is_active_and_enabled(); };
@@ -323,6 +451,9 @@ void Animation::update() {
   } else {
     const AnimationClip copy = clip;  // an event may change the clip it runs from
     advance_clip(copy, time_, fresh_, frame_delta(*this, use_unscaled_time), still_current);
+  }
+  if (generation_ == generation && is_active_and_enabled() && !clip.tracks.empty() && game_object() != nullptr) {
+    apply_pose(clip, time_, *game_object());
   }
 }
 

@@ -7,6 +7,7 @@
 // corner, y up (the same way round as touch positions). Widths follow the screen's aspect (the
 // canvas always stays 720 high), and anchors keep widgets in place on wider or narrower screens.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -122,6 +123,36 @@ Vec2 canvas_pivot(const GameObject& object, Vec2 canvas = kReferenceCanvas);
 // markers put onto another widget, such as the level selector). Does nothing without a
 // RectTransform.
 void place_on_canvas(GameObject& object, Vec2 point, Vec2 canvas = kReferenceCanvas);
+// Canvas pixels per pixel of the object's anchored position: how far on the canvas a change of
+// its anchored position moves it (the scales of its parents multiplied).
+Vec2 anchored_scale(const GameObject& object, Vec2 canvas = kReferenceCanvas);
+
+// A panel's settings for everything under it. Its alpha multiplies the opacity of the panel and
+// all its children, so a panel fades out as one piece (text over a plate does not show through
+// the plate); tweens and animations move it. Groups inside groups multiply.
+class CanvasGroup : public Component {
+ public:
+  bool interactable = true;     // false: the controls below it act as not interactable
+  bool blocks_raycasts = true;  // false: nothing below it catches touches (a panel fading away)
+
+  float alpha() const { return alpha_; }
+  void set_alpha(float alpha);  // limited to 0..1 (not-a-number counts as 0)
+
+ private:
+  float alpha_ = 1.0f;  // opacity of the whole subtree, 0..1
+};
+
+// The product of the alphas of the enabled groups on the object and above it: how opaque the
+// object is drawn.
+float group_alpha(const GameObject& object);
+// False when an enabled group on the object or above it is not interactable.
+bool groups_allow_interaction(const GameObject& object);
+// False when an enabled group on the object or above it does not block touches.
+bool groups_allow_touches(const GameObject& object);
+
+// Clips what lies under it to its own rectangle: children outside it are neither drawn nor
+// touched there (the window of a scroll view onto its content).
+class RectMask : public Component {};
 
 // ---------------------------------------------------------------------------------------------
 // Graphics
@@ -189,8 +220,9 @@ class Selectable : public Component {
  public:
   bool interactable = true;  // false: drawn dimmed and ignores the player
 
-  // Interactable, enabled and on a shown object: only then does it act.
-  bool usable() const { return interactable && is_active_and_enabled(); }
+  // Interactable (also by the groups above it), enabled and on a shown object: only then does
+  // it act.
+  bool usable() const;
 };
 
 class Button : public Selectable {
@@ -248,10 +280,15 @@ class Slider : public Selectable {
   float value_ = 0.0f;          // current value, within the bounds
 };
 
+class ScrollView;
+
 class ScrollBar : public Selectable {
  public:
   std::vector<Binding> on_value_changed;         // run after each change of the value
   Direction direction = Direction::BottomToTop;  // for a vertical bar value 1 is the top
+  // The scroll view whose content follows this bar: any change of the value moves the content
+  // there at once (from code, from a drag of the bar). Set by ScrollView; empty for a bar alone.
+  Handle<ScrollView> view;
 
   // Scroll position: 0 start, 1 end (the top of a bottom-to-top bar).
   float value() const { return value_; }
@@ -292,16 +329,52 @@ struct AnimationEvent {
   Binding binding;    // what runs
 };
 
-// One animation: the renderer knows what it looks like by its name; the engine keeps time.
+// What a key-framed track of a clip changes on the object the animation sits on.
+enum class AnimatedProperty {
+  Position,  // the RectTransform's anchored position (x, y), canvas pixels
+  Scale,     // the Transform's x and y scale
+  Rotation,  // the turn on screen, degrees anticlockwise (see ui_space.h)
+  Alpha,     // the CanvasGroup's alpha when the object has one (the whole panel fades), else the
+             // alpha of its own graphics
+  Color,     // the colour (r, g, b, a) of its graphics
+};
+
+// A value of a track at a moment of the clip. Unused components stay 0.
+struct Keyframe {
+  float time = 0.0f;        // seconds into the clip
+  float value[4] = {0.0f};  // as many components as the property has (2, 2, 1, 1, 4)
+};
+
+// One property's key frames. Between two keys the value goes straight (or eased in and out when
+// `smooth`) from one to the next; before the first and after the last it holds.
+struct KeyframeTrack {
+  AnimatedProperty property = AnimatedProperty::Position;  // what changes
+  std::vector<Keyframe> keys;                              // sorted by time
+  bool smooth = false;                                     // eases in and out between keys
+
+  // The track's value at `time` (all four components).
+  std::array<float, 4> sample(float time) const;
+  // How many components the property has.
+  static int components(AnimatedProperty property);
+};
+
+// Writes the clip's tracks at `time` onto `object` (a pose of the animation).
+struct AnimationClip;
+void apply_pose(const AnimationClip& clip, float time, GameObject& object);
+
+// One animation: what it changes (its key-framed tracks), how long, and the calls it makes on
+// the way. A clip without tracks only keeps time and makes its calls.
 struct AnimationClip {
-  std::string name;                    // state or clip name ("colorPicker", "upgrade_close")
-  float length = 1.0f;                 // seconds
-  bool loop = false;                   // starts again at its end (the pulse of a tutorial control)
-  std::vector<AnimationEvent> events;  // in any order
+  std::string name;                     // state or clip name ("colorPicker", "upgrade_close")
+  float length = 1.0f;                  // seconds
+  bool loop = false;                    // starts again at its end (the pulse of a tutorial control)
+  std::vector<AnimationEvent> events;   // in any order
+  std::vector<KeyframeTrack> tracks{};  // what it moves, fades and turns; one per property
 };
 
 // A player of named states. Enabling it starts its first state from the beginning; while it is
-// disabled or hidden it stands still.
+// disabled or hidden it stands still, holding the pose it had. Each frame the state playing
+// writes its tracks onto the object.
 class Animator : public Behaviour {
  public:
   bool use_unscaled_time = false;  // runs in real time, also while the game is slowed or paused
@@ -336,7 +409,8 @@ class Animator : public Behaviour {
 };
 
 // A single clip switched on and off (the shop's offer wobble): it plays from its beginning
-// whenever the component is enabled and stops when disabled.
+// whenever the component is enabled and stops when disabled. Stopping puts the object back in
+// the pose of the clip's start, so an offer switched off mid-wobble rests upright.
 class Animation : public Behaviour {
  public:
   AnimationClip clip;              // what it plays
@@ -349,6 +423,7 @@ class Animation : public Behaviour {
 
  protected:
   void on_enable() override;
+  void on_disable() override;
   void update() override;
 
  private:

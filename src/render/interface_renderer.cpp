@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "render/gl.h"
 #include "render/matrix.h"
@@ -47,6 +48,7 @@ uniform float u_amount;
 uniform vec2 u_size;
 uniform float u_radius;
 uniform float u_gradient;
+uniform float u_ring;
 out vec4 frag_color;
 void main() {
   if (u_amount < 1.0) {
@@ -63,11 +65,12 @@ void main() {
   vec4 c = u_color;
   if (u_mode == 1) c *= texture(u_texture, v_uv);
   if (u_mode == 2) c.a *= texture(u_texture, v_uv).r;
-  if (u_radius > 0.0) {
+  if (u_radius > 0.0 || u_ring > 0.0) {
     vec2 p = v_local * u_size;
     vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
-    float outside = length(max(q, 0.0)) - u_radius;
+    float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;
     c.a *= clamp(0.5 - outside, 0.0, 1.0);
+    if (u_ring > 0.0) c.a *= clamp(0.5 + outside + u_ring, 0.0, 1.0);
   }
   c.rgb *= 1.0 + u_gradient * (v_local.y - 0.5);
   frag_color = clamp(c, 0.0, 1.0);
@@ -118,23 +121,6 @@ int vertical_of(engine::TextAlignment a) {
 
 }  // namespace
 
-InterfaceRenderer::Affine InterfaceRenderer::Affine::then(const Affine& o) const {
-  // o(this(p)).
-  return {o.a * a + o.c * b, o.b * a + o.d * b,       o.a * c + o.c * d,
-          o.b * c + o.d * d, o.a * e + o.c * f + o.e, o.b * e + o.d * f + o.f};
-}
-
-InterfaceRenderer::Affine InterfaceRenderer::Affine::about(Vec2 pivot, float cos_a, float sin_a, float scale) {
-  Affine r;
-  r.a = cos_a * scale;
-  r.b = sin_a * scale;
-  r.c = -sin_a * scale;
-  r.d = cos_a * scale;
-  r.e = pivot.x - (r.a * pivot.x + r.c * pivot.y);
-  r.f = pivot.y - (r.b * pivot.x + r.d * pivot.y);
-  return r;
-}
-
 InterfaceRenderer::InterfaceRenderer(TextRenderer& text, TextureStore& textures)
     : text_(text), textures_(textures), program_("interface", kVertex, kFragment) {
   if (!program_.ok()) error_ = program_.error();
@@ -173,9 +159,13 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glUniform1i(program_.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
+  const engine::Input* input = engine::Input::of(engine);
+  focus_ = input != nullptr ? input->focused() : nullptr;
+  clip_.reset();
   for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
   }
+  apply_clip(std::nullopt);
   glBindVertexArray(0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -186,23 +176,27 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
   float shade = 1.0f;
   const Rect rect = engine::canvas_rect(object, canvas_);
   const bool laid_out = object.get_component<engine::RectTransform>() != nullptr;
+  Affine upright = parent;  // the object's own turn, without the pressed shrink (for the focus ring)
   if (laid_out) {
     // Only the turn about the screen's axis shows on a flat interface (the fortune wheel).
-    const engine::Vec3 up = object.transform().local_rotation() * engine::Vec3::up();
-    const float turn = std::atan2(-up.x, up.y);
+    const float turn = engine::canvas_turn(object);
     const auto* button = object.get_component<engine::Button>();
     const bool pressed = button != nullptr && button->usable() && button->pressed();
-    if (std::fabs(turn) > 1e-5f) {
-      affine = Affine::about(engine::canvas_pivot(object, canvas_), std::cos(turn), std::sin(turn), 1.0f).then(affine);
-    }
+    if (std::fabs(turn) > 1e-3f) affine = Affine::about(engine::canvas_pivot(object, canvas_), turn).then(affine);
+    upright = affine;
     if (pressed) {
       // Pressed in about its middle, wherever its pivot is.
       shade = palette::kPressedShade;
-      affine = Affine::about(rect.center(), 1.0f, 0.0f, palette::kPressedScale).then(affine);
+      affine = Affine::about(rect.center(), 0.0f, palette::kPressedScale).then(affine);
     }
   }
+  for (const auto* group : object.get_components<engine::CanvasGroup>()) {
+    if (group->enabled()) look.alpha *= group->alpha();
+  }
+  if (look.alpha <= 0.0f) return;  // a panel faded right out shows nothing of itself or its children
   if (const auto* control = object.get_component<engine::Selectable>();
-      control != nullptr && control->is_active_and_enabled() && !control->interactable) {
+      control != nullptr && control->is_active_and_enabled() &&
+      (!control->interactable || !engine::groups_allow_interaction(object))) {
     look.alpha *= palette::kDisabledAlpha;
     look.gray = std::max(look.gray, palette::kDisabledGray);
   }
@@ -263,7 +257,59 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
       flush(style, with_look(palette::kButton, look.gray, look.alpha, shade));
     }
   }
+  // A mask limits its children to its rectangle as drawn (the box round it, when turned).
+  const std::optional<Clip> outer = clip_;
+  const auto* mask = object.get_component<engine::RectMask>();
+  if (mask != nullptr && mask->enabled() && laid_out) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2 corner : {Vec2{rect.x, rect.y}, Vec2{rect.x + rect.width, rect.y},
+                              Vec2{rect.x + rect.width, rect.y + rect.height}, Vec2{rect.x, rect.y + rect.height}}) {
+      const Vec2 p = affine.apply(corner) * scale_;
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    Clip inner{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+    int right = static_cast<int>(std::ceil(x1)), top = static_cast<int>(std::ceil(y1));
+    if (outer) {
+      inner.x = std::max(inner.x, outer->x);
+      inner.y = std::max(inner.y, outer->y);
+      right = std::min(right, outer->x + outer->width);
+      top = std::min(top, outer->y + outer->height);
+    }
+    inner.width = std::max(0, right - inner.x);
+    inner.height = std::max(0, top - inner.y);
+    apply_clip(inner);
+  }
   for (size_t i = 0; i < object.child_count(); ++i) draw_object(*object.child(i), affine, look);
+  if (clip_.has_value() != outer.has_value() ||
+      (outer && (clip_->x != outer->x || clip_->y != outer->y || clip_->width != outer->width ||
+                 clip_->height != outer->height))) {
+    apply_clip(outer);
+  }
+  if (&object == focus_ && laid_out) draw_focus_ring(rect, upright, look.alpha);
+}
+
+void InterfaceRenderer::draw_focus_ring(const Rect& rect, const Affine& affine, float alpha) {
+  const float gap = palette::kFocusRingGap + palette::kFocusRingWidth;
+  const Rect ring{rect.x - gap, rect.y - gap, rect.width + 2.0f * gap, rect.height + 2.0f * gap};
+  Style style;
+  style.size_pixels = {ring.width * scale_, ring.height * scale_};
+  style.radius_pixels = std::min(14.0f * scale_, std::min(style.size_pixels.x, style.size_pixels.y) * 0.5f);
+  style.ring_pixels = palette::kFocusRingWidth * scale_;
+  add_rect(ring, affine);
+  flush(style, palette::kFocusRing.with_alpha(palette::kFocusRing.a * alpha));
+}
+
+void InterfaceRenderer::apply_clip(const std::optional<Clip>& clip) {
+  clip_ = clip;
+  if (clip) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip->x, clip->y, clip->width, clip->height);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
 }
 
 void InterfaceRenderer::draw_text(const engine::Text& text, const Rect& rect, const Affine& affine, Color color) {
@@ -326,6 +372,7 @@ void InterfaceRenderer::flush(const Style& style, Color color) {
   glUniform2f(program_.uniform("u_size"), style.size_pixels.x, style.size_pixels.y);
   glUniform1f(program_.uniform("u_radius"), style.radius_pixels);
   glUniform1f(program_.uniform("u_gradient"), style.gradient);
+  glUniform1f(program_.uniform("u_ring"), style.ring_pixels);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
                GL_STREAM_DRAW);

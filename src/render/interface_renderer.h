@@ -7,12 +7,18 @@
 // sprite name draws the picture of that name when there is one and otherwise a rounded plate
 // in its colour, the generated look. Texts use the game's font. A held button darkens and
 // shrinks a little; a control that is not interactable fades and greys, with everything on it.
+// Elements are drawn turned and scaled as the engine places them (ui_space.h); a CanvasGroup's
+// alpha fades its whole subtree; a RectMask clips what lies under it to its rectangle; the
+// keyboard/controller focus (engine::Input::focused) gets an amber ring round it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "engine/math.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 #include "render/shader.h"
 #include "render/window.h"
@@ -42,12 +48,11 @@ class InterfaceRenderer {
   void draw(engine::Engine& engine, PixelSize size);
 
  private:
-  // A canvas-to-canvas mapping (rotations and the pressed shrink): p' = (a p.x + c p.y + e, b p.x + d p.y + f).
-  struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // 2x2 part and offset
-    engine::Vec2 apply(engine::Vec2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-    Affine then(const Affine& o) const;  // this mapping, followed by o
-    static Affine about(engine::Vec2 pivot, float cos_a, float sin_a, float scale);
+  // A canvas-to-canvas mapping (turns and the pressed shrink).
+  using Affine = engine::CanvasAffine;
+  // A scissor box in window pixels (from the bottom-left).
+  struct Clip {
+    int x = 0, y = 0, width = 0, height = 0;
   };
   // How a subtree's colours are changed by the controls it sits on.
   struct Look {
@@ -68,6 +73,7 @@ class InterfaceRenderer {
     engine::Vec2 size_pixels;                            // the rectangle's size on screen
     float radius_pixels = 0.0f;                          // rounded corners
     float gradient = 0.0f;                               // lighter top, darker bottom
+    float ring_pixels = 0.0f;                            // above 0: only a rim this wide is drawn
   };
 
   void draw_object(engine::GameObject& object, const Affine& parent, Look look);
@@ -75,16 +81,22 @@ class InterfaceRenderer {
   // Adds a rectangle to the batch (corners through `affine`), its picture upright.
   void add_rect(const engine::Rect& rect, const Affine& affine);
   void flush(const Style& style, engine::Color color);
+  // The ring round the focused control.
+  void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
+  // Limits drawing to `clip` (none: the whole window).
+  void apply_clip(const std::optional<Clip>& clip);
 
-  TextRenderer& text_;             // fonts and glyphs
-  TextureStore& textures_;         // pictures by name
-  ShaderProgram program_;          // the one interface program
-  std::string error_;              // why drawing is impossible, if it is
-  uint32_t vertex_array_ = 0;      // GL vertex array
-  uint32_t buffer_ = 0;            // GL vertex buffer, refilled per batch
-  std::vector<QuadVertex> batch_;  // vertices waiting to be drawn
-  engine::Vec2 canvas_;            // canvas size of this frame
-  float scale_ = 1.0f;             // screen pixels per canvas pixel this frame
+  TextRenderer& text_;                         // fonts and glyphs
+  TextureStore& textures_;                     // pictures by name
+  ShaderProgram program_;                      // the one interface program
+  std::string error_;                          // why drawing is impossible, if it is
+  uint32_t vertex_array_ = 0;                  // GL vertex array
+  uint32_t buffer_ = 0;                        // GL vertex buffer, refilled per batch
+  std::vector<QuadVertex> batch_;              // vertices waiting to be drawn
+  engine::Vec2 canvas_;                        // canvas size of this frame
+  float scale_ = 1.0f;                         // screen pixels per canvas pixel this frame
+  std::optional<Clip> clip_;                   // the masks' scissor box in force, if any
+  const engine::GameObject* focus_ = nullptr;  // the focused control this frame, ringed
 };
 
 }  // namespace render

@@ -72,9 +72,12 @@ inline constexpr Color kButton{0.16f, 0.50f, 0.93f, 1.0f};      // button faces
 inline constexpr Color kText{1.00f, 1.00f, 1.00f, 1.0f};        // texts on panels and buttons
 
 // --- how controls show their state ---
-inline constexpr float kPressedShade = 0.78f;   // a held button's colour is multiplied by this
-inline constexpr float kPressedScale = 0.96f;   // and it shrinks a little about its pivot
-inline constexpr float kDisabledAlpha = 0.45f;  // a control the player cannot use fades
-inline constexpr float kDisabledGray = 0.65f;   // and loses this much of its colour
+inline constexpr float kPressedShade = 0.78f;                  // a held button's colour is multiplied by this
+inline constexpr float kPressedScale = 0.96f;                  // and it shrinks a little about its pivot
+inline constexpr float kDisabledAlpha = 0.45f;                 // a control the player cannot use fades
+inline constexpr float kDisabledGray = 0.65f;                  // and loses this much of its colour
+inline constexpr Color kFocusRing{1.00f, 0.80f, 0.20f, 1.0f};  // the ring round the keyboard/controller focus
+inline constexpr float kFocusRingWidth = 4.0f;                 // its line, canvas pixels
+inline constexpr float kFocusRingGap = 5.0f;                   // how far outside the control it runs
 
 }  // namespace render::palette

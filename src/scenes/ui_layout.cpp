@@ -19,7 +19,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 #include "engine/tweens.h"
+#include "engine/ui_space.h"
 #include "kit/hold_button.h"
 #include "kit/pedal_button.h"
 #include "scenes/json_fields.h"
@@ -147,10 +149,43 @@ struct EventSpec {
 };
 
 struct StateSpec {
-  std::string name;               // state name
-  float length = 1.0f;            // seconds
-  bool loop = false;              // starts again at its end
-  std::vector<EventSpec> events;  // calls at moments of the state
+  std::string name;                           // state name
+  float length = 1.0f;                        // seconds
+  bool loop = false;                          // starts again at its end
+  std::vector<EventSpec> events;              // calls at moments of the state
+  std::vector<engine::KeyframeTrack> tracks;  // what it moves, fades, turns and tints
+};
+
+struct AnimationSpec {
+  bool enabled = true;    // plays when shown; false: waits to be switched on
+  bool unscaled = false;  // real time instead of game time
+  StateSpec clip;         // the one clip (its name is the node's)
+};
+
+struct GroupSpec {
+  float alpha = 1.0f;           // opacity of the whole subtree
+  bool interactable = true;     // the controls below act
+  bool blocks_raycasts = true;  // the subtree catches touches
+};
+
+struct ScrollBarSpec {
+  engine::Direction direction = engine::Direction::LeftToRight;  // how the value maps onto the bar
+  float value = 0.0f;                                            // start value
+  float size = 0.2f;                                             // handle length, share of the bar
+  bool interactable = true;                                      // usable from the start
+  std::vector<BindingSpec> on_value_changed;                     // run after a change
+};
+
+struct ScrollViewSpec {
+  std::string content;          // node that moves
+  std::string viewport;         // node that is the window; empty: the scroll view's own
+  bool horizontal = true;       // drags move sideways
+  bool vertical = false;        // drags move up and down
+  bool inertia = true;          // coasts after a drag
+  float deceleration = 0.135f;  // share of the speed kept after a second
+  float wheel_step = 40.0f;     // canvas pixels per wheel unit
+  std::string horizontal_bar;   // node with the scroll bar of the x position, if any
+  std::string vertical_bar;     // node with the scroll bar of the y position, if any
 };
 
 struct AnimatorSpec {
@@ -166,23 +201,29 @@ struct TweenDecl {
 };
 
 struct NodeSpec {
-  std::string name;                       // object name
-  std::string path;                       // "HUD/lapPanel", for messages
-  std::optional<std::string> tag;         // object tag
-  bool active = true;                     // shown flag at build time
-  std::optional<int> layer;               // layer number
-  std::optional<RectSpec> rect;           // none: covers the parent
-  Vec2 scale{1.0f, 1.0f};                 // transform scale
-  std::optional<TextSpec> text;           // a text, drawn over the node's pictures
-  std::optional<ImageSpec> image;         // a picture, bar or dial
-  std::optional<RawImageSpec> raw_image;  // a texture shown as it is
-  std::optional<ButtonSpec> button;       // a button and its bindings
-  std::optional<SliderSpec> slider;       // a slider and its bindings
-  std::optional<HoldSpec> hold;           // a kit hold button or pedal on the node's button
-  std::optional<AnimatorSpec> animator;   // named states, with events
-  std::vector<TweenDecl> tweens;          // entrances and loops, in order
-  std::optional<float> hide_after;        // seconds shown before it hides itself
-  std::vector<NodeSpec> children;         // in order
+  std::string name;                           // object name
+  std::string path;                           // "HUD/lapPanel", for messages
+  std::optional<std::string> tag;             // object tag
+  bool active = true;                         // shown flag at build time
+  std::optional<int> layer;                   // layer number
+  std::optional<RectSpec> rect;               // none: covers the parent
+  Vec2 scale{1.0f, 1.0f};                     // transform scale
+  std::optional<TextSpec> text;               // a text, drawn over the node's pictures
+  std::optional<ImageSpec> image;             // a picture, bar or dial
+  std::optional<RawImageSpec> raw_image;      // a texture shown as it is
+  std::optional<ButtonSpec> button;           // a button and its bindings
+  std::optional<SliderSpec> slider;           // a slider and its bindings
+  std::optional<HoldSpec> hold;               // a kit hold button or pedal on the node's button
+  std::optional<AnimatorSpec> animator;       // named states, with events
+  std::optional<AnimationSpec> animation;     // one clip switched on and off
+  std::vector<TweenDecl> tweens;              // entrances and loops, in order
+  float rotation = 0.0f;                      // turn on screen, degrees anticlockwise
+  std::optional<GroupSpec> group;             // a canvas group (fades the subtree as one)
+  bool mask = false;                          // clips the children to the node's rectangle
+  std::optional<ScrollBarSpec> scroll_bar;    // a scroll bar
+  std::optional<ScrollViewSpec> scroll_view;  // a scroll view over a descendant
+  std::optional<float> hide_after;            // seconds shown before it hides itself
+  std::vector<NodeSpec> children;             // in order
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -269,6 +310,7 @@ constexpr std::pair<std::string_view, engine::TweenProperty> kTweenKinds[] = {
     {"slide", engine::TweenProperty::AnchoredPosition},
     {"scale", engine::TweenProperty::Scale},
     {"fade", engine::TweenProperty::Fade},
+    {"group_fade", engine::TweenProperty::GroupAlpha},
     {"color", engine::TweenProperty::Color},
 };
 
@@ -411,6 +453,70 @@ EventSpec read_event(const Json& j, const std::string& path) {
   return e;
 }
 
+constexpr std::pair<std::string_view, engine::AnimatedProperty> kTrackKinds[] = {
+    {"position", engine::AnimatedProperty::Position}, {"scale", engine::AnimatedProperty::Scale},
+    {"rotation", engine::AnimatedProperty::Rotation}, {"alpha", engine::AnimatedProperty::Alpha},
+    {"color", engine::AnimatedProperty::Color},
+};
+
+// One key: [time, value...] with the property's count of values (a scale may give one number
+// for both axes, a colour three without alpha).
+engine::Keyframe read_key(const Json& j, const std::string& path, engine::AnimatedProperty property, float length) {
+  const int n = engine::KeyframeTrack::components(property);
+  const bool scale = property == engine::AnimatedProperty::Scale;
+  const bool color = property == engine::AnimatedProperty::Color;
+  const size_t given = j.is_array() ? j.size() : 0;
+  const bool fits = given == static_cast<size_t>(n) + 1 || (scale && given == 2) || (color && given == 4);
+  if (!fits) {
+    fail(path, std::string("expected [time, ") + (scale    ? "scale] or [time, x, y]"
+                                                  : color  ? "r, g, b] or [time, r, g, b, a]"
+                                                  : n == 2 ? "x, y]"
+                                                           : "value]"));
+  }
+  engine::Keyframe key;
+  key.time = read_float(j[0], index_path(path, 0), kLayoutLimit);
+  if (key.time < 0.0f || key.time > length) fail(index_path(path, 0), "expected a time within the clip's length");
+  for (size_t i = 1; i < given; ++i) key.value[i - 1] = read_float(j[i], index_path(path, i), kLayoutLimit);
+  if (scale && given == 2) key.value[1] = key.value[0];
+  if (color) {
+    if (given == 4) key.value[3] = 1.0f;
+    for (size_t i = 0; i < 4; ++i) {
+      if (key.value[i] < 0.0f) fail(index_path(path, i + 1), "expected a colour component of 0 or more");
+    }
+  }
+  if (property == engine::AnimatedProperty::Alpha && (key.value[0] < 0.0f || key.value[0] > 1.0f)) {
+    fail(index_path(path, 1), "expected an alpha from 0 to 1");
+  }
+  return key;
+}
+
+std::vector<engine::KeyframeTrack> read_tracks(const Json& j, const std::string& path, float length) {
+  if (!j.is_object()) fail(path, "expected an object of tracks by property");
+  std::vector<engine::KeyframeTrack> tracks;
+  for (const auto& [name, value] : j.items()) {
+    const std::string here = field_path(path, name);
+    engine::KeyframeTrack track;
+    track.property = read_choice(Json(name), here, kTrackKinds);
+    const Json* keys = &value;
+    if (value.is_object()) {
+      // {"keys": [...], "smooth": true}
+      Fields f(value, here);
+      keys = &f.at("keys");
+      if (const Json* v = f.find("smooth")) track.smooth = read_bool(*v, f.path("smooth"));
+      f.finish();
+    }
+    const std::string keys_path = value.is_object() ? field_path(here, "keys") : here;
+    track.keys = read_list<engine::Keyframe>(
+        *keys, keys_path, [&](const Json& k, const std::string& p) { return read_key(k, p, track.property, length); });
+    if (track.keys.empty()) fail(keys_path, "expected at least one key");
+    for (size_t i = 1; i < track.keys.size(); ++i) {
+      if (track.keys[i].time < track.keys[i - 1].time) fail(index_path(keys_path, i), "keys go in order of time");
+    }
+    tracks.push_back(std::move(track));
+  }
+  return tracks;
+}
+
 StateSpec read_state(const Json& j, const std::string& path) {
   Fields f(j, path);
   StateSpec s;
@@ -421,8 +527,78 @@ StateSpec read_state(const Json& j, const std::string& path) {
   }
   if (const Json* v = f.find("loop")) s.loop = read_bool(*v, f.path("loop"));
   if (const Json* v = f.find("events")) s.events = read_list<EventSpec>(*v, f.path("events"), read_event);
+  if (const Json* v = f.find("tracks")) s.tracks = read_tracks(*v, f.path("tracks"), s.length);
   f.finish();
   return s;
+}
+
+AnimationSpec read_animation(const Json& j, const std::string& path, const std::string& node_name) {
+  Json clip = j;
+  AnimationSpec a;
+  if (j.is_object()) {
+    // The switch and the time base are the component's; the rest reads as a state.
+    if (const auto it = j.find("enabled"); it != j.end()) a.enabled = read_bool(*it, field_path(path, "enabled"));
+    if (const auto it = j.find("unscaled"); it != j.end()) a.unscaled = read_bool(*it, field_path(path, "unscaled"));
+    clip.erase("enabled");
+    clip.erase("unscaled");
+    if (clip.contains("name")) fail(field_path(path, "name"), "an animation's clip is named after its node");
+    clip["name"] = node_name;
+  }
+  a.clip = read_state(clip, path);
+  return a;
+}
+
+GroupSpec read_group(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  GroupSpec g;
+  if (const Json* v = f.find("alpha")) {
+    g.alpha = read_float(*v, f.path("alpha"), kLayoutLimit);
+    if (g.alpha < 0.0f || g.alpha > 1.0f) fail(f.path("alpha"), "expected an alpha from 0 to 1");
+  }
+  if (const Json* v = f.find("interactable")) g.interactable = read_bool(*v, f.path("interactable"));
+  if (const Json* v = f.find("blocks_raycasts")) g.blocks_raycasts = read_bool(*v, f.path("blocks_raycasts"));
+  f.finish();
+  return g;
+}
+
+ScrollBarSpec read_scroll_bar(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  ScrollBarSpec b;
+  if (const Json* v = f.find("direction")) b.direction = read_choice(*v, f.path("direction"), kDirections);
+  auto fraction = [&](std::string_view key, float& out) {
+    if (const Json* v = f.find(key)) {
+      out = read_float(*v, f.path(key), kLayoutLimit);
+      if (out < 0.0f || out > 1.0f) fail(f.path(key), "expected a value from 0 to 1");
+    }
+  };
+  fraction("value", b.value);
+  fraction("size", b.size);
+  if (const Json* v = f.find("interactable")) b.interactable = read_bool(*v, f.path("interactable"));
+  b.on_value_changed = read_bindings(f, "on_value_changed");
+  f.finish();
+  return b;
+}
+
+ScrollViewSpec read_scroll_view(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  ScrollViewSpec v;
+  v.content = read_name(f.at("content"), f.path("content"));
+  if (const Json* x = f.find("viewport")) v.viewport = read_name(*x, f.path("viewport"));
+  if (const Json* x = f.find("horizontal")) v.horizontal = read_bool(*x, f.path("horizontal"));
+  if (const Json* x = f.find("vertical")) v.vertical = read_bool(*x, f.path("vertical"));
+  if (const Json* x = f.find("inertia")) v.inertia = read_bool(*x, f.path("inertia"));
+  if (const Json* x = f.find("deceleration")) {
+    v.deceleration = read_float(*x, f.path("deceleration"), kLayoutLimit);
+    if (v.deceleration < 0.0f || v.deceleration >= 1.0f) {
+      fail(f.path("deceleration"), "expected a share of the speed kept after a second, from 0 up to 1");
+    }
+  }
+  if (const Json* x = f.find("wheel_step")) v.wheel_step = read_float(*x, f.path("wheel_step"), kLayoutLimit);
+  if (const Json* x = f.find("horizontal_bar")) v.horizontal_bar = read_name(*x, f.path("horizontal_bar"));
+  if (const Json* x = f.find("vertical_bar")) v.vertical_bar = read_name(*x, f.path("vertical_bar"));
+  f.finish();
+  if (!v.horizontal && !v.vertical) fail(field_path(path, "horizontal"), "a scroll view scrolls at least one way");
+  return v;
 }
 
 AnimatorSpec read_animator(const Json& j, const std::string& path) {
@@ -461,6 +637,9 @@ TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& nod
       if (const Json* v = f.find("to")) s.to_scale = scale_of(*v, f.path("to"));
       break;
     }
+    case engine::TweenProperty::GroupAlpha:
+      if (!node.group) fail(f.path("kind"), "a group_fade needs a \"group\" on the node");
+      [[fallthrough]];
     case engine::TweenProperty::Fade:
       s.from_alpha = 0.0f;
       s.to_alpha = 1.0f;
@@ -534,9 +713,22 @@ class Reader {
     if (hold != nullptr) n.hold = read_hold(*hold, f.path("hold_button"), false);
     if (pedal != nullptr) n.hold = read_hold(*pedal, f.path("pedal_button"), true);
     if (const Json* v = f.find("animator")) n.animator = read_animator(*v, f.path("animator"));
+    if (const Json* v = f.find("group")) n.group = read_group(*v, f.path("group"));
     if (const Json* v = f.find("tweens")) {
       n.tweens = read_list<TweenDecl>(*v, f.path("tweens"),
                                       [&](const Json& t, const std::string& p) { return read_tween(t, p, n); });
+    }
+    if (const Json* v = f.find("animation")) n.animation = read_animation(*v, f.path("animation"), n.name);
+    if (const Json* v = f.find("rotation")) n.rotation = read_float(*v, f.path("rotation"), kLayoutLimit);
+    if (const Json* v = f.find("mask")) n.mask = read_bool(*v, f.path("mask"));
+    if (const Json* v = f.find("scroll_bar")) n.scroll_bar = read_scroll_bar(*v, f.path("scroll_bar"));
+    if (const Json* v = f.find("scroll_view")) {
+      n.scroll_view = read_scroll_view(*v, f.path("scroll_view"));
+      views_.push_back({n.path, f.path("scroll_view"), *n.scroll_view});
+    }
+    if (n.scroll_bar) bars_.insert(n.name);
+    if (n.scroll_bar && (n.button || n.hold || n.slider)) {
+      fail(f.path("scroll_bar"), "a node is a scroll bar, a slider or a button, not two of them");
     }
     if (const Json* v = f.find("hide_after")) {
       n.hide_after = read_float(*v, f.path("hide_after"), kLayoutLimit);
@@ -556,8 +748,45 @@ class Reader {
     return n;
   }
 
+  // Checks what the scroll views name, once the whole file is read: their content and window
+  // lie inside them, and their bars are scroll bars of the file.
+  void check_references() const {
+    for (const ViewUse& use : views_) {
+      auto inside = [&](const std::string& name, std::string_view field) {
+        const auto it = names_.find(name);
+        if (it == names_.end()) fail(field_path(use.where, field), "no node called '" + name + "' in the file");
+        if (it->second.rfind(use.node + "/", 0) != 0) {
+          fail(field_path(use.where, field), "'" + name + "' (" + it->second + ") is not inside " + use.node);
+        }
+      };
+      inside(use.spec.content, "content");
+      if (!use.spec.viewport.empty()) {
+        inside(use.spec.viewport, "viewport");
+        const std::string& content = names_.find(use.spec.content)->second;
+        const std::string& window = names_.find(use.spec.viewport)->second;
+        if (content.rfind(window + "/", 0) != 0) {
+          fail(field_path(use.where, "content"), "'" + use.spec.content + "' is not inside the viewport " + window);
+        }
+      }
+      for (const auto& [name, field] :
+           {std::pair{use.spec.horizontal_bar, "horizontal_bar"}, std::pair{use.spec.vertical_bar, "vertical_bar"}}) {
+        if (name.empty()) continue;
+        if (!names_.contains(name)) fail(field_path(use.where, field), "no node called '" + name + "' in the file");
+        if (!bars_.contains(name)) fail(field_path(use.where, field), "'" + name + "' has no scroll_bar");
+      }
+    }
+  }
+
  private:
+  // A scroll view of the file and what it names.
+  struct ViewUse {
+    std::string node;     // its node's path
+    std::string where;    // its field's path, for messages
+    ScrollViewSpec spec;  // what it names
+  };
   std::map<std::string, std::string, std::less<>> names_;  // node name → where it was first used
+  std::vector<ViewUse> views_;                             // the scroll views, in file order
+  std::set<std::string, std::less<>> bars_;                // names of the nodes with a scroll bar
 };
 
 std::vector<NodeSpec> read_layout(const Json& root) {
@@ -572,6 +801,7 @@ std::vector<NodeSpec> read_layout(const Json& root) {
   std::vector<NodeSpec> out;
   for (size_t i = 0; i < nodes.size(); ++i) out.push_back(reader.node(nodes[i], index_path("nodes", i), ""));
   f.finish();
+  reader.check_references();
   return out;
 }
 
@@ -600,8 +830,9 @@ std::function<engine::Binding*()> slot_in(Widget& widget, std::vector<engine::Bi
 // Makes the objects of a checked file and collects what the layout hands out.
 class Builder {
  public:
-  std::map<std::string, engine::Handle<GameObject>, std::less<>> objects;  // by node name
-  std::vector<UiLayout::PendingBinding> bindings;                          // every binding, in file order
+  std::map<std::string, engine::Handle<GameObject>, std::less<>> objects;            // by node name
+  std::vector<UiLayout::PendingBinding> bindings;                                    // every binding, in file order
+  std::vector<std::pair<engine::Handle<engine::ScrollView>, ScrollViewSpec>> views;  // scroll views to wire
 
   // Queues the file's bindings of one list on a widget, with empty targets for now.
   template <class Widget>
@@ -633,6 +864,14 @@ class Builder {
       rt.size_delta = {0.0f, 0.0f};
     }
     if (n.scale.x != 1.0f || n.scale.y != 1.0f) o.transform().set_local_scale({n.scale.x, n.scale.y, 1.0f});
+    if (n.rotation != 0.0f) engine::set_canvas_turn(o, n.rotation);
+    if (n.group) {
+      auto& group = o.add_component<engine::CanvasGroup>();
+      group.set_alpha(n.group->alpha);
+      group.interactable = n.group->interactable;
+      group.blocks_raycasts = n.group->blocks_raycasts;
+    }
+    if (n.mask) o.add_component<engine::RectMask>();
 
     // Pictures first, so that a text on the same node is drawn over them.
     if (n.image) {
@@ -688,7 +927,26 @@ class Builder {
       slider.interactable = n.slider->interactable;
       add_bindings(slider, &engine::Slider::on_value_changed, n.slider->on_value_changed, n.path, "on_value_changed");
     }
+    if (n.scroll_bar) {
+      auto& bar = o.add_component<engine::ScrollBar>();
+      bar.direction = n.scroll_bar->direction;
+      bar.set_size(n.scroll_bar->size);
+      bar.set_value_without_notify(n.scroll_bar->value);
+      bar.interactable = n.scroll_bar->interactable;
+      add_bindings(bar, &engine::ScrollBar::on_value_changed, n.scroll_bar->on_value_changed, n.path,
+                   "on_value_changed");
+    }
+    if (n.scroll_view) {
+      auto& view = o.add_component<engine::ScrollView>();
+      view.horizontal = n.scroll_view->horizontal;
+      view.vertical = n.scroll_view->vertical;
+      view.inertia = n.scroll_view->inertia;
+      view.deceleration_rate = n.scroll_view->deceleration;
+      view.wheel_step = n.scroll_view->wheel_step;
+      views.push_back({engine::Handle<engine::ScrollView>(view), *n.scroll_view});
+    }
     if (n.animator) build_animator(*n.animator, o, n.path);
+    if (n.animation) build_animation(*n.animation, o, n.path);
     for (const TweenDecl& t : n.tweens) {
       auto& tween = o.add_component<engine::Tween>();
       tween.settings = t.settings;
@@ -701,24 +959,56 @@ class Builder {
     return o;
   }
 
+  // Ties the scroll views to their content, window and bars, once every object exists.
+  void wire_scroll_views() {
+    auto find = [&](const std::string& name) -> GameObject* {
+      if (name.empty()) return nullptr;
+      const auto it = objects.find(name);
+      return it == objects.end() ? nullptr : it->second.get();
+    };
+    for (const auto& [handle, spec] : views) {
+      engine::ScrollView* view = handle.get();
+      if (view == nullptr) continue;
+      if (GameObject* content = find(spec.content)) view->content = content->get_component<engine::RectTransform>();
+      if (GameObject* window = find(spec.viewport)) view->viewport = window;
+      if (GameObject* bar = find(spec.horizontal_bar))
+        view->set_horizontal_bar(bar->get_component<engine::ScrollBar>());
+      if (GameObject* bar = find(spec.vertical_bar)) view->set_vertical_bar(bar->get_component<engine::ScrollBar>());
+    }
+  }
+
  private:
+  // An animation clip from the file, its events relayed through `relay` (made on first need).
+  engine::AnimationClip make_clip(const StateSpec& state, GameObject& o, UiEventRelay*& relay, const std::string& path,
+                                  const std::string& event_prefix) {
+    engine::AnimationClip clip{state.name, state.length, state.loop, {}, state.tracks};
+    for (size_t e = 0; e < state.events.size(); ++e) {
+      if (relay == nullptr) relay = &o.add_component<UiEventRelay>();
+      const BindingSpec& b = state.events[e].binding;
+      const size_t index = relay->bindings.size();
+      relay->bindings.push_back(engine::Binding{{}, b.op, b.arg});
+      clip.events.push_back({state.events[e].time, engine::Binding{engine::Handle<engine::Behaviour>(relay), "relay",
+                                                                   static_cast<int>(index)}});
+      bindings.push_back({path, event_prefix + "events[" + std::to_string(e) + "]", b.target, b.op,
+                          slot_in(*relay, &UiEventRelay::bindings, index)});
+    }
+    return clip;
+  }
+
+  void build_animation(const AnimationSpec& a, GameObject& o, const std::string& path) {
+    UiEventRelay* relay = nullptr;
+    engine::AnimationClip clip = make_clip(a.clip, o, relay, path, "animation.");
+    auto& animation = o.add_component<engine::Animation>();
+    animation.clip = std::move(clip);
+    animation.use_unscaled_time = a.unscaled;
+    if (!a.enabled) animation.set_enabled(false);
+  }
+
   void build_animator(const AnimatorSpec& a, GameObject& o, const std::string& path) {
     UiEventRelay* relay = nullptr;
     std::vector<engine::AnimationClip> clips;
     for (size_t s = 0; s < a.states.size(); ++s) {
-      const StateSpec& state = a.states[s];
-      engine::AnimationClip clip{state.name, state.length, state.loop, {}};
-      for (size_t e = 0; e < state.events.size(); ++e) {
-        if (relay == nullptr) relay = &o.add_component<UiEventRelay>();
-        const BindingSpec& b = state.events[e].binding;
-        const size_t index = relay->bindings.size();
-        relay->bindings.push_back(engine::Binding{{}, b.op, b.arg});
-        clip.events.push_back({state.events[e].time, engine::Binding{engine::Handle<engine::Behaviour>(relay), "relay",
-                                                                     static_cast<int>(index)}});
-        bindings.push_back({path, "animator.states[" + std::to_string(s) + "].events[" + std::to_string(e) + "]",
-                            b.target, b.op, slot_in(*relay, &UiEventRelay::bindings, index)});
-      }
-      clips.push_back(std::move(clip));
+      clips.push_back(make_clip(a.states[s], o, relay, path, "animator.states[" + std::to_string(s) + "]."));
     }
     auto& animator = o.add_component<engine::Animator>();
     animator.use_unscaled_time = a.unscaled;
@@ -792,6 +1082,7 @@ UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObj
 
   Builder builder;
   for (const NodeSpec& node : nodes) layout.roots_.emplace_back(&builder.build(node, parent));
+  builder.wire_scroll_views();
   layout.objects_ = std::move(builder.objects);
   layout.bindings_ = std::move(builder.bindings);
   return layout;

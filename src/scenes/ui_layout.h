@@ -19,6 +19,12 @@
 //              defaults anchor 0.5,0.5, pivot 0.5,0.5, position 0,0, size 0,0.
 //              A node without "rect" covers its parent's rectangle.
 //     "scale": [1, 1],                           optional, the transform's x/y scale
+//     "rotation": 15,                            optional turn on screen, degrees anticlockwise,
+//                                                about the pivot (drawn and touched turned)
+//     "group": {"alpha": 1, "interactable": true, "blocks_raycasts": true},
+//                                                a canvas group: its alpha fades the node with
+//                                                all its children (tween "group_fade")
+//     "mask": true,                              clips the children to the node's rectangle
 //     "text": {"text": "暂停", "size": 24, "color": [r, g, b, a], "align": "middle_center",
 //              "font": "", "raycast": false},    only "text" is required
 //     "image": {"sprite": "panel", "color": [...], "fill": "horizontal", "amount": 1,
@@ -28,11 +34,27 @@
 //                "on_release": [...]},
 //     "slider": {"min": 0, "max": 1, "value": 0, "whole_numbers": false,
 //                "direction": "left_to_right", "interactable": true, "on_value_changed": [...]},
+//     "scroll_bar": {"direction": "left_to_right", "value": 0, "size": 0.2, "interactable": true,
+//                    "on_value_changed": [...]},
+//     "scroll_view": {"content": "mapContent", "viewport": "mapWindow", "horizontal": true,
+//                     "vertical": false, "inertia": true, "deceleration": 0.135,
+//                     "wheel_step": 40, "horizontal_bar": "mapBar", "vertical_bar": "..."},
+//                                                drags move the content (a node inside the
+//                                                viewport, itself inside this node; without a
+//                                                viewport this node is the window); the bars
+//                                                (nodes of the file with a scroll_bar) show and
+//                                                set its place; give the window "mask": true
 //     "hold_button": {"key": "nitro"},           a kit hold button (adds a button if none given)
 //     "pedal_button": {"key": "gas", "press_rate": 4, "release_rate": 6},
 //     "animator": {"enabled": true, "unscaled": false, "speed": 1,
 //                  "states": [{"name": "pulse", "length": 1, "loop": false,
-//                              "events": [{"time": 1, "target": "...", "op": "...", "arg": 2}]}]},
+//                              "events": [{"time": 1, "target": "...", "op": "...", "arg": 2}],
+//                              "tracks": <tracks>}]},
+//                                                named states; play(name) starts one
+//     "animation": {"enabled": true, "unscaled": false, "length": 1, "loop": true,
+//                   "events": [...], "tracks": <tracks>},
+//                                                one clip, played while the component is on
+//                                                (switched off, the node rests in its first pose)
 //     "tweens": [{"kind": "slide", "from": [0, -300], "to": [0, 0]} |
 //                {"kind": "fade", "from": 0, "to": 1} |
 //                {"kind": "scale", "from": 0.6, "to": 1} |       (a number or [x, y])
@@ -46,6 +68,16 @@
 //   }
 //
 //   <binding> = {"target": "gameplayManager", "op": "pause", "arg": 7}   ("arg" optional)
+//
+//   <tracks> = {"position": [[0, 0, -20], [0.5, 0, 0]],       key frames [time, values...]:
+//               "scale": [[0, 0.8], [0.3, 1.1, 1.1]],         one number or x, y
+//               "rotation": [[0, -5], [1, 5]],                degrees anticlockwise
+//               "alpha": [[0, 0], [0.4, 1]],                  the node's group alpha if it has
+//                                                             a group, else its graphics' alpha
+//               "color": {"keys": [[0, 1, 1, 1], [1, 1, 0.8, 0.2, 1]], "smooth": true}}
+//              times within the clip's length and in order; between keys the value goes
+//              straight (or eased in and out with "smooth"); a track holds before its first
+//              key and after its last
 //
 // Colours are [r, g, b] or [r, g, b, a] in the 0..1 scale. Texts draw and catch no touches
 // unless "raycast" says so (labels sit on the buttons they name); images catch them, so a

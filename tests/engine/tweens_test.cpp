@@ -263,3 +263,33 @@ TEST(Tweens, LoopsKeepGoing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tweens, AGroupFadeFadesThePanelWithItsChildrenAndRewindsWithTheOthers) {
+  Fixture f;
+  auto& panel = f.engine.active_scene().create("objective");
+  panel.set_active(false);
+  auto& group = panel.add_component<engine::CanvasGroup>();
+  auto& plate = panel.add_component<engine::Image>();
+  auto& label = panel.create_child("laps").add_component<engine::Text>();
+  auto& fade = panel.add_component<engine::Tween>();
+  fade.settings.property = engine::TweenProperty::GroupAlpha;
+  fade.settings.from_alpha = 0.0f;
+  fade.settings.to_alpha = 1.0f;
+  fade.settings.duration = 0.4f;
+  panel.set_active(true);
+  EXPECT_EQ(group.alpha(), 0.0f);
+  f.run(0.2);
+  EXPECT_GT(group.alpha(), 0.3f);
+  EXPECT_LT(group.alpha(), 1.0f);
+  EXPECT_EQ(engine::group_alpha(*label.game_object()), group.alpha()) << "the child fades with it";
+  EXPECT_EQ(plate.color.a, 1.0f) << "the graphics keep their own alpha";
+  f.run(0.3);
+  EXPECT_FLOAT_EQ(group.alpha(), 1.0f);
+  f.tweens.rewind_all(true);
+  f.run(0.5);
+  EXPECT_FLOAT_EQ(group.alpha(), 0.0f) << "a panel transition's rewind fades it out again";
+}
+
+}  // namespace

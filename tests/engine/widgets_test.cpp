@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui_space.h"
 #include "probe.h"
 
 using test::Probe;
@@ -234,6 +235,87 @@ TEST(Animator, EventThatPlaysAnotherStateEndsTheOldOne) {
   for (int i = 0; i < 14; ++i) s.engine.frame(kFrame);
   EXPECT_THAT(s.journal, ElementsAre("hook"));
   EXPECT_EQ(animator.current_state(), "next");
+}
+
+TEST(Keyframes, TracksHoldBeforeAndAfterAndBlendBetween) {
+  engine::KeyframeTrack track{engine::AnimatedProperty::Position, {{0.2f, {0, 10}}, {0.6f, {40, 30}}, {1.0f, {40, 0}}}};
+  struct Case {
+    float time;
+    float x, y;
+  };
+  const Case cases[] = {{-1.0f, 0, 10}, {0.0f, 0, 10},  {0.2f, 0, 10}, {0.4f, 20, 20},
+                        {0.6f, 40, 30}, {0.8f, 40, 15}, {1.0f, 40, 0}, {5.0f, 40, 0}};
+  for (const Case& c : cases) {
+    const auto v = track.sample(c.time);
+    EXPECT_NEAR(v[0], c.x, 1e-4f) << c.time;
+    EXPECT_NEAR(v[1], c.y, 1e-4f) << c.time;
+  }
+  track.smooth = true;
+  EXPECT_NEAR(track.sample(0.3f)[0], 40.0f * 0.15625f, 1e-4f) << "eased in: a quarter of the time, a sixth of the way";
+  EXPECT_NEAR(track.sample(0.4f)[0], 20.0f, 1e-4f) << "halfway is halfway";
+  // Two keys at one time jump.
+  const engine::KeyframeTrack jump{engine::AnimatedProperty::Alpha, {{0.0f, {1}}, {0.5f, {1}}, {0.5f, {0}}}};
+  EXPECT_FLOAT_EQ(jump.sample(0.49f)[0], 1.0f);
+  EXPECT_FLOAT_EQ(jump.sample(0.51f)[0], 0.0f);
+}
+
+TEST(Animator, NamedStatesMoveScaleTurnFadeAndTintTheirObject) {
+  Fixture s;
+  auto& badge = s.engine.active_scene().create("badge");
+  auto& rt = badge.add_component<engine::RectTransform>();
+  auto& image = badge.add_component<engine::Image>();
+  auto& animator = badge.add_component<engine::Animator>();
+  using P = engine::AnimatedProperty;
+  engine::AnimationClip idle{"idle", 1.0f, true, {}, {}};
+  idle.tracks = {{P::Rotation, {{0.0f, {-10}}, {0.5f, {10}}, {1.0f, {-10}}}}};
+  engine::AnimationClip pop{"pop", 0.5f, false, {}, {}};
+  pop.tracks = {{P::Position, {{0.0f, {0, -100}}, {0.5f, {0, 0}}}},
+                {P::Scale, {{0.0f, {0.5f, 0.5f}}, {0.5f, {1, 1}}}},
+                {P::Alpha, {{0.0f, {0}}, {0.25f, {1}}}},
+                {P::Color, {{0.0f, {1, 0, 0, 1}}, {0.5f, {1, 1, 1, 1}}}}};
+  animator.add_state(idle);
+  animator.add_state(pop);
+  badge.set_active(false);
+  badge.set_active(true);                               // shown: the first state plays
+  for (int i = 0; i < 35; ++i) s.engine.frame(kFrame);  // half a second of the wobble
+  EXPECT_NEAR(engine::canvas_turn(badge), 10.0f, 0.5f);
+
+  ASSERT_TRUE(animator.play("pop"));
+  s.engine.frame(kFrame);
+  for (int i = 0; i < 17; ++i) s.engine.frame(kFrame);  // 18 frames: a quarter of a second
+  EXPECT_NEAR(rt.anchored_position.y, -50.0f, 2.0f);
+  EXPECT_NEAR(badge.transform().local_scale().x, 0.75f, 0.02f);
+  EXPECT_NEAR(image.color.a, 1.0f, 0.02f);
+  EXPECT_NEAR(image.color.g, 0.5f, 0.02f);
+  EXPECT_NEAR(engine::canvas_turn(badge), 10.0f, 0.5f) << "a state without a rotation track leaves the turn alone";
+  for (int i = 0; i < 70; ++i) s.engine.frame(kFrame);
+  EXPECT_FALSE(animator.is_playing());
+  EXPECT_EQ(rt.anchored_position.y, 0.0f) << "a finished state holds its last pose";
+  EXPECT_EQ(image.color, engine::Color::white());
+
+  // A panel with a group fades as a whole: the alpha track goes to the group, not the graphics.
+  auto& group = badge.add_component<engine::CanvasGroup>();
+  animator.play("pop");
+  s.engine.frame(kFrame);
+  EXPECT_LT(group.alpha(), 0.1f);
+  EXPECT_EQ(image.color.a, 1.0f);
+}
+
+TEST(Animation, SwitchingItOnPlaysAndOffPutsItsObjectBackAtRest) {
+  Fixture s;
+  auto& offer = s.engine.active_scene().create("offer");
+  offer.add_component<engine::RectTransform>();
+  auto& animation = offer.add_component<engine::Animation>();
+  animation.clip = {"wobble", 0.4f, true, {}, {}};
+  animation.clip.tracks = {{engine::AnimatedProperty::Scale, {{0.0f, {1, 1}}, {0.2f, {1.2f, 1.2f}}, {0.4f, {1, 1}}}}};
+  animation.set_enabled(false);
+  for (int i = 0; i < 14; ++i) s.engine.frame(kFrame);
+  EXPECT_EQ(offer.transform().local_scale().x, 1.0f) << "switched off, it does not play";
+  animation.set_enabled(true);
+  for (int i = 0; i < 14; ++i) s.engine.frame(kFrame);  // 0.2 s
+  EXPECT_NEAR(offer.transform().local_scale().x, 1.2f, 0.02f);
+  animation.set_enabled(false);
+  EXPECT_EQ(offer.transform().local_scale().x, 1.0f) << "switched off mid-wobble it rests at its first pose";
 }
 
 TEST(Layout, RectsFollowAnchorsPivotAndScale) {

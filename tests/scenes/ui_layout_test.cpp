@@ -14,7 +14,9 @@
 #include "engine/input.h"
 #include "engine/probe.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 #include "engine/tweens.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 #include "kit/hold_button.h"
 #include "kit/pedal_button.h"
@@ -313,6 +315,46 @@ TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
       {R"({"format": 1, "nodes": [{"name": "12"}]})",
        "nodes[0]: name: '12' is all digits; the track's numbered objects are found by such names"},
       {R"({"format": 1, "nodes": [{"name": "A", "active": 1}]})", "A: active: expected true or false"},
+      // The menu's widgets.
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "B"}}]})",
+       "A: scroll_view.content: no node called 'B' in the file"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "B"}}, {"name": "B"}]})",
+       "A: scroll_view.content: 'B' (B) is not inside A"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "C", "viewport": "B"},
+           "children": [{"name": "B"}, {"name": "C"}]}]})",
+       "A: scroll_view.content: 'C' is not inside the viewport A/B"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "B", "horizontal_bar": "Bar"},
+           "children": [{"name": "B"}]}, {"name": "Bar"}]})",
+       "A: scroll_view.horizontal_bar: 'Bar' has no scroll_bar"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "B", "horizontal": false},
+           "children": [{"name": "B"}]}]})",
+       "A: scroll_view.horizontal: a scroll view scrolls at least one way"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_view": {"content": "B", "deceleration": 1},
+           "children": [{"name": "B"}]}]})",
+       "A: scroll_view.deceleration: expected a share of the speed kept after a second, from 0 up to 1"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_bar": {"value": 2}}]})",
+       "A: scroll_bar.value: expected a value from 0 to 1"},
+      {R"({"format": 1, "nodes": [{"name": "A", "scroll_bar": {}, "button": {}}]})",
+       "A: scroll_bar: a node is a scroll bar, a slider or a button, not two of them"},
+      {R"({"format": 1, "nodes": [{"name": "A", "group": {"alpha": 1.5}}]})",
+       "A: group.alpha: expected an alpha from 0 to 1"},
+      {R"({"format": 1, "nodes": [{"name": "A", "tweens": [{"kind": "group_fade"}]}]})",
+       "A: tweens[0].kind: a group_fade needs a \"group\" on the node"},
+      {R"({"format": 1, "nodes": [{"name": "A", "rotation": "left"}]})", "A: rotation: expected a number"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"length": 1, "tracks": {"wobble": []}}}]})",
+       "A: animation.tracks.wobble: expected one of position, scale, rotation, alpha, color, not 'wobble'"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"length": 1, "tracks": {"position": [[0, 1]]}}}]})",
+       "A: animation.tracks.position[0]: expected [time, x, y]"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"length": 1, "tracks": {"alpha": [[2, 1]]}}}]})",
+       "A: animation.tracks.alpha[0][0]: expected a time within the clip's length"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"tracks": {"rotation": [[0.5, 1], [0.2, 3]]}}}]})",
+       "A: animation.tracks.rotation[1]: keys go in order of time"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"tracks": {"color": {"keys": [], "smooth": true}}}}]})",
+       "A: animation.tracks.color.keys: expected at least one key"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animation": {"name": "x"}}]})",
+       "A: animation.name: an animation's clip is named after its node"},
+      {R"({"format": 1, "nodes": [{"name": "A", "animator": {"states": [{"name": "s", "tracks": {"alpha": [[0, -1]]}}]}}]})",
+       "A: animator.states[0].tracks.alpha[0][1]: expected an alpha from 0 to 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -327,6 +369,126 @@ TEST(UiLayout, AMalformedFileIsAClearErrorAndBuildsNothing) {
   Fixture f;
   const auto missing = vortelo::load_ui_layout("/nonexistent/ui/race.json", *f.canvas);
   EXPECT_EQ(missing.error(), "/nonexistent/ui/race.json: no such file");
+}
+
+// The pieces the menu is built from: a level map that scrolls sideways behind a mask with its
+// bar, an objective panel that fades as one, a badge that wobbles, a selector with named states
+// and a turned ribbon.
+constexpr std::string_view kMenuPieces = R"({
+  "format": 1,
+  "nodes": [
+    {"name": "levelsPanel", "rect": {"anchor_min": [0, 0], "anchor_max": [1, 1]},
+     "children": [
+       {"name": "mapView", "rect": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [400, 200]},
+        "scroll_view": {"content": "mapContent", "viewport": "mapWindow", "horizontal_bar": "mapBar",
+                        "deceleration": 0.2, "wheel_step": 60},
+        "children": [
+          {"name": "mapWindow", "mask": true, "image": {"color": [0, 0, 0, 0]},
+           "children": [
+             {"name": "mapContent", "rect": {"anchor": [0, 0], "pivot": [0, 0], "size": [1600, 200]},
+              "children": [
+                {"name": "level1", "rect": {"anchor": [0, 0], "position": [100, 100], "size": [100, 100]},
+                 "image": {"sprite": "level_node_open"},
+                 "button": {"on_click": [{"target": "probe", "op": "count", "arg": 1}]}},
+                {"name": "level2", "rect": {"anchor": [0, 0], "position": [1300, 100], "size": [100, 100]},
+                 "image": {"sprite": "level_node_open"},
+                 "button": {"on_click": [{"target": "probe", "op": "count", "arg": 2}]}}
+              ]}
+           ]}
+        ]},
+       {"name": "mapBar", "rect": {"anchor": [0, 0], "pivot": [0, 0], "position": [100, 60], "size": [400, 30]},
+        "image": {}, "scroll_bar": {"direction": "left_to_right", "size": 0.5,
+                                    "on_value_changed": [{"target": "probe", "op": "b"}]}}
+     ]},
+    {"name": "objective", "active": false, "group": {"alpha": 0.5, "blocks_raycasts": false},
+     "tweens": [{"kind": "group_fade", "from": 0, "to": 1, "duration": 0.3}],
+     "children": [{"name": "laps", "text": {"text": "3"}}]},
+    {"name": "badge", "rotation": 12, "rect": {"size": [80, 80]},
+     "animation": {"length": 0.4, "loop": true, "unscaled": true,
+                   "tracks": {"rotation": {"keys": [[0, -8], [0.2, 8], [0.4, -8]], "smooth": true}},
+                   "events": [{"time": 0.2, "target": "probe", "op": "a"}]}},
+    {"name": "selector", "rect": {"size": [120, 120]}, "image": {},
+     "animator": {"states": [
+       {"name": "idle", "length": 1, "loop": true, "tracks": {"scale": [[0, 1], [0.5, 1.1], [1, 1]]}},
+       {"name": "chosen", "length": 0.5, "tracks": {"color": [[0, 1, 1, 1], [0.5, 1, 0.8, 0.2]],
+                                                     "alpha": [[0, 0.5], [0.5, 1]],
+                                                     "position": [[0, 0, -40], [0.5, 0, 0]]}}]}}
+  ]
+})";
+
+TEST(UiLayout, TheMenusPiecesBuildFromData) {
+  Fixture f;
+  vortelo::UiLayout layout = vortelo::parse_ui_layout(kMenuPieces, "menu_pieces.json", *f.canvas);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  EXPECT_EQ(vortelo::resolve_bindings(layout, f.resolver(), f.engine.log()), 0);
+
+  auto* view = layout.component<engine::ScrollView>("mapView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->horizontal);
+  EXPECT_FALSE(view->vertical);
+  EXPECT_FLOAT_EQ(view->deceleration_rate, 0.2f);
+  EXPECT_FLOAT_EQ(view->wheel_step, 60.0f);
+  EXPECT_EQ(view->viewport_object(), layout.object("mapWindow"));
+  EXPECT_EQ(view->content.get(), layout.component<engine::RectTransform>("mapContent"));
+  EXPECT_NE(layout.component<engine::RectMask>("mapWindow"), nullptr);
+  auto* bar = layout.component<engine::ScrollBar>("mapBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(view->horizontal_bar(), bar);
+  EXPECT_NEAR(bar->size(), 0.25f, 1e-5f) << "the bar shows the share of the map in view";
+  // The level map's scroll table moves the map through its bar.
+  bar->set_value(0.4262947f);
+  EXPECT_NEAR(engine::canvas_rect(*layout.object("mapContent")).x, 100.0f - 0.4262947f * 1200.0f, 1e-2f);
+  EXPECT_EQ(f.journal, std::vector<std::string>{"b"});
+  // A level outside the window cannot be tapped, one inside can.
+  bar->set_value(0.0f);
+  f.frames(1);
+  f.journal.clear();
+  for (const Vec2 at : {Vec2{150, 200}, Vec2{1350, 200}}) {
+    f.input.begin_touch(1, at);
+    f.frames(1);
+    f.input.end_touch(1, at);
+    f.frames(1);
+  }
+  EXPECT_EQ(f.journal, std::vector<std::string>{"count 1"});
+
+  auto* group = layout.component<engine::CanvasGroup>("objective");
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->blocks_raycasts);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+  layout.object("objective")->set_active(true);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "its group fade starts";
+  f.frames(25);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+
+  GameObject* badge = layout.object("badge");
+  auto* wobble = layout.component<engine::Animation>("badge");
+  ASSERT_NE(wobble, nullptr);
+  EXPECT_EQ(wobble->clip.name, "badge");
+  EXPECT_TRUE(wobble->use_unscaled_time);
+  ASSERT_EQ(wobble->clip.tracks.size(), 1u);
+  EXPECT_TRUE(wobble->clip.tracks[0].smooth);
+  wobble->set_enabled(false);
+  wobble->set_enabled(true);  // from its start again
+  f.journal.clear();
+  f.frames(15);  // just past 0.2 s: at the top of the wobble, its event has run
+  EXPECT_NEAR(engine::canvas_turn(*badge), 8.0f, 0.6f);
+  EXPECT_EQ(f.journal, std::vector<std::string>{"a"});
+  wobble->set_enabled(false);
+  EXPECT_NEAR(engine::canvas_turn(*badge), -8.0f, 1e-3f) << "switched off: its first pose";
+
+  auto* selector = layout.component<engine::Animator>("selector");
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(selector->play("chosen"));
+  f.frames(40);
+  const auto* image = layout.component<engine::Image>("selector");
+  EXPECT_TRUE(engine::nearly_equal(image->color, {1, 0.8f, 0.2f, 1}, 1e-4f));
+  EXPECT_EQ(layout.component<engine::RectTransform>("selector")->anchored_position, (Vec2{0, 0}));
+
+  // A layout's rotation is the turn on screen.
+  vortelo::UiLayout turned =
+      vortelo::parse_ui_layout(R"({"format": 1, "nodes": [{"name": "ribbon", "rotation": -30}]})", "t.json", *f.canvas);
+  ASSERT_TRUE(turned.ok()) << turned.error();
+  EXPECT_NEAR(engine::canvas_turn(*turned.object("ribbon")), -30.0f, 1e-3f);
 }
 
 // ---------------------------------------------------------------------------------------------
