@@ -37,8 +37,15 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   GameObject* game_object() const { return game_object_; }
   // The object's transform, or nullptr once destroyed.
   Transform* transform() const;
-  // The engine it runs in; valid for the component's whole life, also after destruction.
-  Engine& engine() const { return *engine_; }
+  // The engine it runs in; valid for the component's whole life, also after destruction. A
+  // record made outside any engine (a stand-in for a scene not built yet) has none: asking it
+  // for its engine stops the game with a message.
+  Engine& engine() const {
+    if (engine_ == nullptr) fatal_empty_use("a component made outside any engine was asked for its engine");
+    return *engine_;
+  }
+  // Whether it was made by an engine (false for a record made outside any scene).
+  bool has_engine() const { return engine_ != nullptr; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);

@@ -6,10 +6,14 @@
 // reads as empty once that object is destroyed, so a missing or removed scene object makes the
 // step that needs it do nothing instead of touching freed memory.
 
-#include <cassert>
 #include <memory>
 
 namespace engine {
+
+// Stops the game with one clear line on stderr: a use of something that is not there (an empty
+// handle dereferenced, a record's engine asked for when it has none). Checked in every build,
+// since reading through a null pointer would end the game anyway, without saying where.
+[[noreturn]] void fatal_empty_use(const char* what);
 
 // Base of everything a Handle can name (game objects and their components).
 class Object {
@@ -48,10 +52,11 @@ class Handle {
   // The object, or nullptr once it has been destroyed (or when the handle was never set).
   T* get() const { return token_ && *token_ ? static_cast<T*>(*token_) : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
-  // For code that has already checked the handle; asserts in debug builds.
+  // For code that has already checked the handle; an empty one stops the game with a message,
+  // in release builds too.
   T* operator->() const {
     T* object = get();
-    assert(object != nullptr && "use of an empty handle");
+    if (object == nullptr) fatal_empty_use("use of an empty handle");
     return object;
   }
   T& operator*() const { return *operator->(); }

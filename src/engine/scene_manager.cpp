@@ -1,6 +1,7 @@
 #include "engine/scene_manager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -16,14 +17,14 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::register_scene(std::string name, SceneRecipe recipe) {
-  recipes_[std::move(name)] = std::move(recipe);
+  recipes_[std::move(name)] = std::make_shared<const SceneRecipe>(std::move(recipe));
 }
 
 bool SceneManager::has_scene(std::string_view name) const { return recipe(name) != nullptr; }
 
-const SceneRecipe* SceneManager::recipe(std::string_view name) const {
+SceneManager::RecipePtr SceneManager::recipe(std::string_view name) const {
   auto it = recipes_.find(name);
-  return it == recipes_.end() ? nullptr : &it->second;
+  return it == recipes_.end() ? nullptr : it->second;
 }
 
 bool SceneManager::load(std::string_view name) {
@@ -36,30 +37,30 @@ bool SceneManager::load(std::string_view name) {
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
-  const SceneRecipe* found = recipe(name);
+  RecipePtr found = recipe(name);
   if (found == nullptr) {
     engine_.log().warning("Scene '" + std::string(name) + "' is not registered; staying in the current scene");
     return nullptr;
   }
   auto load = std::make_shared<AsyncLoad>(std::string(name));
-  Pending pending{load, {}};
+  Pending pending{load, found, {}};
   if (threaded_) {
-    // The recipe map is never changed while loads run, so the worker may keep the pointer.
-    pending.worker = std::thread([this, load, found] { prepare(*load, *found); });
+    // The worker keeps its own share of the recipe, so a recipe registered meanwhile is safe.
+    pending.worker = std::thread([load, found] { prepare(*load, *found); });
   }
   pending_.push_back(std::move(pending));
   return load;
 }
 
 bool SceneManager::load_now(std::string_view name) {
-  const SceneRecipe* found = recipe(name);
+  RecipePtr found = recipe(name);
   if (found == nullptr) {
     engine_.log().warning("Scene '" + std::string(name) + "' is not registered");
     return false;
   }
   std::any prepared;
-  if (found->prepare) prepared = found->prepare([](float) {});
-  activate(std::string(name), prepared);
+  if (!prepare_now(std::string(name), *found, prepared)) return false;
+  activate(std::string(name), *found, prepared);
   return true;
 }
 
@@ -67,43 +68,74 @@ void SceneManager::prepare(AsyncLoad& load, const SceneRecipe& recipe) {
   // Preparation fills the first 90 %; the rest is the activation the engine holds back.
   constexpr float kPreparedProgress = 0.9f;
   if (recipe.prepare) {
-    load.prepared_data_ = recipe.prepare(
-        [&load](float fraction) { load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f)); });
+    try {
+      load.prepared_data_ = recipe.prepare(
+          [&load](float fraction) { load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f)); });
+    } catch (const std::exception& error) {
+      load.error_ = error.what();
+      load.failed_.store(true);
+    } catch (...) {
+      load.error_ = "an unknown error";
+      load.failed_.store(true);
+    }
   }
-  load.progress_.store(kPreparedProgress);
+  if (!load.failed_.load()) load.progress_.store(kPreparedProgress);
   load.prepared_.store(true);
+}
+
+bool SceneManager::prepare_now(const std::string& name, const SceneRecipe& recipe, std::any& prepared) {
+  AsyncLoad load(name);
+  prepare(load, recipe);
+  if (load.failed()) {
+    engine_.log().error("Scene '" + name + "' could not be prepared: " + load.error() +
+                        "; staying in the current scene");
+    return false;
+  }
+  prepared = std::move(load.prepared_data_);
+  return true;
 }
 
 void SceneManager::end_of_frame() {
   if (!immediate_.empty()) {
     const std::string name = std::exchange(immediate_, {});
-    std::any none;
-    if (const SceneRecipe* found = recipe(name); found && found->prepare) none = found->prepare([](float) {});
-    activate(name, none);
+    std::any prepared;
+    if (RecipePtr found = recipe(name); found && prepare_now(name, *found, prepared)) activate(name, *found, prepared);
   }
 
-  // The first prepared load whose activation is allowed replaces the scene; one per frame.
-  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+  // The first prepared load whose activation is allowed replaces the scene; one per frame. A
+  // load whose preparation failed ends here with its log line.
+  for (auto it = pending_.begin(); it != pending_.end();) {
     AsyncLoad& load = *it->load;
     if (!threaded_ && !load.prepared_.load()) {
-      prepare(load, *recipe(load.scene_name()));
+      prepare(load, *it->recipe);
+      ++it;
       continue;  // prepared this frame: activation comes at the earliest in the next one
     }
-    if (!load.prepared_.load() || !load.allow_activation()) continue;
+    if (load.prepared_.load() && load.failed()) {
+      if (it->worker.joinable()) it->worker.join();
+      engine_.log().error("Scene '" + load.scene_name() + "' could not be prepared: " + load.error() +
+                          "; staying in the current scene");
+      it = pending_.erase(it);
+      continue;
+    }
+    if (!load.prepared_.load() || !load.allow_activation()) {
+      ++it;
+      continue;
+    }
     if (it->worker.joinable()) it->worker.join();
     auto keep = it->load;  // the requester may have dropped its copy
+    RecipePtr recipe = it->recipe;
     pending_.erase(it);
-    activate(keep->scene_name(), keep->prepared_data_);
+    activate(keep->scene_name(), *recipe, keep->prepared_data_);
     keep->progress_.store(1.0f);
     keep->done_.store(true);
     break;
   }
 }
 
-void SceneManager::activate(const std::string& name, std::any& prepared) {
-  const SceneRecipe* found = recipe(name);
+void SceneManager::activate(const std::string& name, const SceneRecipe& recipe, std::any& prepared) {
   engine_.replace_active_scene(name, [&](Scene& scene) {
-    if (found->build) found->build(scene, prepared);
+    if (recipe.build) recipe.build(scene, prepared);
   });
 }
 

@@ -41,6 +41,10 @@ class AsyncLoad {
   float progress() const { return progress_.load(); }
   // The new scene is the active one.
   bool done() const { return done_.load(); }
+  // Preparation failed (it threw): the load ends without a scene change, and error() says why.
+  bool failed() const { return failed_.load(); }
+  // Why preparation failed; empty unless failed().
+  const std::string& error() const { return error_; }
   // Whether the prepared scene may replace the current one; switching it on again does nothing.
   bool allow_activation() const { return allow_activation_.load(); }
   void set_allow_activation(bool allow) { allow_activation_.store(allow); }
@@ -52,7 +56,9 @@ class AsyncLoad {
   std::atomic<bool> prepared_{false};         // preparation has finished
   std::atomic<bool> done_{false};             // activated
   std::atomic<bool> allow_activation_{true};  // may activate once prepared
+  std::atomic<bool> failed_{false};           // preparation threw (set together with prepared_)
   std::any prepared_data_;                    // preparation's result (written before prepared_)
+  std::string error_;                         // why preparation failed (written before prepared_)
 };
 
 class SceneManager {
@@ -62,15 +68,19 @@ class SceneManager {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
+  // Registers (or replaces) the recipe of `name`; safe while background loads run, which keep
+  // the recipe they started with.
   void register_scene(std::string name, SceneRecipe recipe);
   bool has_scene(std::string_view name) const;
 
   // Replaces the active scene at the end of this frame. An unknown name writes one log line
-  // and changes nothing; returns whether the load was accepted.
+  // and changes nothing; returns whether the load was accepted. A preparation that throws
+  // writes one error line and keeps the current scene (for every kind of load).
   bool load(std::string_view name);
   // Starts a background load; nullptr (and a log line) for an unknown name.
   std::shared_ptr<AsyncLoad> load_async(std::string_view name);
   // Builds a scene at once, replacing the active one: for the first scene, before any frame.
+  // False (with a log line) for an unknown name or a preparation that failed.
   bool load_now(std::string_view name);
 
   // Background loads prepare on a worker thread (the desktop game) or, deterministically, on
@@ -81,20 +91,25 @@ class SceneManager {
   void end_of_frame();
 
  private:
+  using RecipePtr = std::shared_ptr<const SceneRecipe>;
   struct Pending {
     std::shared_ptr<AsyncLoad> load;  // what the requester watches
+    RecipePtr recipe;                 // the recipe it was started with
     std::thread worker;               // the preparing thread, if threaded
   };
 
-  const SceneRecipe* recipe(std::string_view name) const;
-  void prepare(AsyncLoad& load, const SceneRecipe& recipe);
-  void activate(const std::string& name, std::any& prepared);
+  RecipePtr recipe(std::string_view name) const;
+  // Runs the recipe's preparation into `load`; an exception marks the load failed instead.
+  static void prepare(AsyncLoad& load, const SceneRecipe& recipe);
+  // Prepares on the calling thread for an immediate load; false (and a log line) on failure.
+  bool prepare_now(const std::string& name, const SceneRecipe& recipe, std::any& prepared);
+  void activate(const std::string& name, const SceneRecipe& recipe, std::any& prepared);
 
   Engine& engine_;
-  std::map<std::string, SceneRecipe, std::less<>> recipes_;  // by scene name
-  std::string immediate_;                                    // scene to load at frame end, if any
-  std::vector<Pending> pending_;                             // background loads, in request order
-  bool threaded_ = false;                                    // prepare on worker threads
+  std::map<std::string, RecipePtr, std::less<>> recipes_;  // by scene name
+  std::string immediate_;                                  // scene to load at frame end, if any
+  std::vector<Pending> pending_;                           // background loads, in request order
+  bool threaded_ = false;                                  // prepare on worker threads
 };
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 
+#include <stdexcept>
+#include <thread>
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -212,6 +215,54 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(engine.active_scene().name(), "Menu");
     EXPECT_NE(engine.find("menu root"), nullptr);
   }
+}
+
+// A preparation that throws ends its load with one error line and leaves the current scene,
+// whether the load runs in the background, inline, at the end of the frame or at once; a
+// recipe registered while a background load runs does not disturb it.
+TEST(Scenes, APreparationThatThrowsFailsItsLoadCleanly) {
+  const engine::SceneRecipe broken{.prepare = [](const engine::SceneRecipe::Progress&) -> std::any {
+                                     throw std::runtime_error("level07.json: bad");
+                                   },
+                                   .build = [](engine::Scene& s, std::any&) { s.create("never built"); }};
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "inline");
+    engine::Engine engine(engine::EngineOptions{.threaded_loads = threaded});
+    engine.log().capture();
+    engine.scenes().register_scene("after", broken);
+    const std::string before = engine.active_scene().name();
+    auto load = engine.scenes().load_async("after");
+    ASSERT_NE(load, nullptr);
+    // Registering more recipes while the load prepares is safe.
+    std::atomic<int> built = 0;
+    for (int k = 0; k < 20; ++k) engine.scenes().register_scene("Menu" + std::to_string(k), slow_recipe(built));
+    for (int i = 0; i < 1000 && !load->failed(); ++i) {
+      engine.frame(0.01);
+      if (threaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine.frame(0.01);
+    EXPECT_TRUE(load->failed());
+    EXPECT_FALSE(load->done());
+    EXPECT_EQ(load->error(), "level07.json: bad");
+    EXPECT_EQ(engine.active_scene().name(), before);
+    EXPECT_EQ(engine.find("never built"), nullptr);
+    EXPECT_TRUE(engine.log().contains("Scene 'after' could not be prepared: level07.json: bad"));
+
+    EXPECT_TRUE(engine.scenes().load("after"));
+    engine.frame(0.01);
+    EXPECT_FALSE(engine.scenes().load_now("after"));
+    EXPECT_EQ(engine.active_scene().name(), before);
+    EXPECT_EQ(engine.log().lines().size(), 3u) << testing::PrintToString(engine.log().lines());
+
+    // The game goes on: another scene still loads.
+    EXPECT_TRUE(engine.scenes().load_now("Menu3"));
+    EXPECT_EQ(built, 42);
+  }
+}
+
+TEST(HandlesDeathTest, AnEmptyHandleDereferencedStopsWithAMessage) {
+  engine::Handle<engine::GameObject> empty;
+  EXPECT_DEATH((void)empty->name(), "internal fault: use of an empty handle");
 }
 
 }  // namespace

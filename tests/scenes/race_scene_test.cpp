@@ -49,6 +49,11 @@ TEST(RaceScene, BuildsTheChosenLevelAndStartsTheRaceAfterIntroAndCountdown) {
   const auto* tracker = game.engine.find_with_tag("AiCar1")->get_component<Computer_Car_Script>();
   EXPECT_GT(tracker->positionn, 0);
   EXPECT_FALSE(game.engine.log().contains("error")) << ::testing::PrintToString(game.engine.log().lines());
+  // Until the menu scene makes them, the chosen car and level live in records made outside any
+  // engine; a whole race start reads them without ever asking them for an engine.
+  ASSERT_TRUE(vortelo::MenuManager::instance);
+  EXPECT_FALSE(vortelo::MenuManager::instance->has_engine());
+  EXPECT_FALSE(vortelo::LevelSelection::instance->has_engine());
 }
 
 TEST(RaceScene, EveryLevelBuildsWithoutErrors) {
