@@ -19,8 +19,7 @@
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
-#include "rules/game_play_controller.h"
-#include "rules/wrong_direction.h"
+#include "race/race_rules.h"
 
 namespace vortelo {
 
@@ -270,8 +269,8 @@ void gameplayManager::late_update() {
   // Body tilt: the steering buttons lean the body towards toL or toR. The blend parameter is the
   // game time since the game started times `speed`, so the full lean comes only after 14.3 s.
   // Any value but -1, 0 and +1 leaves the tilt as it is for this frame.
-  const GamePlayController* controls = GamePlayController::instance.get();
-  const float steering = controls != nullptr ? controls->mobileSteering : 0.0f;
+  const auto& steering_buttons = race_rule_hooks().steering;
+  const float steering = steering_buttons ? steering_buttons() : 0.0f;
   engine::GameObject* target = steering == -1.0f  ? toL.get()
                                : steering == 1.0f ? toR.get()
                                : steering == 0.0f ? from.get()
@@ -286,8 +285,8 @@ void gameplayManager::late_update() {
 
 bool gameplayManager::jump_camera_shown() const {
   // The checkpoint rules keep the jump camera; asking them spares a scene search every frame.
-  const wrongDirection* rules = wrongDirection::instance.get();
-  const engine::GameObject* camera = rules ? rules->jumpCamera.get() : nullptr;
+  const auto& jump_camera = race_rule_hooks().jump_camera;
+  const engine::GameObject* camera = jump_camera ? jump_camera() : nullptr;
   return camera != nullptr && camera->active_in_hierarchy();
 }
 
@@ -330,7 +329,7 @@ void gameplayManager::camChanger() {
 }
 
 void gameplayManager::respawnFunc() {
-  if (wrongDirection* rules = wrongDirection::instance.get()) rules->respawnCarPostion();
+  if (const auto& respawn = race_rule_hooks().respawn_player) respawn();
 }
 
 void gameplayManager::skidPlay() { play(skidmark_sound); }

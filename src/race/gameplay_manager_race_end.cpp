@@ -16,10 +16,9 @@
 #include "progress/balance.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
-#include "rules/car_behaviour.h"
-#include "rules/level_groups.h"
-#include "rules/shown.h"
-#include "rules/wrong_direction.h"
+#include "race/level_groups.h"
+#include "race/race_rules.h"
+#include "race/shown.h"
 
 namespace vortelo {
 
@@ -160,15 +159,15 @@ void fill_result_panel(gameplayManager& race, int p) {
 void gameplayManager::Level_complete() {
   if (!isComplete) return;
   invoke("adsOnComplete", kAdvertDelay);
-  wrongDirection* rules = wrongDirection::instance.get();
-  const int p = rules != nullptr ? rules->pos : 0;
+  RaceRuleHooks& rules = race_rule_hooks();
+  const int p = rules.finishing_position ? rules.finishing_position() : 0;
   auto& prefs = engine().prefs();
 
   if (p >= 1 && p <= 3) {
     set_shown(finished, true);
     rewardsOnComplete();
     apply_progression(*this);
-    rules->stars_pref_save();
+    if (rules.save_star_grade) rules.save_star_grade();
   } else {
     // A loss moves neither the frontier nor the level number and keeps the star grade.
     add_to_balance(prefs, keys::cash, kLossCash);
@@ -181,8 +180,8 @@ void gameplayManager::Level_complete() {
 }
 
 void gameplayManager::rewardsOnComplete() {
-  const wrongDirection* rules = wrongDirection::instance.get();
-  const int p = rules != nullptr ? rules->pos : 0;
+  const auto& finishing_position = race_rule_hooks().finishing_position;
+  const int p = finishing_position ? finishing_position() : 0;
   const auto group = shown_level_group(Levels);
   if (group && p >= 1 && p <= 3) {
     const int gems = kWinGems[static_cast<size_t>(*group)][static_cast<size_t>(p - 1)];
@@ -288,7 +287,7 @@ void gameplayManager::pause() {
     if (engine::AudioSource* s = source.get()) s->set_volume(effects);
   }
   set_volume(gameplayMusic, prefs.get_float(keys::menuMusic) * 0.5f);
-  if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 0;
+  if (const auto& pitch = race_rule_hooks().set_engine_pitch) pitch(0);
   set_shown(pausePanel, true);
   set_shown(newGui, false);
   engine().time().set_time_scale(kPauseTimeScale);
@@ -305,7 +304,7 @@ void gameplayManager::resume() {
   }
   engine().time().set_time_scale(1.0f);
   set_volume(gameplayMusic, prefs.get_float(keys::menuMusic));
-  if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 1;
+  if (const auto& pitch = race_rule_hooks().set_engine_pitch) pitch(1);
   set_shown(newGui, true);
   set_shown(pausePanel, false);
   // The banner goes (hideBanner of the advertising facade) here once the advertising facade

@@ -11,9 +11,7 @@
 #include "kit/sound_manager.h"
 #include "kit/waypoint_mover.h"
 #include "race/gameplay_manager.h"
-#include "rules/car_behaviour.h"
-#include "rules/player_nmaespaceholder.h"
-#include "rules/tutorial.h"
+#include "race/race_rules.h"
 
 namespace vortelo {
 
@@ -127,29 +125,18 @@ void lerpCamera::skip() {
 }
 
 void lerpCamera::countdown_start() {
-  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) set_shown(holder->nameLabel, true);
+  RaceRuleHooks& rules = race_rule_hooks();
+  if (rules.show_name_label) rules.show_name_label(true);
   set_shown(Managers, true);
-
-  // The engine loop. The sound manager is found only once Managers is shown.
-  if (CarBehaviour* car = CarBehaviour::instance.get(); car && !car->EngineSound.empty()) {
-    car->_soundManager = engine().find_object_of_type<kit::SoundManager>();
-    if (kit::SoundManager* sounds = car->_soundManager.get()) {
-      // A skip after the countdown has begun starts the countdown again: one engine loop only.
-      car->stop_engine_sound();
-      car->_engineSound = sounds->play_loop(car->EngineSound, transform()->position());
-      if (engine::AudioSource* loop = car->_engineSound.get()) {
-        car->_engineSoundPitch = loop->pitch();
-        loop->set_volume(0);
-      }
-    }
-  }
+  // The engine loop; the sound manager is found only once Managers is shown.
+  if (rules.start_engine_loop) rules.start_engine_loop(transform()->position());
 
   set_shown(counteDownSprite, true);
 }
 
 void lerpCamera::cars_stop() {
   gameplayManager* race = gameplayManager::instance.get();
-  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) set_shown(holder->nameLabel, false);
+  if (const auto& show = race_rule_hooks().show_name_label) show(false);
   set_shown(Managers, false);
   if (race) {
     set_shown(race->newGui, false);
@@ -173,7 +160,7 @@ void lerpCamera::cars_start() {
   set_shown(l_cam_switch, false);
   engine::GameObject* player = engine().find_with_tag("Player");
   if (race && race->tutorial) {
-    if (tutorial* tut = tutorial::instance.get()) set_shown(tut->panel1, true);
+    if (const auto& show = race_rule_hooks().show_tutorial_intro) show();
     set_kinematic(player, false);
     set_shown(counteDownSprite, false);
     set_shown(race->HUD, true);
@@ -198,10 +185,7 @@ void lerpCamera::cars_start() {
 }
 
 void lerpCamera::hideArrow() {
-  if (playerNmaespaceholder* holder = playerNmaespaceholder::instance.get()) {
-    set_shown(holder->arrow, false);
-    set_shown(holder->nameLabel, false);
-  }
+  if (const auto& hide = race_rule_hooks().hide_arrow_and_name) hide();
 }
 
 }  // namespace vortelo

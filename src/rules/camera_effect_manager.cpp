@@ -4,7 +4,7 @@
 #include "kit/hold_button.h"
 #include "kit/main_camera.h"
 #include "race/gameplay_manager.h"
-#include "rules/shown.h"
+#include "race/shown.h"
 
 namespace vortelo {
 

@@ -14,6 +14,7 @@
 #include "race/gameplay_manager.h"
 #include "rules/drifting_points.h"
 #include "rules/game_play_controller.h"
+#include "rules/race_rules_connection.h"
 #include "rules/scene_behaviours.h"
 
 namespace vortelo {
@@ -90,6 +91,7 @@ float CarBehaviour::mobile_steering() {
 
 void CarBehaviour::start() {
   instance = this;
+  connect_race_rules();
   _carController = game_object()->get_component<kit::VehicleController>();
   _soundManager = engine().find_object_of_type<kit::SoundManager>();
 

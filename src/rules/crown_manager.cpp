@@ -8,9 +8,9 @@
 #include "progress/balance.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
+#include "race/level_groups.h"
+#include "race/shown.h"
 #include "rules/car_behaviour.h"
-#include "rules/level_groups.h"
-#include "rules/shown.h"
 
 namespace vortelo {
 

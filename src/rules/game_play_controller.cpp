@@ -7,9 +7,10 @@
 #include "kit/hold_button.h"
 #include "menu/level_selection.h"
 #include "race/gameplay_manager.h"
+#include "race/shown.h"
 #include "rules/camera_effect_manager.h"
 #include "rules/car_behaviour.h"
-#include "rules/shown.h"
+#include "rules/race_rules_connection.h"
 #include "rules/wrong_direction.h"
 
 namespace vortelo {
@@ -51,7 +52,10 @@ const engine::Operations& GamePlayController::operations() const {
   return table;
 }
 
-void GamePlayController::start() { instance = this; }
+void GamePlayController::start() {
+  instance = this;
+  connect_race_rules();
+}
 
 void GamePlayController::update() { NOS(); }
 

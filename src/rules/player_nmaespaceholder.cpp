@@ -6,6 +6,7 @@
 #include "engine/widgets.h"
 #include "kit/main_camera.h"
 #include "progress/keys.h"
+#include "rules/race_rules_connection.h"
 
 namespace vortelo {
 
@@ -20,6 +21,7 @@ const engine::Fields& playerNmaespaceholder::fields() const {
 
 void playerNmaespaceholder::start() {
   instance = this;
+  connect_race_rules();
   if (engine::GameObject* camera = engine().find_with_tag(kMainCameraTag))
     main_camera = camera->get_component<kit::MainCamera>();
   if (engine::GameObject* label = nameLabel.get()) {

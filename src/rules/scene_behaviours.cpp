@@ -7,7 +7,7 @@
 #include "menu/menu_manager.h"
 #include "race/gameplay_manager.h"
 #include "race/lerp_camera.h"
-#include "rules/shown.h"
+#include "race/shown.h"
 
 namespace vortelo {
 

@@ -2,7 +2,7 @@
 
 #include "engine/game_object.h"
 #include "race/gameplay_manager.h"
-#include "rules/shown.h"
+#include "race/shown.h"
 #include "rules/wrong_direction.h"
 
 namespace vortelo {

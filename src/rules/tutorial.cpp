@@ -7,7 +7,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "race/gameplay_manager.h"
-#include "rules/shown.h"
+#include "race/shown.h"
+#include "rules/race_rules_connection.h"
 
 namespace vortelo {
 
@@ -59,7 +60,10 @@ void tutorial::pulse(const engine::Handle<engine::GameObject>& control, bool on)
   if (auto* animator = component_on<engine::Animator>(control)) animator->set_enabled(on);
 }
 
-void tutorial::start() { instance = this; }
+void tutorial::start() {
+  instance = this;
+  connect_race_rules();
+}
 
 bool tutorial::on_tutorial_level() const {
   const gameplayManager* race = gameplayManager::instance.get();

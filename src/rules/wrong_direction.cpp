@@ -16,9 +16,10 @@
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "race/player_pos_gui.h"
+#include "race/shown.h"
 #include "rules/car_behaviour.h"
 #include "rules/game_play_controller.h"
-#include "rules/shown.h"
+#include "rules/race_rules_connection.h"
 #include "rules/tutorial.h"
 
 namespace vortelo {
@@ -83,6 +84,7 @@ void wrongDirection::start() {
   jumpCamera = engine().find_with_tag("jumpcamera");
   set_shown(jumpCamera, false);
   instance = this;
+  connect_race_rules();
   FX_NOS = engine().find_with_tag("NosFlame");
   set_shown(FX_NOS, false);
   if (engine::GameObject* laps = engine().find("LapSystem")) lap_scriptObject = laps->get_component<lap_script>();

@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
-#include "rules/shown.h"
+#include "race/shown.h"
 #include "rules/tutorial.h"
 #include "rules/wrong_direction.h"
 #include "scenes/level_data.h"

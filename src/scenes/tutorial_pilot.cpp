@@ -7,7 +7,7 @@
 #include "engine/input.h"
 #include "engine/widgets.h"
 #include "kit/autopilot.h"
-#include "rules/shown.h"
+#include "race/shown.h"
 #include "rules/tutorial.h"
 
 namespace vortelo {

@@ -6,7 +6,7 @@
 
 #include "progress/keys.h"
 #include "race/race_fixture.h"
-#include "rules/level_groups.h"
+#include "race/level_groups.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rules/level_groups.h"
+#include "race/level_groups.h"
 
 #include "engine/game_object.h"
 
