@@ -486,6 +486,7 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   music_source.play_on_enable = true;
   GameObject& effects = scene.create("Sounds");
   std::vector<engine::Handle<engine::AudioSource>> all_audios;
+  all_audios.reserve(kSoundEffects);
   for (int i = 0; i < kSoundEffects; ++i) {
     all_audios.emplace_back(&sound(effects, "effect" + std::to_string(i), i == 20 ? "result_music" : "tick"));
   }

@@ -8,7 +8,7 @@ namespace vortelo {
 
 using engine::Vec3;
 
-TrackPath::TrackPath(std::vector<Vec3> points) {
+TrackPath::TrackPath(const std::vector<Vec3>& points) {
   for (const Vec3& p : points) {
     if (points_.empty() || distance(points_.back(), p) > 1e-4f) points_.push_back(p);
   }

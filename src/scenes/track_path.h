@@ -13,7 +13,7 @@ class TrackPath {
  public:
   // The closed line through `points`; the last point joins the first. Repeated points are
   // dropped, since they have no direction.
-  explicit TrackPath(std::vector<engine::Vec3> points);
+  explicit TrackPath(const std::vector<engine::Vec3>& points);
 
   // Length of the whole loop.
   float length() const { return length_; }

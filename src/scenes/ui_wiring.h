@@ -81,7 +81,7 @@ UiWire<C> wire(std::string field, engine::Handle<T> C::*member) {
 
 // Element `index` of an array of handles, filled from the layout object `object`.
 template <class C, class T, size_t N>
-UiWire<C> wire_at(std::string field, size_t index, std::string object, std::array<engine::Handle<T>, N> C::*member) {
+UiWire<C> wire_at(const std::string& field, size_t index, std::string object, std::array<engine::Handle<T>, N> C::*member) {
   return {field + "[" + std::to_string(index) + "]", std::move(object), wiring_detail::kind_name<T>(),
           [member, index](C& c, engine::GameObject& o) {
             T* found = wiring_detail::pick<T>(o);
