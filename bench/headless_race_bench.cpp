@@ -7,9 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/physics_world.h"
-#include "engine/tweens.h"
+#include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
 
 namespace {
@@ -20,19 +18,16 @@ void BM_HeadlessRace_Level21WithTheAutopilot(benchmark::State& state) {
   double frames = 0;
   double race_seconds = 0;
   for (auto _ : state) {
-    engine::Engine engine;
-    engine.log().capture();  // the race's diagnostics are not what is measured
-    engine.time().set_target_frame_rate(70);
-    engine::PhysicsWorld physics(engine);
-    engine::Input input(engine);
-    engine::Tweens tweens(engine);
+    // The game as the runner assembles it; the log keeps the race's diagnostics in memory, as
+    // printing them is not what is measured.
+    vortelo::GameRuntime game;
     const vortelo::HeadlessRace race{.level = 21, .car = 0, .autopilot = true, .autopilot_speed = 1.0f};
-    const vortelo::HeadlessRaceResult result = vortelo::play_headless_race(engine, race);
+    const vortelo::HeadlessRaceResult result = vortelo::play_headless_race(game, race);
     if (!result.finished) {
       state.SkipWithError("the autopilot did not finish level 21");
       return;
     }
-    frames += static_cast<double>(engine.time().frame_count());
+    frames += static_cast<double>(game.engine().time().frame_count());
     race_seconds += result.race_time;
   }
   using benchmark::Counter;

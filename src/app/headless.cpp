@@ -7,29 +7,22 @@
 #include <iostream>
 
 #include "app/scenario.h"
+#include "app/startup.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/physics_world.h"
 #include "engine/pref_store.h"
-#include "engine/tweens.h"
 #include "progress/keys.h"
+#include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
-#include "scenes/race_scene.h"
 
 namespace vortelo::app {
 
 int run_headless(const Options& options) {
-  engine::Engine engine(engine::EngineOptions{.seed = options.seed});
-  const auto store_path = engine::progress_file(engine::resolve_data_dir(options.data_dir));
-  engine.set_prefs(engine::PrefStore::open(store_path, engine.log()));
-  engine.time().set_target_frame_rate(70);
+  GameRuntime game(runtime_options(options));
+  engine::Engine& engine = game.engine();
+  log_startup(engine, options);
 
   if (options.script) {
-    engine::PhysicsWorld physics(engine);
-    engine::Input input(engine);
-    engine::Tweens tweens(engine);
-    register_race_scene(engine);
     if (*options.script == "-") return run_scenario(engine, std::cin, "standard input", std::cout, std::cerr);
     std::ifstream file(*options.script);
     if (!file) {
@@ -40,14 +33,11 @@ int run_headless(const Options& options) {
   }
 
   if (options.race) {
-    engine::PhysicsWorld physics(engine);
-    engine::Input input(engine);
-    engine::Tweens tweens(engine);
     const HeadlessRace race{.level = *options.race,
                             .car = options.car,
                             .autopilot = options.autopilot,
                             .autopilot_speed = options.autopilot_speed};
-    const HeadlessRaceResult result = play_headless_race(engine, race);
+    const HeadlessRaceResult result = play_headless_race(game, race);
     std::fputs(summary(race, result).c_str(), stdout);
     if (result.timed_out) {
       std::fprintf(stderr, "vortelo: the %s of level %d was not finished within %.0f s of game time\n",
@@ -63,7 +53,7 @@ int run_headless(const Options& options) {
 
   auto& prefs = engine.prefs();
   std::printf("vortelo headless: %ld frames, %.2f s of game time\n", frames, engine.time().time());
-  std::printf("saved progress: %s\n", store_path.c_str());
+  std::printf("saved progress: %s\n", engine::progress_file(engine::resolve_data_dir(options.data_dir)).c_str());
   std::printf("cash %d, gems %d, levels %d\n", prefs.get_int(vortelo::keys::cash), prefs.get_int(vortelo::keys::gems),
               prefs.get_int(vortelo::keys::levels));
   return 0;

@@ -6,6 +6,7 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/scenario.h"
+#include "app/startup.h"
 #ifdef VORTELO_DESKTOP
 #include "app/desktop/desktop.h"
 #endif
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
   if (options->help_script) {
     std::fputs(vortelo::app::kScenarioHelp.data(), stdout);
     return 0;
+  }
+  if (!vortelo::app::choose_asset_dir(*options, error)) {
+    std::fprintf(stderr, "vortelo: %s\n", error.c_str());
+    return 2;
   }
   if (options->headless) return vortelo::app::run_headless(*options);
 #ifdef VORTELO_DESKTOP

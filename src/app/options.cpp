@@ -7,15 +7,23 @@
 namespace vortelo::app {
 
 const std::string_view kUsage =
-    "usage: vortelo [--headless] [--data-dir DIR] [--seed N] [--frames N] [--after S]\n"
+    "usage: vortelo [--headless] [--data-dir DIR] [--asset-dir DIR] [--log-file FILE]\n"
+    "               [--verbose] [--seed N] [--frames N] [--after S]\n"
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
-    "               [--level L] [--car K] [--demo] [--press NAME@S]... [--hold NAME@S]...\n"
+    "               [--level L] [--car K] [--skip-intro] [--demo]\n"
+    "               [--press NAME@S]... [--hold NAME@S]...\n"
     "               [--frame-stats]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "               [--script FILE|-] [--help-script]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
+    "  --asset-dir DIR    the game's data (levels, layouts, pictures, sounds) from DIR\n"
+    "                     (default: $VORTELO_ASSET_DIR, else ../share/vortelo beside the\n"
+    "                     binary's folder, else the source tree the game was built from)\n"
+    "  --log-file FILE    write the log to FILE (default: vortelo.log in $XDG_STATE_HOME/vortelo,\n"
+    "                     else ~/.local/state/vortelo; the run before is kept as FILE.1)\n"
+    "  --verbose          show every log line on the terminal, not only warnings and errors\n"
     "  --seed N           seed of the random source (default 0)\n"
     "  --frames N         frames to run (headless default 700, ten seconds of game time;\n"
     "                     with a window: until it is closed)\n"
@@ -27,6 +35,8 @@ const std::string_view kUsage =
     "                     WenQuanYi Micro Hei font found through fontconfig)\n"
     "  --level L          race level L, 1 to 21 (default 2)\n"
     "  --car K            race with car K, 0 to 7 (default 0)\n"
+    "  --skip-intro       with a window: the race starts at its countdown, as a tap on the\n"
+    "                     intro's skip button does\n"
     "  --demo             with a window: the demo scene instead of a race\n"
     "  --press NAME@S     with a window: tap the button on the object NAME after S seconds\n"
     "                     (may be given more than once)\n"
@@ -98,14 +108,17 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       options.help = true;
     } else if (arg == "--help-script") {
       options.help_script = true;
-    } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script") {
+    } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script" ||
+               arg == "--asset-dir" || arg == "--log-file") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) return wrong(*v, "a path");
-      (arg == "--data-dir" ? options.data_dir
-       : arg == "--font"   ? options.font
-       : arg == "--script" ? options.script
-                           : options.screenshot) = std::string(*v);
+      (arg == "--data-dir"    ? options.data_dir
+       : arg == "--font"      ? options.font
+       : arg == "--script"    ? options.script
+       : arg == "--asset-dir" ? options.asset_dir
+       : arg == "--log-file"  ? options.log_file
+                              : options.screenshot) = std::string(*v);
       if (arg == "--script") options.headless = true;
     } else if (arg == "--seed") {
       auto v = value();
@@ -141,6 +154,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       options.race = n;
       options.level = n;
       options.headless = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--skip-intro") {
+      options.skip_intro = true;
     } else if (arg == "--autopilot") {
       options.autopilot = true;
     } else if (arg == "--autopilot-speed") {
@@ -191,6 +208,11 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.demo && options.race_asked) {
     error = "--demo shows the demo scene, not a race; leave out --level and --car";
+    return std::nullopt;
+  }
+  if (options.skip_intro && (options.demo || options.headless)) {
+    error =
+        "--skip-intro starts a race in the window at its countdown; leave out --demo, --headless, --race and --script";
     return std::nullopt;
   }
   // Taps are given in any order and happen in time order.

@@ -21,6 +21,10 @@ struct TimedPress {
 struct Options {
   bool headless = false;                  // --headless: no window, the fixed 1/70 s frame
   std::optional<std::string> data_dir;    // --data-dir: where saved progress lives
+  std::optional<std::string> asset_dir;   // --asset-dir: where the game's shipped data is
+  std::optional<std::string> log_file;    // --log-file: where the log is written
+  bool verbose = false;                   // --verbose: every log line on the terminal too
+  bool skip_intro = false;                // --skip-intro: the race starts at its countdown
   uint64_t seed = 0;                      // --seed: seed of the random source
   std::optional<long> frames;             // --frames: frames to run (headless default 700; window: until closed)
   std::optional<double> after;            // --after: seconds of game time to run, as frames at 70 per second

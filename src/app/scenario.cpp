@@ -117,8 +117,9 @@ std::optional<MemberPath> member_path(std::string_view text) {
 
 class Scenario {
  public:
-  Scenario(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
-    // The script reads the log through `print log`; warnings still reach the terminal.
+  Scenario(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out), passed_on_(engine.log().sink()) {
+    // The script reads the log through `print log`; every line still goes where the runner
+    // sends its log (the log file, warnings to the terminal).
     engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
       {
         std::lock_guard lock(log_mutex_);
@@ -128,10 +129,10 @@ class Scenario {
         }
         log_.emplace_back(line);
       }
-      if (level != engine::LogLevel::Info) std::cerr << line << '\n';
+      if (passed_on_) passed_on_(level, line);
     });
   }
-  ~Scenario() { engine_.log().set_sink(nullptr); }
+  ~Scenario() { engine_.log().set_sink(passed_on_); }
   Scenario(const Scenario&) = delete;
   Scenario& operator=(const Scenario&) = delete;
 
@@ -486,6 +487,7 @@ class Scenario {
 
   engine::Engine& engine_;
   std::ostream& out_;                             // where prints go
+  engine::Log::Sink passed_on_;                   // where the log went before the script
   std::mutex log_mutex_;                          // the store's writer thread may log too
   std::vector<std::string> log_;                  // log lines since the last print log
   size_t log_dropped_ = 0;                        // older lines let go since then

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -46,6 +47,35 @@ std::filesystem::path resolve_data_dir(const std::optional<std::string>& cli_dir
   }
   if (auto home = non_empty(env("HOME"))) return std::filesystem::path(*home) / ".local" / "share" / "vortelo";
   return "vortelo-data";
+}
+
+std::filesystem::path resolve_state_dir() { return resolve_state_dir(process_env); }
+
+std::filesystem::path resolve_state_dir(const EnvLookup& env) {
+  if (auto xdg = non_empty(env("XDG_STATE_HOME")); xdg && std::filesystem::path(*xdg).is_absolute()) {
+    return std::filesystem::path(*xdg) / "vortelo";
+  }
+  if (auto home = non_empty(env("HOME"))) return std::filesystem::path(*home) / ".local" / "state" / "vortelo";
+  return "vortelo-state";
+}
+
+AssetDirChoice resolve_asset_dir(const std::optional<std::string>& cli_dir, const EnvLookup& env,
+                                 const std::filesystem::path& binary, const std::filesystem::path& source_dir,
+                                 const std::filesystem::path& marker) {
+  if (cli_dir && !cli_dir->empty()) return {*cli_dir, true};
+  if (auto dir = non_empty(env("VORTELO_ASSET_DIR"))) return {*dir, true};
+  std::error_code ec;
+  if (!binary.empty()) {
+    const std::filesystem::path installed = binary.parent_path() / ".." / "share" / "vortelo";
+    if (std::filesystem::is_regular_file(installed / marker, ec)) return {installed.lexically_normal(), false};
+  }
+  return {source_dir, false};
+}
+
+std::filesystem::path running_binary() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Where the game keeps the player's files (the progress store) on a desktop.
+// Where the game keeps the player's files (the progress store) on a desktop, where it writes its
+// log, and where it finds the data it ships with.
 
 #include <filesystem>
 #include <functional>
@@ -27,5 +28,31 @@ std::filesystem::path resolve_data_dir(const std::optional<std::string>& cli_dir
 inline std::filesystem::path progress_file(const std::filesystem::path& data_dir) {
   return data_dir / kProgressFileName;
 }
+
+// Name of the log file inside the state folder.
+inline constexpr std::string_view kLogFileName = "vortelo.log";
+
+// The folder of the game's own state (its log): $XDG_STATE_HOME/vortelo (when absolute), else
+// $HOME/.local/state/vortelo, else a "vortelo-state" folder in the working folder.
+std::filesystem::path resolve_state_dir();
+std::filesystem::path resolve_state_dir(const EnvLookup& env);
+
+// Where the game's shipped data (levels, layouts, pictures, sounds) was looked for and found.
+struct AssetDirChoice {
+  std::filesystem::path dir;  // the folder chosen
+  bool given = false;         // named by --asset-dir or $VORTELO_ASSET_DIR rather than found
+};
+
+// The game's data folder, first of: `cli_dir` (--asset-dir), $VORTELO_ASSET_DIR,
+// ../share/vortelo from the folder of `binary` (an installed game: PREFIX/bin/vortelo finds
+// PREFIX/share/vortelo), `source_dir` (the source tree's data folder of a developer build). A
+// folder found rather than given counts only when it holds `marker` (a file every data folder
+// has); when none does, `source_dir` is the answer.
+AssetDirChoice resolve_asset_dir(const std::optional<std::string>& cli_dir, const EnvLookup& env,
+                                 const std::filesystem::path& binary, const std::filesystem::path& source_dir,
+                                 const std::filesystem::path& marker);
+
+// The running program's own file (empty when the system does not say).
+std::filesystem::path running_binary();
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "engine/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
 
 namespace engine {
 
@@ -13,12 +17,14 @@ const char* prefix(LogLevel level) {
   }
   return "";
 }
+
+void print(std::FILE* to, LogLevel level, std::string_view line) {
+  std::fprintf(to, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
+}
+
 }  // namespace
 
-Log::Log()
-    : sink_([](LogLevel level, std::string_view line) {
-        std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
-      }) {}
+Log::Log() : sink_([](LogLevel level, std::string_view line) { print(stderr, level, line); }) {}
 
 void Log::write(LogLevel level, std::string_view line) {
   std::lock_guard lock(mutex_);
@@ -33,6 +39,11 @@ void Log::set_sink(Sink sink) {
   std::lock_guard lock(mutex_);
   sink_ = std::move(sink);
   capturing_ = false;
+}
+
+Log::Sink Log::sink() const {
+  std::lock_guard lock(mutex_);
+  return sink_;
 }
 
 void Log::capture() {
@@ -56,6 +67,28 @@ bool Log::contains(std::string_view part) const {
 void Log::clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
+}
+
+Log::Sink file_and_terminal_sink(const std::filesystem::path& file, LogLevel terminal, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  // One run's log is kept beside the new one: the run that went wrong is usually the one before
+  // the player looked. Only a plain file is moved (a log sent to /dev/null stays where it is).
+  if (fs::is_regular_file(file, ec)) fs::rename(file, fs::path(file) += ".1", ec);
+  std::shared_ptr<std::FILE> out(std::fopen(file.c_str(), "w"), [](std::FILE* f) {
+    if (f != nullptr) std::fclose(f);
+  });
+  if (!out) {
+    error = "cannot write the log file " + file.string() + ": " + std::strerror(errno);
+  } else {
+    // Each line reaches the file as it is written, so a crash keeps the lines before it.
+    std::setvbuf(out.get(), nullptr, _IOLBF, 0);
+  }
+  return [out, terminal](LogLevel level, std::string_view line) {
+    if (out) print(out.get(), level, line);
+    if (level >= terminal) print(stderr, level, line);
+  };
 }
 
 }  // namespace engine

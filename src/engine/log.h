@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: where the game's fixed diagnostic lines go. Never shown to the player.
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ class Log {
 
   // Replaces where lines go (nullptr silences the log).
   void set_sink(Sink sink);
+  // Where lines go now, for a listener that passes them on.
+  Sink sink() const;
 
   // Keeps every line in memory instead of printing it: what tests read back.
   void capture();
@@ -41,5 +44,12 @@ class Log {
   bool capturing_ = false;          // lines_ collects instead of sink_
   std::vector<std::string> lines_;  // captured lines
 };
+
+// What a game started from a shell does with its log: every line goes into the log file at
+// `file` (its folders are made; the previous run's file is kept beside it as FILE.1), and the
+// terminal (standard error) shows only the lines at `terminal` or above, so the game's many
+// diagnostics do not flood the player's shell. When the file cannot be written, `error` says why
+// and the returned sink shows the terminal's share only.
+Log::Sink file_and_terminal_sink(const std::filesystem::path& file, LogLevel terminal, std::string& error);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "race/shown.h"
 #include "rules/tutorial.h"
 #include "rules/wrong_direction.h"
+#include "scenes/game_runtime.h"
 #include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
 #include "scenes/race_scene.h"
@@ -54,14 +55,14 @@ int tutorial_steps(engine::Engine& engine) {
 
 }  // namespace
 
-HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace& race) {
+HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race) {
+  engine::Engine& engine = game.engine();
   HeadlessRaceResult result;
   result.laps = laps_of_level(race.level);
   // A slow careful lap takes about two minutes on the longest tracks.
   result.time_limit = 60.0 + 150.0 * result.laps;
   result.before = snapshot(engine, race.level);
 
-  register_race_scene(engine);
   choose_race(engine, race.level, race.car);
   engine.scenes().load_now(kRaceScene);
   gameplayManager* manager = gameplayManager::instance.get();

@@ -6,11 +6,9 @@
 #include <map>
 #include <string>
 
-namespace engine {
-class Engine;
-}
-
 namespace vortelo {
+
+class GameRuntime;
 
 struct HeadlessRace {
   int level = 2;              // 1..21
@@ -34,11 +32,11 @@ struct HeadlessRaceResult {
   std::map<std::string, int> before, after;  // the balances and grades the race changes
 };
 
-// Plays the race in `engine`, which must carry the physics world, the input and the tweens,
-// and runs on until the result panel has counted its stars and crowns. The tutorial (level 1)
-// never ends through the race's finish: crossing its finish line completes it, hides its
-// triggers and shows the tutorial-complete panel, and that is where its run ends.
-HeadlessRaceResult play_headless_race(engine::Engine& engine, const HeadlessRace& race);
+// Plays the race in `game` and runs on until the result panel has counted its stars and
+// crowns. The tutorial (level 1) never ends through the race's finish: crossing its finish
+// line completes it, hides its triggers and shows the tutorial-complete panel, and that is
+// where its run ends.
+HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race);
 
 // The summary the runner prints, one item a line.
 std::string summary(const HeadlessRace& race, const HeadlessRaceResult& result);

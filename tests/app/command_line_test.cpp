@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/run_game.h"
@@ -48,12 +50,101 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
         Case{"--script", "--script needs a value"},
         Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
-        Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"}}) {
+        Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"},
+        Case{"--race 2 --skip-intro", "--skip-intro starts a race in the window at its countdown"},
+        Case{"--log-file", "--log-file needs a value"}, Case{"--asset-dir ''", "--asset-dir takes a path, not ''"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("usage: vortelo"), std::string::npos) << run.output;
   }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A short scripted race over a damaged progress file: the race's fixed diagnostics ("HERE IS
+// CONTROL" every frame) are info lines, the damaged file is a warning.
+TEST(GameLog, EveryLineGoesToTheLogFileAndTheTerminalShowsWarningsOrWithVerboseEverything) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vortelo-log-" + std::to_string(::getpid()));
+  constexpr const char* kInfo = "HERE IS CONTROL";
+  constexpr const char* kWarning = "warning: progress store";
+  struct Case {
+    const char* name;
+    const char* arguments;
+    bool terminal_shows_info;
+  };
+  for (const Case c : {Case{"quiet", "", false}, Case{"verbose", "--verbose", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "progress.db") << "not a store";
+    const GameRun run = run_game("--script - --data-dir " + (dir / "data").string() + " " + c.arguments,
+                                 "printf 'scene after\\nframes 5\\n' | XDG_STATE_HOME=" + (dir / "state").string());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find(kWarning), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(kInfo) != std::string::npos, c.terminal_shows_info) << run.output;
+    const std::string log = read_file(dir / "state" / "vortelo" / "vortelo.log");
+    EXPECT_NE(log.find(kInfo), std::string::npos) << log;
+    EXPECT_NE(log.find(kWarning), std::string::npos) << log;
+    EXPECT_NE(log.find("game data: "), std::string::npos) << log;
+  }
+
+  // The next run's log replaces it, and the one before is kept beside it.
+  const fs::path file = dir / "state" / "vortelo" / "vortelo.log";
+  const GameRun again = run_game("--headless --frames 1 --data-dir " + (dir / "data").string(),
+                                 "XDG_STATE_HOME=" + (dir / "state").string());
+  EXPECT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_EQ(read_file(file).find(kInfo), std::string::npos);
+  EXPECT_NE(read_file(fs::path(file) += ".1").find(kInfo), std::string::npos);
+
+  // --log-file names the file; a folder that cannot hold it is one line, and the game runs on.
+  const GameRun named = run_game("--headless --frames 1 --data-dir " + (dir / "data").string() + " --log-file " +
+                                 (dir / "my.log").string());
+  EXPECT_EQ(named.exit_code, 0) << named.output;
+  EXPECT_NE(read_file(dir / "my.log").find("log file: " + (dir / "my.log").string()), std::string::npos);
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  const GameRun unwritable = run_game("--headless --frames 1 --data-dir " + (dir / "data").string() + " --log-file " +
+                                      (dir / "plain" / "x.log").string());
+  EXPECT_EQ(unwritable.exit_code, 0) << unwritable.output;
+  EXPECT_NE(unwritable.output.find("vortelo: cannot write the log file " + (dir / "plain" / "x.log").string()),
+            std::string::npos)
+      << unwritable.output;
+  fs::remove_all(dir);
+}
+
+// The game's data comes from --asset-dir, else $VORTELO_ASSET_DIR; a folder named there that
+// holds no game data is a clear mistake.
+TEST(AssetDir, ANamedFolderIsUsedAndOneWithoutTheGamesDataIsAClearError) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vortelo-assets-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "empty");
+  const std::string data = " --data-dir " + (dir / "save").string() + " --log-file " + (dir / "log").string();
+
+  const GameRun option = run_game("--headless --frames 1 --asset-dir " + (dir / "empty").string() + data);
+  EXPECT_EQ(option.exit_code, 2);
+  EXPECT_EQ(option.output, "vortelo: the game's data folder " + (dir / "empty").string() +
+                               " (from --asset-dir) has no levels/level01.json\n");
+  const GameRun env = run_game("--headless --frames 1" + data, "VORTELO_ASSET_DIR=" + (dir / "empty").string());
+  EXPECT_EQ(env.exit_code, 2);
+  EXPECT_NE(env.output.find("(from $VORTELO_ASSET_DIR) has no levels/level01.json"), std::string::npos) << env.output;
+
+  // A copy of the data elsewhere is where the game reads from, whether named by the option or the
+  // variable.
+  fs::copy(VORTELO_ASSET_DIR, dir / "copy", fs::copy_options::recursive);
+  for (const std::string how : {"option", "variable"}) {
+    SCOPED_TRACE(how);
+    const GameRun run = how == "option"
+                            ? run_game("--headless --frames 1 --asset-dir " + (dir / "copy").string() + data)
+                            : run_game("--headless --frames 1" + data, "VORTELO_ASSET_DIR=" + (dir / "copy").string());
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(read_file(dir / "log").find("game data: " + (dir / "copy").string() + "\n"), std::string::npos);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

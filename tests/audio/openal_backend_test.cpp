@@ -31,6 +31,7 @@
 #include "engine/widgets.h"
 #include "kit/vehicle_controller.h"
 #include "race/gameplay_manager.h"
+#include "scenes/game_runtime.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 
@@ -217,16 +218,12 @@ TEST(OpenAlBackend, ARecordedRaceHasAnEnginePitchThatRisesWithSpeed) {
 }
 
 TEST(OpenAlBackend, ARealRaceRecordedFromTheCameraHasAnEnginePitchThatRisesWithTheCarsSpeed) {
-  engine::Engine engine;
-  engine::PhysicsWorld physics(engine);
-  engine::Input input(engine);
-  engine::Tweens tweens(engine);
-  engine.log().capture();
+  vortelo::GameRuntime game;
+  engine::Engine& engine = game.engine();
   auto owned = loopback(engine.log());
   ASSERT_NE(owned, nullptr);
   OpenAlBackend& backend = *owned;
   AudioSystem audio(engine, std::move(owned));
-  vortelo::register_race_scene(engine);
   vortelo::choose_race(engine, 2, 0);
   engine.scenes().load_now(vortelo::kRaceScene);
 

@@ -8,6 +8,7 @@
 #include "engine/tweens.h"
 #include "progress/keys.h"
 #include "race_fixture.h"
+#include "scenes/game_runtime.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 
@@ -19,22 +20,18 @@ namespace keys = vortelo::keys;
 constexpr int kLevel = 3;  // two laps, eleven checkpoints, obstacles beside the road
 
 struct HeadlessRace {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
+  GameRuntime game;                        // the game, with an in-memory store
+  engine::Engine& engine = game.engine();  // its engine
   test::RaceEndPanels panels;
   engine::Text* warning = nullptr;
 
   HeadlessRace() {
-    engine.log().capture();
     choose_race(engine, kLevel, 0);
     auto& prefs = engine.prefs();
     prefs.set_int(keys::levels, kLevel);
     prefs.set_int(keys::cash, 500);
     prefs.set_int(keys::gems, 20);
     prefs.set_int(keys::isSave, 1);
-    register_race_scene(engine);
     engine.scenes().load_now(kRaceScene);
     // The race end's panels join the scene as its interface layout would bring them.
     panels = test::add_race_end_panels(engine.active_scene(), race());

@@ -1,7 +1,7 @@
-// A race in the window, as a player sees it: after the intro and the countdown the race is on
-// and the HUD shows the lap panel; a tap on the pause button brings the pause panel up over a
-// dimmed world. The pictures are the game binary's own screenshots; they stay under the test's
-// working folder (the build folder), race_screenshots/, for a person to look at.
+// A race in the window, as a player sees it: after the countdown the race is on and the HUD
+// shows the lap panel; a tap on the pause button brings the pause panel up over a dimmed world.
+// The runs skip the intro, which no picture here looks at. The pictures are the game binary's own screenshots; they
+// stay under the test's working folder (the build folder), race_screenshots/, for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -79,33 +79,36 @@ class RaceWindow : public ::testing::Test {
   std::string output_;                                       // what the last run printed
 };
 
-TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheWorldAndTheLapPanel) {
-  const auto picture = shoot("race.png", "--after 9 --frame-stats");
-  ASSERT_TRUE(picture);
-  EXPECT_NE(output_.find("vortelo: 630 frames: median "), std::string::npos) << "the frame times are reported\n"
+// The race and its pause panel share one run's frames: the race at 6 s of a run that skips the
+// intro (the intro's three seconds are not what these pictures look at) is also the picture
+// the paused one is compared with.
+TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheLapPanelAndThePauseButtonItsPanelOverADimmedWorld) {
+  const auto race = shoot("race.png", "--skip-intro --after 6 --frame-stats");
+  ASSERT_TRUE(race);
+  EXPECT_NE(output_.find("vortelo: 420 frames: median "), std::string::npos) << "the frame times are reported\n"
                                                                              << output_;
+  const auto paused = shoot("pause.png", "--skip-intro --press pauseBtn@5 --after 6");
+  ASSERT_TRUE(paused);
 
-  // A real picture: the world fills the middle with many colours, not one flat clear colour.
-  const Pixel first = picture->at(0, 360);
-  const int differing = count(*picture, 0, 140, 1280, 380, [&](Pixel p) {
-    return std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 40;
-  });
-  EXPECT_GT(differing, 20000) << "road, grass and cars in the view";
+  {
+    SCOPED_TRACE("the race after the countdown");
+    // A real picture: the world fills the middle with many colours, not one flat clear colour.
+    const Pixel first = race->at(0, 360);
+    const int differing = count(*race, 0, 140, 1280, 380, [&](Pixel p) {
+      return std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 40;
+    });
+    EXPECT_GT(differing, 20000) << "road, grass and cars in the view";
 
-  // The lap panel at the top centre (220 x 100, 20 px from the top): its amber caption above
-  // the white lap count, on the dark panel.
-  EXPECT_GT(count(*picture, 540, 24, 740, 56, amber), 150) << "the lap caption";
-  EXPECT_GT(count(*picture, 560, 58, 720, 116, white), 250) << "the lap count";
-  EXPECT_GT(count(*picture, 532, 22, 748, 118, panel), 8000) << "the lap panel behind them";
-  // No pause panel yet: the middle of the screen is the world, not the pause card.
-  EXPECT_LT(count(*picture, 300, 200, 980, 360, panel), 50000);
-}
+    // The lap panel at the top centre (220 x 100, 20 px from the top): its amber caption above
+    // the white lap count, on the dark panel.
+    EXPECT_GT(count(*race, 540, 24, 740, 56, amber), 150) << "the lap caption";
+    EXPECT_GT(count(*race, 560, 58, 720, 116, white), 250) << "the lap count";
+    EXPECT_GT(count(*race, 532, 22, 748, 118, panel), 8000) << "the lap panel behind them";
+    // No pause panel yet: the middle of the screen is the world, not the pause card.
+    EXPECT_LT(count(*race, 300, 200, 980, 360, panel), 50000);
+  }
 
-TEST_F(RaceWindow, ThePauseButtonBringsUpThePausePanelOverADimmedWorld) {
-  const auto race = shoot("race-before-pause.png", "--after 9");
-  const auto paused = shoot("pause.png", "--press pauseBtn@8 --after 9");
-  ASSERT_TRUE(race && paused);
-
+  SCOPED_TRACE("the pause panel");
   // The pause card (760 x 540, centred) covers the middle: mostly dark slate, with its white
   // title at the top. Its foot is the more-games banner, a game's own bright picture, so the
   // count stops above it.
@@ -130,8 +133,8 @@ TEST_F(RaceWindow, ThePauseButtonBringsUpThePausePanelOverADimmedWorld) {
 }
 
 TEST_F(RaceWindow, HoldingNitroOnTheGasLaysTheBoostFlashOverTheRoad) {
-  const auto race = shoot("race-before-nitro.png", "--hold Gas@6.5 --after 9.5");
-  const auto boost = shoot("nitro.png", "--hold Gas@6.5 --hold NOS@8 --after 9.5");
+  const auto race = shoot("race-before-nitro.png", "--skip-intro --hold Gas@3.5 --after 6.5");
+  const auto boost = shoot("nitro.png", "--skip-intro --hold Gas@3.5 --hold NOS@5 --after 6.5");
   ASSERT_TRUE(race && boost);
   // The road under the chase camera, below the player's car: grey asphalt, lifted towards white.
   auto mean = [](const render::Picture& p) {

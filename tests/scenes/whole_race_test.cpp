@@ -21,6 +21,7 @@
 #include "race/lap_script.h"
 #include "race/player_pos_gui.h"
 #include "rules/wrong_direction.h"
+#include "scenes/game_runtime.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 
@@ -29,13 +30,9 @@ namespace {
 using namespace vortelo;
 
 TEST(WholeRace, LapsCountUpTheOpponentsFinishAndStopAndEveryCarHasAPlace) {
-  engine::Engine engine;
-  engine::PhysicsWorld physics(engine);
-  engine::Input input(engine);
-  engine::Tweens tweens(engine);
-  engine.log().capture();
+  GameRuntime game;
+  engine::Engine& engine = game.engine();
   constexpr int kLevel = 4;
-  register_race_scene(engine);
   choose_race(engine, kLevel, 0);
   engine.scenes().load_now(kRaceScene);
   const int laps = laps_of_level(kLevel);

@@ -1,7 +1,8 @@
 #pragma once
-// The real race scene "after" of one level, built from the level files and the interface
-// layout as the game builds it, with the physics, input and tweens a race needs. The level and
-// car are chosen, and the car's values published, as the garage leaves them.
+// The real race scene "after" of one level, in the game's own runtime (physics, input, tweens,
+// every scene registered), built from the level files and the interface layout as the game
+// builds it. The level and car are chosen, and the car's values published, as the garage leaves
+// them; the log keeps every line for the test to read.
 
 #include <cmath>
 
@@ -10,21 +11,21 @@
 #include "engine/input.h"
 #include "engine/physics_world.h"
 #include "engine/tweens.h"
+#include "scenes/game_runtime.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 
 namespace test {
 
 struct RaceGame {
-  engine::Engine engine;
-  engine::PhysicsWorld physics{engine};
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
+  vortelo::GameRuntime runtime;                       // the game, with an in-memory store
+  engine::Engine& engine = runtime.engine();          // its engine
+  engine::PhysicsWorld& physics = runtime.physics();  // its physics world
+  engine::Input& input = runtime.input();             // its input state, which tests feed
+  engine::Tweens& tweens = runtime.tweens();          // its tweens
 
   explicit RaceGame(int level, int car = 0) {
-    engine.log().capture();
     vortelo::choose_race(engine, level, car);
-    vortelo::register_race_scene(engine);
     engine.scenes().load_now(vortelo::kRaceScene);
   }
   // Runs `n` frames of 1/70 s.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace test {
@@ -14,9 +15,16 @@ struct GameRun {
   std::string output;  // standard output and standard error together
 };
 
+// The state folder (where the log file goes) of the runs that name none, so that tests keep
+// their logs out of the tester's own state folder.
+inline std::filesystem::path test_state_home() { return std::filesystem::temp_directory_path() / "vortelo-test-state"; }
+
 // Runs `vortelo ARGUMENTS`, with `environment` (e.g. "env -u DISPLAY") put before it.
 inline GameRun run_game(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = environment + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+  const std::string state = environment.find("XDG_STATE_HOME=") == std::string::npos
+                                ? " XDG_STATE_HOME=" + test_state_home().string()
+                                : std::string();
+  const std::string command = environment + state + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -12,17 +12,16 @@
 #include <vector>
 
 #include "app/desktop/demo_scene.h"
-#include "engine/data_dir.h"
+#include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/input.h"
-#include "engine/physics_world.h"
-#include "engine/pref_store.h"
 #include "engine/screen_capture.h"
-#include "engine/tweens.h"
 #include "render/game_renderer.h"
 #include "render/picture.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
+#include "scenes/game_runtime.h"
+#include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
@@ -41,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 constexpr long kScreenshotFrames = 70;
 // Frames of a screenshot run all last one frame at the target rate, so pictures repeat.
 constexpr double kFixedFrame = 1.0 / 70.0;
+
+// The frame whose input step takes the tap of --skip-intro.
+constexpr long kSkipFrame = 2;
 
 // Game controllers plugged in, open while they are.
 class Controllers {
@@ -92,15 +94,16 @@ int run_desktop(const Options& options) {
     return 1;
   }
 
-  engine::Engine engine(engine::EngineOptions{.seed = options.seed, .threaded_loads = true});
-  engine.set_prefs(
-      engine::PrefStore::open(engine::progress_file(engine::resolve_data_dir(options.data_dir)), engine.log()));
-  engine.time().set_target_frame_rate(70);
-  engine::Input input(engine);
-  engine::Tweens tweens(engine);
+  RuntimeOptions runtime = runtime_options(options);
+  // The window keeps drawing while the next scene prepares.
+  runtime.threaded_loads = true;
+  GameRuntime game(std::move(runtime));
+  engine::Engine& engine = game.engine();
+  engine::Input& input = game.input();
+  log_startup(engine, options);
   // Pictures of the screen for sharing, answered by the renderer.
   engine::ScreenCapture capture(engine, engine::resolve_cache_dir());
-  render::GameRenderer renderer(*window, {.font = options.font, .pictures = std::string(VORTELO_ASSET_DIR) + "/art"});
+  render::GameRenderer renderer(*window, {.font = options.font, .pictures = asset_dir() / "art"});
   if (!renderer.error().empty()) {
     std::fprintf(stderr, "vortelo: the graphics driver cannot draw the game (%s)\n", renderer.error().c_str());
     return 1;
@@ -112,8 +115,8 @@ int run_desktop(const Options& options) {
   // line and silence.
   std::unique_ptr<audio::AudioSystem> sound;
   if (!screenshot) {
-    sound = std::make_unique<audio::AudioSystem>(
-        engine, audio::OpenAlBackend::open(std::filesystem::path(VORTELO_ASSET_DIR) / "audio", engine.log()));
+    sound =
+        std::make_unique<audio::AudioSystem>(engine, audio::OpenAlBackend::open(asset_dir() / "audio", engine.log()));
   }
 #endif
 
@@ -121,13 +124,12 @@ int run_desktop(const Options& options) {
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
 
-  // Until the menu exists the window opens straight into a race (or the demo scene).
-  engine::PhysicsWorld physics(engine);
+  // Until the menu exists the window opens straight into a race (or the demo scene, the
+  // window's own).
   if (options.demo) {
     register_demo_scene(engine.scenes());
     engine.scenes().load_now(kDemoScene);
   } else {
-    register_race_scene(engine);
     choose_race(engine, options.level, options.car);
     engine.scenes().load_now(kRaceScene);
     // To watch a race driven through the on-screen controls, as the headless runner drives it.
@@ -156,6 +158,9 @@ int run_desktop(const Options& options) {
     if (!running) break;
 
     if (!screenshot) window->set_vsync(engine.time().vsync_count());
+    // The intro's skip button shows from the race's first frame on, so a skip is its tap in the
+    // second.
+    if (options.skip_intro && !options.demo && frames + 1 == kSkipFrame) input.press("skipBtn");
     // Scripted taps go in before the frame whose input step takes them.
     for (; next_press < options.presses.size() && options.presses[next_press].frame() <= frames + 1; ++next_press) {
       const TimedPress& press = options.presses[next_press];

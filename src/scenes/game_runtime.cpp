@@ -1,0 +1,39 @@
+#include "scenes/game_runtime.h"
+
+#include <utility>
+
+#include "engine/pref_store.h"
+#include "scenes/race_scene.h"
+
+namespace vortelo {
+
+namespace {
+
+// The game's frame rate: the race asks for it again when it starts, the window loop paces to it.
+constexpr int kFrameRate = 70;
+
+}  // namespace
+
+void register_game_scenes(engine::Engine& engine) {
+  // The race scene "after", loaded by the menu, Retry and the next level.
+  register_race_scene(engine);
+  // Next: the boot scene (the first scene the game loads) and "Menu", each registered by one
+  // call here; the menu loads "after" by name and "after" goes home to "Menu" by name.
+}
+
+GameRuntime::GameRuntime(RuntimeOptions options)
+    : engine_(engine::EngineOptions{.seed = options.seed, .threaded_loads = options.threaded_loads}),
+      physics_(engine_),
+      input_(engine_),
+      tweens_(engine_) {
+  if (options.log_sink) {
+    engine_.log().set_sink(std::move(options.log_sink));
+  } else {
+    engine_.log().capture();
+  }
+  if (options.progress_file) engine_.set_prefs(engine::PrefStore::open(*options.progress_file, engine_.log()));
+  engine_.time().set_target_frame_rate(kFrameRate);
+  register_game_scenes(engine_);
+}
+
+}  // namespace vortelo

@@ -1,0 +1,50 @@
+#pragma once
+// The game, assembled once: the engine with its preference store, the physics world, the input
+// state and the tweens, at the game's frame rate, with every scene recipe registered. The
+// desktop game, the headless runner, the tests and the benchmarks all start from here, so a new
+// scene or engine system is added in one place. The window, the renderer and the sound are the
+// desktop's own and attach to the runtime's engine from src/app.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics_world.h"
+#include "engine/tweens.h"
+
+namespace vortelo {
+
+struct RuntimeOptions {
+  uint64_t seed = 0;                                   // seed of the random source
+  std::optional<std::filesystem::path> progress_file;  // the saved progress; none: an in-memory store (tests)
+  bool threaded_loads = false;                         // background scene loads prepare on a worker thread
+  // Where the engine log's lines go. Empty: the log keeps them in memory, where tests read them.
+  engine::Log::Sink log_sink{};
+};
+
+// Registers the recipe of every scene of the game with `engine`'s scene manager: today the race
+// "after"; the boot scene and "Menu" join here, and nowhere else, as they are written.
+void register_game_scenes(engine::Engine& engine);
+
+class GameRuntime {
+ public:
+  explicit GameRuntime(RuntimeOptions options = {});
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  engine::Engine& engine() { return engine_; }
+  engine::PhysicsWorld& physics() { return physics_; }
+  engine::Input& input() { return input_; }
+  engine::Tweens& tweens() { return tweens_; }
+
+ private:
+  engine::Engine engine_;         // scenes, time, store, log; first made, last gone
+  engine::PhysicsWorld physics_;  // rigid bodies, triggers and contacts of the race
+  engine::Input input_;           // touches, keys and button clicks, fed by the window or a script
+  engine::Tweens tweens_;         // the interface's entrances and fades
+};
+
+}  // namespace vortelo

@@ -1,0 +1,34 @@
+# `cmake --install` of the build into a fresh prefix gives a game that runs from there: the
+# installed binary finds the installed data (not the source tree it was built from) and a whole
+# headless race with the autopilot finishes and pays.
+#   cmake -DBUILD_DIR=build/debug -DPREFIX=/tmp/x -P tests/app/install_test.cmake
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${status}):\n${out}")
+endif()
+foreach(file bin/vortelo share/vortelo/levels/level02.json share/vortelo/ui/race.json share/vortelo/cars.json)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "the install has no ${file}")
+  endif()
+endforeach()
+
+execute_process(
+  COMMAND env -u VORTELO_ASSET_DIR XDG_STATE_HOME=${PREFIX}/state
+          "${PREFIX}/bin/vortelo" --race 2 --autopilot --data-dir "${PREFIX}/save"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed game's race failed (${status}):\n${out}${err}")
+endif()
+if(NOT out MATCHES "position = [1-4]\n" OR NOT out MATCHES "cash = 0 -> [1-9]")
+  message(FATAL_ERROR "the installed game's race did not finish and pay:\n${out}${err}")
+endif()
+file(READ "${PREFIX}/state/vortelo/vortelo.log" log)
+string(FIND "${log}" "game data: ${PREFIX}/share/vortelo\n" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "the installed game did not read its data from ${PREFIX}/share/vortelo:\n${log}")
+endif()
+message(STATUS "installed into ${PREFIX}; its race:\n${out}")
+file(REMOVE_RECURSE "${PREFIX}")
