@@ -7,12 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
+#include "progress/game.h"
 #include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
 
 namespace {
 
-constexpr double kFramesPerSecond = 70.0;  // the game's frame rate, the headless frame
+constexpr double kFramesPerSecond = vortelo::kFrameRate;  // the game's frame rate, the headless frame
 
 void BM_HeadlessRace_Level21WithTheAutopilot(benchmark::State& state) {
   double frames = 0;

@@ -11,6 +11,7 @@
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
+#include "progress/game.h"
 #include "progress/keys.h"
 #include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
@@ -47,9 +48,8 @@ int run_headless(const Options& options) {
     return 0;
   }
 
-  constexpr double kFrame = 1.0 / 70.0;
   const long frames = options.frame_limit().value_or(700);
-  for (long i = 0; i < frames; ++i) engine.frame(kFrame);
+  for (long i = 0; i < frames; ++i) engine.frame(kFrameSeconds);
 
   auto& prefs = engine.prefs();
   std::printf("vortelo headless: %ld frames, %.2f s of game time\n", frames, engine.time().time());

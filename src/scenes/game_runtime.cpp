@@ -3,16 +3,10 @@
 #include <utility>
 
 #include "engine/pref_store.h"
+#include "progress/game.h"
 #include "scenes/race_scene.h"
 
 namespace vortelo {
-
-namespace {
-
-// The game's frame rate: the race asks for it again when it starts, the window loop paces to it.
-constexpr int kFrameRate = 70;
-
-}  // namespace
 
 void register_game_scenes(engine::Engine& engine) {
   // The race scene "after", loaded by the menu, Retry and the next level.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "progress/game.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
 #include "race/shown.h"
@@ -22,7 +23,6 @@ namespace vortelo {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 70.0;
 // Seconds of play beyond the bound of game time that slow motion may take up.
 constexpr double kSlowMotionAllowance = 60.0;
 
@@ -68,22 +68,22 @@ HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& rac
   gameplayManager* manager = gameplayManager::instance.get();
   if (manager == nullptr) return result;
 
-  engine.frame(kFrame);  // the start sequence hides the HUD on its first frame
-  while (!manager->HUD->active_self() && engine.time().time() < 30) engine.frame(kFrame);
+  engine.frame(kFrameSeconds);  // the start sequence hides the HUD on its first frame
+  while (!manager->HUD->active_self() && engine.time().time() < 30) engine.frame(kFrameSeconds);
   const double released = engine.time().time();
   if (race.autopilot) engage_autopilot(engine, race.autopilot_speed);
 
   result.tutorial = manager->tutorial;
   // Slow motion (a tutorial hint, a jump) holds game time back, so the run is bounded in frames
   // as well: a hint nobody answers (a standing car in the tutorial) holds the game at a crawl.
-  const long frame_limit = std::lround((result.time_limit + kSlowMotionAllowance) / kFrame);
+  const long frame_limit = std::lround((result.time_limit + kSlowMotionAllowance) / kFrameSeconds);
   long frames = 0;
   while (engine.time().time() - released < result.time_limit) {
     if (++frames > frame_limit) {
       result.held_still = true;
       break;
     }
-    engine.frame(kFrame);
+    engine.frame(kFrameSeconds);
     if (result.tutorial) {
       if (tutorial_completed(*manager)) {
         result.tutorial_completed = true;
@@ -101,7 +101,7 @@ HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& rac
   // after the tutorial the car drives itself on along its path.
   const double run_on = result.finished ? 12.0 : result.tutorial_completed ? 2.0 : 0.0;
   const double end = engine.time().time() + run_on;
-  while (engine.time().time() < end) engine.frame(kFrame);
+  while (engine.time().time() < end) engine.frame(kFrameSeconds);
   result.tutorial_steps = tutorial_steps(engine);
   result.after = snapshot(engine, race.level);
   return result;

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/screen_capture.h"
+#include "progress/game.h"
 #include "render/game_renderer.h"
 #include "render/picture.h"
 #include "render/sdl_input.h"
@@ -37,9 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A screenshot run that says nothing about its length takes one second of game time.
-constexpr long kScreenshotFrames = 70;
-// Frames of a screenshot run all last one frame at the target rate, so pictures repeat.
-constexpr double kFixedFrame = 1.0 / 70.0;
+constexpr long kScreenshotFrames = kFrameRate;
 
 // The frame whose input step takes the tap of --skip-intro.
 constexpr long kSkipFrame = 2;
@@ -68,7 +67,7 @@ class Controllers {
 };
 
 // The frame time budget at the game's 70 frames per second, in milliseconds.
-constexpr double kBudgetMs = 1000.0 / 70.0;
+constexpr double kBudgetMs = 1000.0 / kFrameRate;
 
 // Prints the median and 95th percentile of `frame_ms`, also as shares of the budget.
 void print_frame_stats(std::vector<double> frame_ms) {
@@ -169,8 +168,9 @@ int run_desktop(const Options& options) {
       else
         input.press(press.name);
     }
+    // Frames of a screenshot run all last one frame at the game's rate, so pictures repeat.
     const double real_seconds =
-        screenshot || frames == 0 ? kFixedFrame : std::chrono::duration<double>(frame_start - last).count();
+        screenshot || frames == 0 ? kFrameSeconds : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
     engine.frame(real_seconds);
     ++frames;
