@@ -18,9 +18,9 @@
 namespace vortelo {
 
 struct RuntimeOptions {
-  uint64_t seed = 0;                                   // seed of the random source
-  std::optional<std::filesystem::path> progress_file;  // the saved progress; none: an in-memory store (tests)
-  bool threaded_loads = false;                         // background scene loads prepare on a worker thread
+  uint64_t seed = 0;                                     // seed of the random source
+  std::optional<std::filesystem::path> progress_file{};  // the saved progress; none: an in-memory store (tests)
+  bool threaded_loads = false;                           // background scene loads prepare on a worker thread
   // Where the engine log's lines go. Empty: the log keeps them in memory, where tests read them.
   engine::Log::Sink log_sink{};
 };
