@@ -32,7 +32,11 @@ void lap_script::update() {
   player_pos_gui* player = PlayerCar.get();
   if (label == nullptr || player == nullptr) return;
   const int c = player->currentlap;
-  if (c > numberOfLaps) {
+  // The finish line sets hasfinished itself when the player crosses it on the last lap. The
+  // marker wrap that raises currentlap past the number of laps lies a few metres beyond the
+  // line, and a car that crawls over the line is stopped before it gets there: the label must
+  // not go back to the last lap, or the race would never see "Finished".
+  if (hasfinished || c > numberOfLaps) {
     label->text = "Finished";
     label->font_size = finishedFontSize;
     hasfinished = true;

@@ -25,7 +25,9 @@ MeshData box_mesh();
 // axle lies), with `segments` flat sides.
 MeshData cylinder_mesh(int segments = 14);
 // A flat strip `width` wide along the centre line `points` (object space), facing up, as roads
-// are. Fewer than two points give an empty mesh; repeated points are passed over.
+// are. Fewer than two points give an empty mesh; repeated points are passed over. A line that
+// ends where it began (a circuit: give its first point again at the end) closes, its ends
+// mitred with each other; any other line has square ends.
 MeshData ribbon_mesh(const std::vector<engine::Vec3>& points, float width);
 // Red and white kerbs along both edges of a road ribbon (the same centre line and width as
 // ribbon_mesh), each `kerb_width` wide, centred on the edge and lying a little above the road,

@@ -44,6 +44,9 @@ class SceneRenderer {
   static constexpr float kFar = 2500.0f;
   static constexpr float kFogStart = 180.0f;
   static constexpr float kFogEnd = 1100.0f;
+  // The kerbs along a road's edges: how wide they are and how long each stripe.
+  static constexpr float kKerbWidth = 1.0f;
+  static constexpr float kKerbStripe = 2.5f;
 
  private:
   // A road's mesh, kept while its points and width stay the same.
@@ -56,10 +59,6 @@ class SceneRenderer {
     bool seen = false;                 // drawn this frame; unseen entries go
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
-
-  // Kerbs: how wide they are and how long each stripe.
-  static constexpr float kKerbWidth = 1.0f;
-  static constexpr float kKerbStripe = 2.5f;
 
   std::string error_;                                       // why drawing is impossible, if it is
   std::unique_ptr<ShaderProgram> lit_;                      // shaded surfaces

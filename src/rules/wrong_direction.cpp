@@ -186,7 +186,12 @@ void wrongDirection::player_finished() {
   gameplayManager* race = gameplayManager::instance.get();
   if (CarBehaviour* car = CarBehaviour::instance.get()) car->_engineSoundPitch = 0;
   pos = positionObject->raceposition + 1;
-  if (engine::Text* label = lap_scriptObject->lapDisplay.get()) label->text = "Finished";
+  // The lap counter keeps the label on "Finished" from now on, whether or not the car goes on
+  // to the marker wrap beyond the line.
+  if (lap_script* laps = lap_scriptObject.get()) {
+    laps->hasfinished = true;
+    if (engine::Text* label = laps->lapDisplay.get()) label->text = "Finished";
+  }
   set_shown(race->HUD, false);
   set_shown(race->newGui, false);
   if (player_pos_gui* tracker = positionObject.get()) tracker->showgui = false;

@@ -137,7 +137,11 @@ void fill_level(GameObject& root, const LevelData& level) {
   road.add_component<engine::MeshCollider>().set_mesh(road_mesh(level.road));
   auto& surface = road.add_component<engine::Renderer>();
   surface.mesh = engine::MeshKind::Ribbon;
+  // The level's centre line is a loop whose last point joins the first; a ribbon closes only
+  // when its line ends where it began, so the first point comes again at the end. Without it
+  // the road and its kerbs stop one spacing short of the lap line.
   surface.ribbon_points = level.road.points;
+  if (!surface.ribbon_points.empty()) surface.ribbon_points.push_back(surface.ribbon_points.front());
   for (Vec3& p : surface.ribbon_points) p.y += kRoadLift;
   surface.ribbon_width = level.road.width;
   surface.color = theme_colour(level.theme, "road");

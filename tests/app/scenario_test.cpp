@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "scenes/level_data.h"
 #include "support/run_game.h"
 
 namespace {
@@ -252,6 +253,25 @@ TEST_F(Scenario, AWinOnPurposePaysGemsUnlocksTheNextLevelAndGradesIt) {
   EXPECT_GT(std::stoi(v["int gems"]), 10);
   EXPECT_EQ(v["shown completePanel1"], "1");
   EXPECT_EQ(v["interactable NextBtn"], "1");
+}
+
+// The example script that comes with the game does what it says: the autopilot wins level 3,
+// and the race pays for the win and opens level 4.
+TEST_F(Scenario, TheFirstWinExampleWinsLevel3AndPaysForIt) {
+  const auto script = vortelo::asset_dir() / "scenarios" / "first_win.txt";
+  const GameRun run = run_game("--script " + script.string() + " --data-dir " + (dir_ / "data").string());
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = values(run);
+  EXPECT_EQ(v["shown HUD"], "1") << "the race is on when the script looks";
+  const int position = std::stoi(v["field wrongDirection.pos"]);
+  ASSERT_GE(position, 1) << run.output;
+  ASSERT_LE(position, 3) << "the example is a win";
+  EXPECT_EQ(v["text lapText"], "Finished");
+  EXPECT_EQ(v["int levels"], "4");
+  EXPECT_EQ(v["int S_level3"], std::to_string(4 - position));
+  const int gems[] = {5, 3, 2};
+  EXPECT_EQ(v["int gems"], std::to_string(gems[position - 1]));
+  EXPECT_EQ(v["shown completePanel1"], "1");
 }
 
 // A lost race pays the consolation, moves nothing on and offers the upgrade.

@@ -159,6 +159,25 @@ TEST(LapLabel, ShowsLapsAndFinishedEveryThirdFrameAndTheHudMirrorsIt) {
   EXPECT_EQ(getPositionSensor::instance->lapText.get(), race.hud);
 }
 
+TEST(LapLabel, AFinishAtTheLineStaysFinishedWhileTheTrackerIsStillOnTheLastLap) {
+  // The finish line of the last lap marks the counter finished while the player's tracker has
+  // not yet reached the marker wrap beyond it (and a car stopped after the line never does).
+  Race race;
+  race.tracker.currentlap = 3;
+  for (int i = 0; i < 3; ++i) race.engine.frame(1.0 / 70);
+  ASSERT_EQ(race.hud->text, "3/3");
+  race.counter->hasfinished = true;
+  race.label->text = "Finished";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 9; ++i) {
+    race.engine.frame(1.0 / 70);
+    seen.push_back(race.hud->text + " @" + std::to_string(race.label->font_size));
+  }
+  EXPECT_THAT(seen, ::testing::Each(::testing::StartsWith("Finished")));
+  EXPECT_EQ(seen.back(), "Finished @10");
+  EXPECT_EQ(race.tracker.currentlap, 3);
+}
+
 TEST(Followers, SmoothFollowSettlesBehindAndAboveTheTarget) {
   engine::Engine engine;
   auto& car = engine.active_scene().create("car");

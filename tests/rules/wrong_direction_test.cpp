@@ -232,6 +232,7 @@ TEST(FinishLine, TheLastLapsLineEndsTheRaceAndSchedulesTheFinishInTimeOrder) {
 
   EXPECT_EQ(track.rules().pos, 1) << "ahead of all three opponents";
   EXPECT_EQ(track.lap_label->text, "Finished");
+  EXPECT_TRUE(track.rules().lap_scriptObject->hasfinished) << "the lap counter keeps Finished from the line on";
   EXPECT_FALSE(track.race->HUD->active_self());
   EXPECT_FALSE(track.race->newGui->active_self());
   EXPECT_TRUE(track.race->finishingCam1->active_self());

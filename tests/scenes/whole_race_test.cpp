@@ -81,17 +81,9 @@ TEST(WholeRace, LapsCountUpTheOpponentsFinishAndStopAndEveryCarHasAPlace) {
   std::vector<std::string> expected;
   for (int lap = 1; lap <= laps; ++lap) expected.push_back(std::to_string(lap) + "/" + std::to_string(laps));
   expected.push_back("Finished");
-  // The finish line writes "Finished" just before the lap line; until the car crosses that,
-  // the counter may show the last lap again for a frame or two. That flicker is expected.
+  // The finish line writes "Finished" a few metres before the marker wrap counts the lap, and
+  // from then on the label stays on it: it never goes back to the last lap.
   std::erase_if(labels, [](const std::string& l) { return l.empty(); });
-  for (size_t i = 0; i + 1 < labels.size();) {
-    if (labels[i] == "Finished" && labels[i + 1] != "Finished") {
-      labels.erase(labels.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
   EXPECT_EQ(labels, expected);
   EXPECT_TRUE(all_stopped()) << "each opponent stops after its own last lap";
 
