@@ -35,6 +35,8 @@ PrefStore::PrefStore(Private, Backing backing, PrefValues values, Log* log)
       can_retry_(backing.can_retry),
       log_(log) {
   set_status(file_ != nullptr, file_ ? std::string() : std::move(backing.not_saving));
+  // A store waiting to save says so when it starts to.
+  failing_ = !file_ && can_retry_;
   // A store that cannot save yet waits a moment before its first retry.
   if (!file_) retry_at_ = Clock::now() + kRetryDelay;
   if (tracking_) writer_ = std::thread([this] { writer_loop(); });
@@ -204,8 +206,6 @@ bool PrefStore::commit(bool everything) {
       put_back();
       return false;
     }
-    if (log_) log_->info(about() + ": saving works again");
-    failing_ = false;
   }
 
   const std::optional<std::string> error = file_->write(batch);
@@ -216,6 +216,13 @@ bool PrefStore::commit(bool everything) {
     return true;
   }
   put_back();
+  // The connection is closed and opened afresh for the next try: after a full disk or an I/O
+  // error SQLite may keep refusing on the old one. The lock is held, so the values in memory
+  // stay the file's own and nothing is lost by opening again.
+  if (lock_) {
+    file_.reset();
+    can_retry_ = true;
+  }
   if (!failing_ && log_) {
     log_->error(about() + ": could not save progress (" + *error + "); will keep trying");
   }
