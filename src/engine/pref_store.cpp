@@ -199,7 +199,7 @@ bool PrefStore::commit(bool everything) {
     bool due = false;
     {
       std::lock_guard lock(dirty_mutex_);
-      due = Clock::now() >= retry_at_;
+      due = everything || Clock::now() >= retry_at_;  // an explicit commit tries at once
     }
     if (can_retry_ && due) file_ = PrefFile::reopen(path_, why);
     if (!file_) {
@@ -210,7 +210,8 @@ bool PrefStore::commit(bool everything) {
 
   const std::optional<std::string> error = file_->write(batch);
   if (!error) {
-    if (failing_ && log_) log_->info(about() + ": saving works again");
+    // A warning, like the error it answers, so both reach the terminal.
+    if (failing_ && log_) log_->warning(about() + ": saving works again");
     failing_ = false;
     set_status(true, {});
     return true;
