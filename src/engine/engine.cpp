@@ -119,8 +119,9 @@ void Engine::remove_system(EngineSystem& system) { std::erase(systems_, &system)
 //  7. late update;
 //  8. render (systems; reads state only);
 //  9. sequences waiting for the end of the frame;
-// 10. deferred destruction, the scene switch, the systems' frame end.
-// Saved progress needs no step here: the preference store writes behind on its own thread.
+// 10. deferred destruction, the scene switch, the systems' frame end;
+// 11. the frame's preference writes are complete: the store's own thread saves them together,
+//     so a payout of several values reaches the file whole or not at all.
 void Engine::frame(double real_seconds) {
   time_.advance(real_seconds);
   for (EngineSystem* system : systems_) system->on_input(*this);
@@ -148,6 +149,7 @@ void Engine::frame(double real_seconds) {
   scenes_.end_of_frame();
   std::erase_if(behaviours_, [](const Handle<Behaviour>& b) { return !b; });
   for (EngineSystem* system : systems_) system->on_frame_end(*this);
+  prefs_->end_frame();
 }
 
 void Engine::run_starts() {

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -23,9 +26,10 @@ namespace {
 
 // Marks a database as ours, so a file of some other program is never taken for saved progress.
 constexpr std::int32_t kApplicationId = 0x564F5254;  // "VORT"
-// Layout of the prefs table; a file with another number is not read.
-constexpr int kLayoutVersion = 1;
-// How long a statement waits for a lock held by another connection (a second game instance).
+// Layout of the prefs table. Version 1 had no check sums; a file of version 1 is read as it is
+// and given its sums when it is next opened for saving. A file with any other number is not ours.
+constexpr int kLayoutVersion = 2;
+// How long a statement waits for a lock held by another connection (a second game reading).
 constexpr int kBusyTimeoutMs = 2000;
 
 // The kind column: which of the three value types a row holds.
@@ -33,12 +37,12 @@ enum Kind : int { kIntKind = 0, kFloatKind = 1, kTextKind = 2 };
 
 constexpr const char* kCreateLayout =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, sum INTEGER)"
     " WITHOUT ROWID;"
     "PRAGMA application_id = 1448038996;"  // kApplicationId
-    "PRAGMA user_version = 1;"             // kLayoutVersion
+    "PRAGMA user_version = 2;"             // kLayoutVersion
     "COMMIT;";
-static_assert(kApplicationId == 1448038996 && kLayoutVersion == 1, "kCreateLayout spells both out");
+static_assert(kApplicationId == 1448038996 && kLayoutVersion == 2, "kCreateLayout spells both out");
 
 // The companions SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -57,6 +61,52 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
 bool path_taken(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// What kind of thing a path is, in words, for a path that is not a regular file.
+std::string kind_of(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::symlink: return "a symbolic link";
+    default: return "not a regular file";
+  }
+}
+
+// The row's check sum: FNV-1a over the key, the kind and the value's bytes. It finds a value
+// that changed on disk without SQLite noticing; it is no defence against someone who edits the
+// file on purpose.
+std::int64_t row_sum(std::string_view key, const PrefValue& value) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  auto mix = [&hash](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 0x100000001b3ull;
+    }
+  };
+  const std::uint64_t key_size = key.size();
+  mix(&key_size, sizeof key_size);
+  mix(key.data(), key.size());
+  const unsigned char kind = static_cast<unsigned char>(value.index());
+  mix(&kind, 1);
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    mix(i, sizeof *i);
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    // NaN is kept as NULL and reads back as the quiet NaN, whatever its bits were.
+    const std::uint32_t bits =
+        std::bit_cast<std::uint32_t>(std::isnan(*f) ? std::numeric_limits<float>::quiet_NaN() : *f);
+    mix(&bits, sizeof bits);
+  } else {
+    const auto& text = std::get<std::string>(value);
+    const std::uint64_t text_size = text.size();
+    mix(&text_size, sizeof text_size);
+    mix(text.data(), text.size());
+  }
+  return std::bit_cast<std::int64_t>(hash);
 }
 
 // Runs `sql` and collects the first column of every row as text.
@@ -98,17 +148,23 @@ std::string timestamp_now() {
   return text;
 }
 
-// Moves a bad store and its companions to `<path>.corrupt-<time>` (with -2, -3, ... when that
-// name is taken). Returns the new path, or sets `error`.
-fs::path move_aside(const fs::path& path, std::string& error) {
-  const std::string base = path.string() + ".corrupt-" + timestamp_now();
+// A name beside `path` for a kept file: `<path><tag><time>`, with -2, -3, ... when that name (or
+// one of its companions) is taken.
+fs::path free_name(const fs::path& path, std::string_view tag) {
+  const std::string base = path.string() + std::string(tag) + timestamp_now();
   fs::path target = base;
   for (int n = 2;; ++n) {
     bool taken = path_taken(target);
     for (const char* suffix : kCompanionSuffixes) taken = taken || path_taken(with_suffix(target, suffix));
-    if (!taken) break;
+    if (!taken) return target;
     target = base + "-" + std::to_string(n);
   }
+}
+
+// Moves a damaged store and its companions to `<path>.corrupt-<time>`. Returns the new path, or
+// sets `error`.
+fs::path move_aside(const fs::path& path, std::string& error) {
+  const fs::path target = free_name(path, ".corrupt-");
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
@@ -129,22 +185,6 @@ fs::path move_aside(const fs::path& path, std::string& error) {
   return target;
 }
 
-// Reads the first bytes of an existing file: empty when it may be a database (or is empty, a
-// store whose creation was cut short), else what is wrong with it.
-std::string check_header(const fs::path& path) {
-  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "could not be read (" + std::string(std::strerror(errno)) + ")";
-  char header[sizeof kMagic] = {};
-  in.read(header, sizeof header);
-  const auto got = in.gcount();
-  if (got == 0 && in.eof()) return {};
-  if (got != static_cast<std::streamsize>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
-    return "is not a database";
-  }
-  return {};
-}
-
 // Makes the folder entry of a newly created file durable.
 bool sync_folder(const fs::path& file) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -155,79 +195,371 @@ bool sync_folder(const fs::path& file) {
   return ok;
 }
 
+// Escapes a path for an SQLite file: URI.
+std::string file_uri(const fs::path& path, std::string_view query) {
+  std::string uri = "file:";
+  for (const unsigned char c : path.native()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += '?';
+  uri += query;
+  return uri;
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The lock
+
+StoreLock::~StoreLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+StoreLock::StoreLock(StoreLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+StoreLock& StoreLock::operator=(StoreLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+StoreLock StoreLock::take(const fs::path& store, std::string& why, bool& busy) {
+  busy = false;
+  const fs::path path = with_suffix(store, ".lock");
+  StoreLock lock;
+  // The lock file is never removed: removing it would let two games lock two different files.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    why = (error == EROFS || error == EACCES || error == EPERM)
+              ? "is in a folder this game cannot write to (" + std::string(std::strerror(error)) + ")"
+              : "could not be locked for saving (" + quoted(path) + ": " + std::strerror(error) + ")";
+    return lock;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      busy = true;
+      char text[32] = {};
+      const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+      const std::string holder = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+      why = "is in use by another game" + (holder.empty() ? std::string() : " (process " + holder + ")");
+    } else {
+      why = "could not be locked for saving (" + quoted(path) + ": " + std::strerror(error) + ")";
+    }
+    ::close(fd);
+    return lock;
+  }
+  // Who holds it, for the message of a second game; a full disk may refuse even this, which is
+  // harmless.
+  const std::string pid = std::to_string(::getpid());
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  lock.fd_ = fd;
+  return lock;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checking and loading
+
 struct PrefFile::Problem {
-  bool move_aside = true;     // the file itself is bad: put it aside and start anew
-  std::string reason;         // what is wrong, completing 'progress store "<path>" ...'
-  int unreadable_values = 0;  // rows of a good file skipped because they hold no valid value
+  bool damaged = false;                  // the file itself is shown to be bad: put it aside and start anew
+  std::string reason;                    // what is wrong, completing 'progress store "<path>" ...'
+  bool values_loaded = false;            // every readable value of the file is in the values
+  int unreadable_values = 0;             // rows of a good file skipped because they hold no valid value
+  std::vector<std::string> failed_sums;  // keys of rows whose check sum does not match
 };
 
 namespace {
 
-// Turns an SQLite failure while reading an existing file into what to do about it: a file that
-// is damaged or cannot be read at all is moved aside (never deleted); a lock, a full disk or
-// lack of memory says nothing about the file, so it is left alone.
-void classify(int rc, const char* message, bool& move_aside, std::string& reason) {
+using Problem = PrefFile::Problem;
+
+// Turns an SQLite failure while reading an existing file into what it says about the file: only
+// "not a database" and "corrupt" show the file to be damaged; a lock, a disk or permission error,
+// a full disk or lack of memory say nothing about it.
+void classify(int rc, const char* message, Problem& problem) {
   const std::string detail = message ? message : sqlite3_errstr(rc);
   switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+      problem.damaged = true;
+      problem.reason = "is not a database";
+      return;
+    case SQLITE_CORRUPT:
+      problem.damaged = true;
+      problem.reason = "is corrupt (" + detail + ")";
+      return;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      move_aside = false;
-      reason = "is locked by another program (" + detail + ")";
-      return;
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-      move_aside = false;
-      reason = "could not be opened for saving (" + detail + ")";
-      return;
-    case SQLITE_NOTADB: reason = "is not a database"; return;
-    case SQLITE_CORRUPT: reason = "is corrupt (" + detail + ")"; return;
-    default: reason = "could not be read (" + detail + ")"; return;
+    case SQLITE_LOCKED: problem.reason = "is locked by another program (" + detail + ")"; return;
+    case SQLITE_READONLY: problem.reason = "is read-only (" + detail + ")"; return;
+    case SQLITE_FULL: problem.reason = "could not be opened for saving: the disk is full (" + detail + ")"; return;
+    default: problem.reason = "could not be read (" + detail + ")"; return;
   }
 }
 
-// Reads every row of the prefs table into `values`; rows that do not hold a value of their
-// kind (edited by hand, say) are skipped and counted, and read as defaults.
-int load_rows(sqlite3* db, PrefValues& values, int& skipped) {
+// Reads every row of the prefs table into `values`; rows that do not hold a value of their kind
+// (edited by hand, say) are skipped and counted, and rows whose check sum does not match their
+// key and value (changed on disk) are skipped and named. Both read as defaults.
+int load_rows(sqlite3* db, bool with_sums, PrefValues& values, Problem& problem) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
+  int rc = sqlite3_prepare_v2(
+      db, with_sums ? "SELECT key, kind, value, sum FROM prefs" : "SELECT key, kind, value FROM prefs", -1, &raw,
+      nullptr);
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
     if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-      ++skipped;
+      ++problem.unreadable_values;
       continue;
     }
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
                     static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
     const int kind = sqlite3_column_int(raw, 1);
     const int type = sqlite3_column_type(raw, 2);
+    std::optional<PrefValue> value;
     if (kind == kIntKind && type == SQLITE_INTEGER) {
       const sqlite3_int64 v = sqlite3_column_int64(raw, 2);
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-        ++skipped;
-        continue;
+      if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+        value = PrefValue(static_cast<std::int32_t>(v));
       }
-      values.insert_or_assign(std::move(key), PrefValue(static_cast<std::int32_t>(v)));
     } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      values.insert_or_assign(std::move(key), PrefValue(static_cast<float>(sqlite3_column_double(raw, 2))));
+      value = PrefValue(static_cast<float>(sqlite3_column_double(raw, 2)));
     } else if (kind == kFloatKind && type == SQLITE_NULL) {
       // SQLite keeps NaN as NULL.
-      values.insert_or_assign(std::move(key), PrefValue(std::numeric_limits<float>::quiet_NaN()));
+      value = PrefValue(std::numeric_limits<float>::quiet_NaN());
     } else if (kind == kTextKind && type == SQLITE_TEXT) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-      values.insert_or_assign(std::move(key),
-                              PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2)))));
-    } else {
-      ++skipped;
+      value = PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))));
     }
+    if (!value) {
+      ++problem.unreadable_values;
+      continue;
+    }
+    if (with_sums &&
+        (sqlite3_column_type(raw, 3) != SQLITE_INTEGER || sqlite3_column_int64(raw, 3) != row_sum(key, *value))) {
+      problem.failed_sums.push_back(std::move(key));
+      continue;
+    }
+    values.insert_or_assign(std::move(key), std::move(*value));
   }
   sqlite3_finalize(raw);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// What the checks found out about a readable store.
+struct Layout {
+  bool is_empty = false;  // a new file, or one whose creation was cut short
+  long long version = 0;  // its layout version
+};
+
+// Checks that the open database `db` is a progress store and loads its values. Only reads, so a
+// file that turns out not to be ours is left exactly as it was found.
+bool check_and_load(sqlite3* db, PrefValues& values, Problem& problem, Layout& layout) {
+  std::vector<std::string> rows;
+  int rc = collect(db, "PRAGMA quick_check", rows);
+  if (rc != SQLITE_OK) {
+    classify(rc, sqlite3_errmsg(db), problem);
+    return false;
+  }
+  if (rows.size() != 1 || rows.front() != "ok") {
+    problem.damaged = true;
+    problem.reason = "failed its integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")";
+    return false;
+  }
+  long long application_id = 0;
+  long long object_count = 0;
+  if ((rc = query_number(db, "PRAGMA application_id", application_id)) != SQLITE_OK ||
+      (rc = query_number(db, "PRAGMA user_version", layout.version)) != SQLITE_OK ||
+      (rc = query_number(db, "SELECT count(*) FROM sqlite_master", object_count)) != SQLITE_OK) {
+    classify(rc, sqlite3_errmsg(db), problem);
+    return false;
+  }
+  layout.is_empty = application_id == 0 && object_count == 0;
+  if (layout.is_empty) {
+    problem.values_loaded = true;
+    return true;
+  }
+  if (application_id != kApplicationId) {
+    problem.damaged = true;
+    problem.reason = "is not a progress store (a database of another layout)";
+    return false;
+  }
+  if (layout.version != 1 && layout.version != kLayoutVersion) {
+    problem.damaged = true;
+    problem.reason = "has an unknown layout version " + std::to_string(layout.version);
+    return false;
+  }
+  rows.clear();
+  if ((rc = collect(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", rows)) != SQLITE_OK) {
+    classify(rc, sqlite3_errmsg(db), problem);
+    return false;
+  }
+  const bool with_sums = layout.version == kLayoutVersion;
+  const std::vector<std::string> columns = with_sums ? std::vector<std::string>{"key", "kind", "value", "sum"}
+                                                     : std::vector<std::string>{"key", "kind", "value"};
+  if (rows != columns) {
+    problem.damaged = true;
+    problem.reason = "is not a progress store (its prefs table is missing or different)";
+    return false;
+  }
+  // Rows that cannot be read are no reason to give up the file: the others are the player's
+  // progress. They are only counted.
+  if ((rc = load_rows(db, with_sums, values, problem)) != SQLITE_OK) {
+    values.clear();
+    problem.unreadable_values = 0;
+    problem.failed_sums.clear();
+    classify(rc, sqlite3_errmsg(db), problem);
+    return false;
+  }
+  problem.values_loaded = true;
+  return true;
+}
+
+// Reads the first bytes of an existing regular file: empty when it may be a database (or is
+// empty, a store whose creation was cut short); else what is wrong with it, and whether that
+// shows it to be damaged (an unreadable file is not).
+void check_header(const fs::path& path, Problem& problem) {
+  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    problem.reason = "could not be read (" + std::string(std::strerror(errno)) + ")";
+    return;
+  }
+  char header[sizeof kMagic] = {};
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem.reason = "could not be read (" + std::string(std::strerror(errno)) + ")";
+      ::close(fd);
+      return;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got == 0) return;
+  if (got != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    problem.damaged = true;
+    problem.reason = "is not a database";
+  }
+}
+
+// How a store that cannot be saved to is read.
+enum class ReadMode {
+  kShared,     // beside another game that holds it: through SQLite's shared memory
+  kExclusive,  // alone, without touching the -shm file (a full disk, a read-only folder)
+  kImmutable,  // the main file only, for a -wal that is missing or is no file at all
+};
+
+// Reads the values of `path` without ever writing to it. Damage found here is only reported:
+// a file this game does not hold is never moved.
+bool read_only_load(const fs::path& path, ReadMode mode, PrefValues& values, Problem& problem) {
+  sqlite3* raw = nullptr;
+  int rc = mode == ReadMode::kImmutable ? sqlite3_open_v2(file_uri(path, "mode=ro&immutable=1").c_str(), &raw,
+                                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                                        : sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    classify(rc, raw ? sqlite3_errmsg(raw) : nullptr, problem);
+    return false;
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Set before the first read, exclusive locking keeps the -wal index in memory instead of the
+  // -shm file.
+  if (mode == ReadMode::kExclusive) sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  Layout layout;
+  PrefValues loaded;
+  Problem found;
+  if (!check_and_load(raw, loaded, found, layout)) {
+    problem.damaged = found.damaged;
+    problem.reason = found.reason;
+    return false;
+  }
+  values = std::move(loaded);
+  problem.values_loaded = true;
+  problem.unreadable_values = found.unreadable_values;
+  problem.failed_sums = std::move(found.failed_sums);
+  return true;
+}
+
+// Reads what can be read of a store that cannot be saved to, the way that touches least: a
+// store another game holds through SQLite as usual; else the main file alone when there is no
+// -wal with changes in it (even a read-only connection would create one); else with the -wal,
+// keeping its index in memory. Returns why nothing could be read, or empty.
+std::string read_what_can_be_read(const fs::path& path, bool held_elsewhere, PrefValues& values, Problem& problem) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    problem.values_loaded = true;  // nothing there: nothing to show
+    return {};
+  }
+  const auto wal = fs::symlink_status(with_suffix(path, "-wal"), ec);
+  const auto shm = fs::symlink_status(with_suffix(path, "-shm"), ec);
+  const bool wal_has_changes = fs::is_regular_file(wal) && fs::file_size(with_suffix(path, "-wal"), ec) > 0;
+  const bool shm_usable = !fs::exists(shm) || fs::is_regular_file(shm);
+  std::vector<ReadMode> modes;
+  if (held_elsewhere && fs::is_regular_file(wal) && shm_usable) modes.push_back(ReadMode::kShared);
+  if (!held_elsewhere && wal_has_changes && shm_usable) modes.push_back(ReadMode::kExclusive);
+  // Reading the main file alone ignores the -wal, which is only right when it holds nothing.
+  if (!wal_has_changes) modes.push_back(ReadMode::kImmutable);
+  std::string why = "its write-ahead log could not be read safely";
+  for (const ReadMode mode : modes) {
+    Problem tried;
+    if (read_only_load(path, mode, values, tried)) {
+      problem.values_loaded = true;
+      problem.unreadable_values = tried.unreadable_values;
+      problem.failed_sums = std::move(tried.failed_sums);
+      return {};
+    }
+    why = tried.reason;
+    if (tried.damaged) break;
+  }
+  return why;
+}
+
+// "1 value" or "3 values" and the keys, for a log line.
+std::string list_keys(const std::vector<std::string>& keys) {
+  std::string text = std::to_string(keys.size()) + (keys.size() == 1 ? " value (" : " values (");
+  for (std::size_t i = 0; i < keys.size() && i < 8; ++i) {
+    if (i > 0) text += ", ";
+    text += '"' + keys[i] + '"';
+  }
+  if (keys.size() > 8) text += ", ...";
+  return text + ")";
+}
+
+// The warnings about rows of a loaded store that read as defaults, completing
+// 'progress store "<path>"'; empty when there are none.
+std::string row_warnings(const Problem& problem, const std::string& copy_note) {
+  std::string text;
+  if (problem.unreadable_values > 0) {
+    text += ": " + std::to_string(problem.unreadable_values) + " unreadable values ignored; they read as defaults";
+  }
+  if (!problem.failed_sums.empty()) {
+    const bool one = problem.failed_sums.size() == 1;
+    text += (text.empty() ? ": " : "; ") + list_keys(problem.failed_sums) +
+            (one ? " changed on disk and failed its check; it reads as missing"
+                 : " changed on disk and failed their checks; they read as missing") +
+            copy_note;
+  }
+  return text;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The file
 
 void PrefFile::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void PrefFile::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -243,91 +575,55 @@ std::unique_ptr<PrefFile> PrefFile::attempt(const fs::path& path, bool create, P
   // SQLite itself would open the companions of a file that is no database at all; the header
   // tells before anything is touched.
   if (!create) {
-    if (std::string header_problem = check_header(path); !header_problem.empty()) {
-      problem.reason = std::move(header_problem);
-      return nullptr;
-    }
+    check_header(path, problem);
+    if (!problem.reason.empty()) return nullptr;
   }
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   Db db(raw);
-  auto fail = [&](int code) {
-    classify(code, raw ? sqlite3_errmsg(raw) : nullptr, problem.move_aside, problem.reason);
+  if (rc != SQLITE_OK) {
+    classify(rc, raw ? sqlite3_errmsg(raw) : nullptr, problem);
     return nullptr;
-  };
-  if (rc != SQLITE_OK) return fail(rc);
+  }
+  // SQLite quietly opens a file it may not write read-only; that is no store to save to.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    problem.reason = "is read-only";
+    return nullptr;
+  }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   // Closing the last connection normally checkpoints the -wal into the database: not before the
   // file is known to be ours, so a rejected file and its companions stay exactly as found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // Everything up to the load only reads, so a file that turns out not to be ours is left
-  // exactly as it was found.
-  std::vector<std::string> rows;
-  if ((rc = collect(raw, "PRAGMA quick_check", rows)) != SQLITE_OK) return fail(rc);
-  if (rows.size() != 1 || rows.front() != "ok") {
-    problem.reason = "failed its integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")";
-    return nullptr;
-  }
-  long long application_id = 0;
-  long long layout_version = 0;
-  long long object_count = 0;
-  if ((rc = query_number(raw, "PRAGMA application_id", application_id)) != SQLITE_OK ||
-      (rc = query_number(raw, "PRAGMA user_version", layout_version)) != SQLITE_OK ||
-      (rc = query_number(raw, "SELECT count(*) FROM sqlite_master", object_count)) != SQLITE_OK) {
-    return fail(rc);
-  }
-  // A new file, or one whose creation was cut short before its layout was written.
-  const bool is_empty = application_id == 0 && object_count == 0;
-
-  if (!is_empty) {
-    if (application_id != kApplicationId) {
-      problem.reason = "is not a progress store (a database of another layout)";
-      return nullptr;
-    }
-    if (layout_version != kLayoutVersion) {
-      problem.reason = "has an unknown layout version " + std::to_string(layout_version);
-      return nullptr;
-    }
-    rows.clear();
-    if ((rc = collect(raw, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", rows)) != SQLITE_OK) {
-      return fail(rc);
-    }
-    if (rows != std::vector<std::string>{"key", "kind", "value"}) {
-      problem.reason = "is not a progress store (its prefs table is missing or different)";
-      return nullptr;
-    }
-    // Rows that cannot be read are no reason to give up the file: the others are the player's
-    // progress. They are only counted.
-    if ((rc = load_rows(raw, values, problem.unreadable_values)) != SQLITE_OK) {
-      values.clear();
-      return fail(rc);
-    }
-  }
+  Layout layout;
+  if (!check_and_load(raw, values, problem, layout)) return nullptr;
 
   // From here on the file is known to be ours and its values are loaded: any failure leaves it
   // as it is and the session keeps the values in memory, rather than putting good progress aside.
   auto cannot_save = [&](std::string what) {
-    problem.move_aside = false;
     problem.reason = "could not be prepared for saving (" + what + ")";
     return nullptr;
   };
-  if (sqlite3_db_readonly(raw, "main") == 1) return cannot_save("read-only");
-  rows.clear();
+  std::vector<std::string> rows;
+  // A new store is built without waiting for the disk: until the first flush() nothing in it is
+  // worth a sync, and a killed process cannot lose what the system already has.
+  if (layout.is_empty && sqlite3_exec(raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return cannot_save(sqlite3_errmsg(raw));
+  }
   // Write-ahead logging: a commit appends to the -wal file, so a process killed mid-commit
   // leaves the previous state readable; NORMAL sync keeps commits cheap (no fsync each time)
   // while still surviving a killed process; PrefFile::sync() covers power loss.
   if ((rc = collect(raw, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return cannot_save(sqlite3_errmsg(raw));
   if (rows.empty() || rows.front() != "wal") return cannot_save("write-ahead log unavailable");
-  if (sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return cannot_save(sqlite3_errmsg(raw));
-  }
-  if (is_empty && sqlite3_exec(raw, kCreateLayout, nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (layout.is_empty && sqlite3_exec(raw, kCreateLayout, nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string what = sqlite3_errmsg(raw);
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
     return cannot_save(what);
+  }
+  if (sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return cannot_save(sqlite3_errmsg(raw));
   }
 
   auto file = std::make_unique<PrefFile>(Private{}, path, std::move(db));
@@ -337,7 +633,39 @@ std::unique_ptr<PrefFile> PrefFile::attempt(const fs::path& path, bool create, P
     stmt.reset(s);
     return ok;
   };
-  if (!prepare("INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", file->upsert_) ||
+  // A store of the first layout gets its check sums, all in one transaction, from the values
+  // just read: they are the best knowledge of what the file should hold.
+  if (!layout.is_empty && layout.version == 1) {
+    if (!file->exec("BEGIN IMMEDIATE") || !file->exec("ALTER TABLE prefs ADD COLUMN sum INTEGER")) {
+      std::string what = file->last_error();
+      file->exec("ROLLBACK");
+      return cannot_save(what);
+    }
+    Stmt add_sum;
+    if (!prepare("UPDATE prefs SET sum = ?2 WHERE key = ?1", add_sum)) {
+      std::string what = file->last_error();
+      file->exec("ROLLBACK");
+      return cannot_save(what);
+    }
+    for (const auto& [key, value] : values) {
+      sqlite3_bind_text64(add_sum.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+      sqlite3_bind_int64(add_sum.get(), 2, row_sum(key, value));
+      if (sqlite3_step(add_sum.get()) != SQLITE_DONE) {
+        std::string what = file->last_error();
+        add_sum.reset();
+        file->exec("ROLLBACK");
+        return cannot_save(what);
+      }
+      sqlite3_reset(add_sum.get());
+    }
+    add_sum.reset();
+    if (!file->exec("PRAGMA user_version = 2") || !file->exec("COMMIT")) {
+      std::string what = file->last_error();
+      file->exec("ROLLBACK");
+      return cannot_save(what);
+    }
+  }
+  if (!prepare("INSERT OR REPLACE INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)", file->upsert_) ||
       !prepare("DELETE FROM prefs WHERE key = ?1", file->erase_) || !prepare("DELETE FROM prefs", file->clear_)) {
     return cannot_save(sqlite3_errmsg(raw));
   }
@@ -347,52 +675,165 @@ std::unique_ptr<PrefFile> PrefFile::attempt(const fs::path& path, bool create, P
 
 PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   Opened opened;
+  opened.path = path;
   std::error_code ec;
+  auto not_saving = [&](std::string reason, std::string line) {
+    opened.not_saving = std::move(reason);
+    log.error(line);
+    return std::move(opened);
+  };
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
-      log.error("progress store folder " + quoted(path.parent_path()) + " could not be created (" + ec.message() +
-                "); progress will not be saved this session");
-      return opened;
+      return not_saving("its folder could not be created (" + ec.message() + ")",
+                        "progress store folder " + quoted(path.parent_path()) + " could not be created (" +
+                            ec.message() + "); progress will not be saved this session");
     }
   }
 
-  const bool existed = path_taken(path);
+  // Only a regular file can be a store; anything else is refused at once (opening a FIFO would
+  // wait for a writer forever). A symbolic link to a regular file is followed: the player may
+  // keep the store elsewhere, and its lock and companions then sit beside the real file.
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (fs::is_symlink(status)) {
+    const fs::path target = fs::canonical(path, ec);
+    const fs::file_status target_status = ec ? fs::file_status() : fs::status(target, ec);
+    if (ec || !fs::is_regular_file(target_status)) {
+      const std::string what = ec ? "a symbolic link that leads nowhere"
+                                  : "a symbolic link to " + kind_of(target_status.type()) + ", not to a file";
+      return not_saving("it is " + what, "progress store " + quoted(path) + " is " + what +
+                                             "; it is left as it is and progress will not be saved this session");
+    }
+    opened.path = target;
+  } else if (fs::exists(status) && !fs::is_regular_file(status)) {
+    const std::string what = kind_of(status.type());
+    return not_saving("it is " + what + ", not a file",
+                      "progress store " + quoted(path) + " is " + what +
+                          ", not a file; it is left as it is and progress will not be saved this session");
+  }
+  const fs::path& file = opened.path;
+
+  // One game writes a store at a time. Another one shows the saved values and saves nothing,
+  // rather than overwriting what the first one saves.
+  std::string lock_problem;
+  bool busy = false;
+  opened.lock = StoreLock::take(file, lock_problem, busy);
+  if (!opened.lock.held()) {
+    Problem read;
+    const std::string unread = read_what_can_be_read(file, true, opened.values, read);
+    return not_saving(
+        busy ? "the data folder is in use by another game" : "its folder cannot be written to",
+        "progress store " + quoted(file) + " " + lock_problem +
+            (unread.empty() ? "; its values are loaded" : "; its values could not be read either (" + unread + ")") +
+            row_warnings(read, "") + "; progress will not be saved this session");
+  }
+
+  // A companion that is not a file cannot be SQLite's; the store is read without it and left,
+  // with the companion, as it is.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = with_suffix(file, suffix);
+    const fs::file_status companion_status = fs::symlink_status(companion, ec);
+    if (!fs::exists(companion_status) || fs::is_regular_file(companion_status)) continue;
+    Problem read;
+    const std::string unread = read_what_can_be_read(file, false, opened.values, read);
+    opened.can_retry = read.values_loaded;
+    const std::string what = kind_of(companion_status.type());
+    return not_saving(
+        "its companion " + quoted(companion) + " is " + what + ", not a file",
+        "progress store " + quoted(file) + ": its companion " + quoted(companion) + " is " + what +
+            ", not a file; both are left as they are" +
+            (unread.empty() ? ", the values are loaded" : ", the values could not be read (" + unread + ")") +
+            row_warnings(read, "") + " and progress will not be saved until it is removed");
+  }
+
+  const bool existed = path_taken(file);
   Problem problem;
-  opened.file = attempt(path, !existed, opened.values, problem);
+  PrefValues values;
+  opened.file = attempt(file, !existed, values, problem);
   if (opened.file) {
-    if (problem.unreadable_values > 0) {
-      log.warning("progress store " + quoted(path) + ": " + std::to_string(problem.unreadable_values) +
-                  " unreadable values ignored; they read as defaults");
+    opened.values = std::move(values);
+    std::string copy_note;
+    if (!problem.failed_sums.empty()) {
+      // Before any write replaces the damaged rows, a copy of the file as it is keeps them.
+      const fs::path copy = free_name(file, ".damaged-");
+      Stmt vacuum;
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(opened.file->db_.get(), "VACUUM INTO ?1", -1, &s, nullptr) == SQLITE_OK) vacuum.reset(s);
+      if (vacuum) sqlite3_bind_text(vacuum.get(), 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+      const bool copied = vacuum && sqlite3_step(vacuum.get()) == SQLITE_DONE;
+      vacuum.reset();
+      copy_note = copied ? "; the file as it was is kept as " + quoted(copy)
+                         : "; a copy of the file could not be kept (" + opened.file->last_error() + ")";
+      // With the copy kept, the damaged rows go, so they are reported once and not copied again.
+      if (copied) {
+        PrefChanges forget;
+        for (const auto& key : problem.failed_sums) forget.entries.emplace(key, std::nullopt);
+        if (const auto error = opened.file->write(forget)) copy_note += " (they stay in the file: " + *error + ")";
+      }
+    }
+    if (const std::string warnings = row_warnings(problem, copy_note); !warnings.empty()) {
+      log.warning("progress store " + quoted(file) + warnings);
     }
     return opened;
   }
-  if (!problem.move_aside) {
-    log.error("progress store " + quoted(path) + " " + problem.reason +
-              "; progress will not be saved this session (the file is left as it is)");
-    return opened;
+  if (!problem.damaged) {
+    // The file is not shown to be bad: it stays exactly as it is. When its values are in memory
+    // this game may start saving on top of them later; without them it never writes.
+    if (problem.values_loaded) {
+      opened.values = std::move(values);
+    } else {
+      values.clear();
+      Problem read;
+      read_what_can_be_read(file, false, opened.values, read);
+      problem.values_loaded = read.values_loaded;
+      problem.unreadable_values = read.unreadable_values;
+      problem.failed_sums = std::move(read.failed_sums);
+    }
+    opened.can_retry = problem.values_loaded;
+    return not_saving(
+        "it " + problem.reason,
+        "progress store " + quoted(file) + " " + problem.reason + "; the file is left as it is" +
+            (problem.values_loaded ? ", its values are loaded" : " and its values could not be read") +
+            row_warnings(problem, "") +
+            (problem.values_loaded ? "; progress will not be saved until that is put right (the game keeps trying)"
+                                   : "; progress will not be saved this session"));
   }
 
-  opened.values.clear();
   std::string move_error;
-  const fs::path aside = move_aside(path, move_error);
+  const fs::path aside = move_aside(file, move_error);
   if (aside.empty()) {
-    log.error("progress store " + quoted(path) + " " + problem.reason + " and could not be moved aside (" + move_error +
-              "); starting from defaults, progress will not be saved this session");
-    return opened;
+    return not_saving("it " + problem.reason + " and could not be moved aside",
+                      "progress store " + quoted(file) + " " + problem.reason + " and could not be moved aside (" +
+                          move_error + "); starting from defaults, progress will not be saved this session");
   }
   Problem fresh_problem;
   PrefValues fresh_values;
-  opened.file = attempt(path, true, fresh_values, fresh_problem);
+  opened.file = attempt(file, true, fresh_values, fresh_problem);
   if (!opened.file) {
-    log.error("progress store " + quoted(path) + " " + problem.reason + "; moved it to " + quoted(aside) +
-              " and started from defaults, but a new store could not be created (" + fresh_problem.reason +
-              "): progress will not be saved this session");
-    return opened;
+    return not_saving("a new store could not be created (" + fresh_problem.reason + ")",
+                      "progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
+                          " and started from defaults, but a new store could not be created (" + fresh_problem.reason +
+                          "): progress will not be saved this session");
   }
-  log.warning("progress store " + quoted(path) + " " + problem.reason + "; moved it to " + quoted(aside) +
+  log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
               " and started from defaults");
   return opened;
+}
+
+std::unique_ptr<PrefFile> PrefFile::reopen(const fs::path& path, std::string& why) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(with_suffix(path, suffix), ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      why = "its companion " + quoted(with_suffix(path, suffix)) + " is " + kind_of(status.type()) + ", not a file";
+      return nullptr;
+    }
+  }
+  Problem problem;
+  PrefValues values;  // already in memory: the lock kept anyone else from changing them
+  auto file = attempt(path, !path_taken(path), values, problem);
+  if (!file) why = "it " + problem.reason;
+  return file;
 }
 
 std::optional<std::string> PrefFile::write(const PrefChanges& changes) {
@@ -432,6 +873,7 @@ std::optional<std::string> PrefFile::write(const PrefChanges& changes) {
         sqlite3_bind_int(stmt, 2, kTextKind);
         sqlite3_bind_text64(stmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
       }
+      sqlite3_bind_int64(stmt, 4, row_sum(key, *value));
     }
     if (auto error = run(stmt); !error.empty()) return give_up(error);
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The SQLite file behind a saving PrefStore: opening and checking it, moving a bad file aside,
-// loading every value, and writing changes in one transaction each.
+// The SQLite file behind a saving PrefStore: taking the folder's lock, opening and checking the
+// file, moving a damaged file aside, loading every value, and writing changes in one transaction
+// each.
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,28 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Log;
+
+// The lock that makes one game the only writer of a store: an advisory lock on
+// `<store>.lock`, held as long as this object lives and dropped by the system when the process
+// ends, however it ends.
+class StoreLock {
+ public:
+  StoreLock() = default;
+  ~StoreLock();
+  StoreLock(StoreLock&& other) noexcept;
+  StoreLock& operator=(StoreLock&& other) noexcept;
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  // Takes the lock of `store` without waiting. On failure the result is not held and `why`
+  // completes 'progress store "<path>" ...'; `busy` is set when another game holds it.
+  static StoreLock take(const std::filesystem::path& store, std::string& why, bool& busy);
+
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;  // the open lock file; the lock goes with it
+};
 
 class PrefFile {
  private:
@@ -34,19 +57,34 @@ class PrefFile {
   };
 
  public:
-  // What open() found: the file to save to (null when the session must run from memory) and
-  // the values it held, kept for the session even when the file cannot be saved to.
+  // Why a file could not be used, and whether it is damaged (used by the reading helpers).
+  struct Problem;
+
+  // What open() found: the file to save to (null when the session runs from memory), the values
+  // it held, and, when nothing is saved, why and whether trying again later may help.
   struct Opened {
-    std::unique_ptr<PrefFile> file;  // null: nothing will be saved this session
+    std::unique_ptr<PrefFile> file;  // null: nothing is being saved
     PrefValues values;               // every value read (empty on a fresh start)
+    StoreLock lock;                  // this game's hold on the store, when it has it
+    std::filesystem::path path;      // the store file, symbolic links resolved
+    std::string not_saving;          // why nothing is saved, for the log and the window
+    bool can_retry = false;          // `values` are the whole file and this game holds the
+                                     // lock: saving may start later with nothing lost
   };
 
-  // Opens the store at `path`, creating it and any missing folders. A file that is not a
-  // usable store (not a database, failing its check, an unknown layout) is never overwritten:
-  // it is moved aside with its -wal/-shm companions and a new store starts from defaults. If it
-  // cannot be moved, the session runs from memory and the file is left untouched. Each such
-  // decision is one line in `log`.
+  // Opens the store at `path`, creating it and any missing folders. Only the game holding the
+  // store's lock writes to it; another game reads its values and saves nothing. Only a file
+  // shown to be damaged (not a database, failing its check, not our layout) is moved aside,
+  // with its -wal/-shm companions, and a new store starts from defaults. Anything else (a
+  // read-only or unreadable file, a disk error, a full disk, a companion that is not a file,
+  // something that is not a regular file at all) leaves the file exactly as it is: the values
+  // that can be read are kept for the session, which runs from memory. Each such decision is one
+  // line in `log`.
   static Opened open(const std::filesystem::path& path, Log& log);
+
+  // Tries again to open a store that this game holds the lock of and whose values it has
+  // already loaded, to save from now on. Null, with `why` set, when it still cannot.
+  static std::unique_ptr<PrefFile> reopen(const std::filesystem::path& path, std::string& why);
 
   PrefFile(Private, std::filesystem::path path, Db db);
   ~PrefFile();
@@ -65,9 +103,7 @@ class PrefFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  // Why a file could not be used, and whether moving it aside can help.
-  struct Problem;
-  // Opens, checks and loads `path`: a ready PrefFile, or the problem.
+  // Opens, checks and loads `path` for saving: a ready PrefFile, or the problem.
   static std::unique_ptr<PrefFile> attempt(const std::filesystem::path& path, bool create, PrefValues& values,
                                            Problem& problem);
 
@@ -78,7 +114,7 @@ class PrefFile {
 
   std::filesystem::path path_;  // the store file
   Db db_;                       // the connection; statements below are finalized first
-  Stmt upsert_;                 // writes one key's kind and value
+  Stmt upsert_;                 // writes one key's kind, value and check sum
   Stmt erase_;                  // deletes one key
   Stmt clear_;                  // deletes every key
   bool folder_synced_ = false;  // the folder entry of a new file has been made durable

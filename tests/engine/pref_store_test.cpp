@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using engine::Log;
 using engine::PrefStore;
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: the same clock in both processes
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -467,7 +469,7 @@ std::vector<BadFile> bad_files() {
          run_sql(file,
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
                  "INSERT INTO prefs VALUES('cash', 0, 5);"
-                 "PRAGMA application_id = 1448038996; PRAGMA user_version = 2;");
+                 "PRAGMA application_id = 1448038996; PRAGMA user_version = 99;");
        },
        [](const fs::path& moved) { EXPECT_EQ(query_text(moved, "SELECT value FROM prefs WHERE key = 'cash'"), "5"); }},
       {"TruncatedStore",
@@ -580,9 +582,9 @@ TEST(PrefStoreBadFile, UnreadableRowsReadAsDefaultsAndTheRestIsKept) {
   const fs::path file = dir / "progress.db";
   PrefStore::open(file, log)->set_int("cash", 50);
   run_sql(file,
-          "INSERT INTO prefs VALUES('gems', 0, 'not a number');"
-          "INSERT INTO prefs VALUES('rank', 0, 99999999999);"
-          "INSERT INTO prefs VALUES('avatar', 7, 1);");
+          "INSERT INTO prefs(key, kind, value) VALUES('gems', 0, 'not a number');"
+          "INSERT INTO prefs(key, kind, value) VALUES('rank', 0, 99999999999);"
+          "INSERT INTO prefs(key, kind, value) VALUES('avatar', 7, 1);");
   auto store = PrefStore::open(file, log);
   EXPECT_TRUE(store->is_saving());
   EXPECT_EQ(store->get_int("cash"), 50);
@@ -595,10 +597,299 @@ TEST(PrefStoreBadFile, UnreadableRowsReadAsDefaultsAndTheRestIsKept) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Trouble that says nothing about the file itself: the file stays exactly as it is, the values
+// load where they can be read, nothing is saved, and the store says why.
+
+// Everything at a path, to see that it was left alone: its kind and, for a file, its bytes.
+std::string snapshot(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, ec).string();
+  if (fs::is_regular_file(status)) return "file " + read_bytes(path);
+  return "kind " + std::to_string(static_cast<int>(status.type()));
+}
+
+// A store holding cash = 5, closed cleanly (so without a -wal).
+void make_good_store(const fs::path& file) {
+  Log quiet;
+  quiet.capture();
+  auto store = PrefStore::open(file, quiet);
+  store->set_int("cash", 5);
+}
+
+struct NotDamaged {
+  const char* name;                           // for the test name
+  std::function<void(const fs::path&)> make;  // builds the trouble around the store file
+  bool values_load;                           // cash = 5 is read for the session
+  const char* says;                           // part of the one log line
+};
+
+std::vector<NotDamaged> not_damaged_cases() {
+  auto wal = [](const fs::path& file) { return fs::path(file.string() + "-wal"); };
+  auto shm = [](const fs::path& file) { return fs::path(file.string() + "-shm"); };
+  return {
+      {"WalIsADirectory",
+       [wal](const fs::path& file) {
+         make_good_store(file);
+         fs::create_directory(wal(file));
+       },
+       true, "-wal\" is a directory"},
+      {"ShmIsAFifo",
+       [shm](const fs::path& file) {
+         make_good_store(file);
+         ASSERT_EQ(::mkfifo(shm(file).c_str(), 0644), 0);
+       },
+       true, "-shm\" is a FIFO"},
+      {"StoreIsAFifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, false, "is a FIFO"},
+      {"StoreIsADirectory", [](const fs::path& file) { fs::create_directory(file); }, false, "is a directory"},
+      {"StoreIsALinkToNowhere", [](const fs::path& file) { fs::create_symlink(file.parent_path() / "nowhere", file); },
+       false, "leads nowhere"},
+      {"StoreIsALinkToAFolder",
+       [](const fs::path& file) {
+         fs::create_directory(file.parent_path() / "folder");
+         fs::create_symlink(file.parent_path() / "folder", file);
+       },
+       false, "a symbolic link to a directory"},
+  };
+}
+
+void PrintTo(const NotDamaged& c, std::ostream* os) { *os << c.name; }
+
+class PrefStoreNotDamaged : public testing::TestWithParam<NotDamaged> {};
+
+TEST_P(PrefStoreNotDamaged, IsLeftAsItIsAndTheSessionRunsFromMemory) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  GetParam().make(file);
+  const std::string before = snapshot(file);
+  const std::string wal_before = snapshot(fs::path(file.string() + "-wal"));
+  const std::string shm_before = snapshot(fs::path(file.string() + "-shm"));
+
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_FALSE(store->is_saving());
+  const auto status = store->save_status();
+  EXPECT_FALSE(status.saving);
+  EXPECT_FALSE(status.reason.empty());
+  EXPECT_EQ(store->get_int("cash", -1), GetParam().values_load ? 5 : -1);
+  store->set_int("cash", 9);  // the session still plays
+  EXPECT_EQ(store->get_int("cash"), 9);
+  store->flush();
+  store.reset();
+
+  EXPECT_EQ(snapshot(file), before);
+  EXPECT_EQ(snapshot(fs::path(file.string() + "-wal")), wal_before);
+  EXPECT_EQ(snapshot(fs::path(file.string() + "-shm")), shm_before);
+  EXPECT_TRUE(moved_aside(file).empty());
+  // One line says what is wrong; a store that was waiting to save adds, on closing, that it could
+  // not.
+  const auto lines = log.lines();
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(GetParam().says), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("not be saved"), std::string::npos) << lines[0];
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find("could not be saved before closing"), std::string::npos) << lines[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreNotDamaged, testing::ValuesIn(not_damaged_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefStoreNotDamaged, ALinkToAStoreIsFollowedAndTheStoreSavesThere) {
+  TempDir dir;
+  Log log;
+  log.capture();
+  fs::create_directory(dir / "elsewhere");
+  const fs::path target = dir / "elsewhere" / "progress.db";
+  make_good_store(target);
+  const fs::path link = dir / "progress.db";
+  fs::create_symlink(target, link);
+
+  auto store = PrefStore::open(link, log);
+  EXPECT_TRUE(store->is_saving());
+  EXPECT_EQ(store->get_int("cash"), 5);
+  store->set_int("cash", 8);
+  store.reset();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(query_text(target, "SELECT value FROM prefs WHERE key = 'cash'"), "8");
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST(PrefStoreNotDamaged, SavingStartsOnceTheTroubleIsGoneAndNothingMadeMeanwhileIsLost) {
+  TempDir dir;
+  Log log;
+  log.capture();
+  const fs::path file = dir / "progress.db";
+  make_good_store(file);
+  const fs::path wal = file.string() + "-wal";
+  fs::create_directory(wal);
+
+  auto store = PrefStore::open(file, log);
+  ASSERT_FALSE(store->is_saving());
+  store->set_int("cash", 7);
+  store->set_int("gems", 2);
+  fs::remove(wal);
+  const auto deadline = Clock::now() + 10s;
+  while (!store->is_saving() && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(store->is_saving());
+  EXPECT_TRUE(log.contains("saving works again"));
+  store.reset();
+
+  log.clear();
+  store = PrefStore::open(file, log);
+  EXPECT_EQ(store->get_int("cash"), 7);
+  EXPECT_EQ(store->get_int("gems"), 2);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// ---------------------------------------------------------------------------------------------
+// One game at a time saves to a store.
+
+TEST(PrefStoreLock, ASecondGameReadsTheValuesSavesNothingAndSaysWhy) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  Log first_log;
+  first_log.capture();
+  auto first = PrefStore::open(file, first_log);
+  first->set_int("cash", 300);
+  first->commit_pending();
+
+  Log second_log;
+  second_log.capture();
+  auto second = PrefStore::open(file, second_log);
+  EXPECT_FALSE(second->is_saving());
+  EXPECT_EQ(second->save_status().reason, "the data folder is in use by another game");
+  EXPECT_EQ(second->get_int("cash"), 300);
+  ASSERT_EQ(second_log.lines().size(), 1u);
+  EXPECT_NE(second_log.lines()[0].find("in use by another game (process " + std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << second_log.lines()[0];
+  second->set_int("cash", 600);  // a race won in the second window stays in that window
+  second.reset();
+
+  first->set_int("gems", 1);
+  first.reset();
+  EXPECT_TRUE(first_log.lines().empty()) << first_log.lines().front();
+
+  Log log;
+  log.capture();
+  auto third = PrefStore::open(file, log);
+  EXPECT_TRUE(third->is_saving());  // the lock went with the first game
+  EXPECT_EQ(third->get_int("cash"), 300);
+  EXPECT_EQ(third->get_int("gems"), 1);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Silent damage: a value that changed on disk while SQLite saw nothing wrong.
+
+TEST(PrefStoreChecks, AValueChangedOnDiskReadsAsMissingAndTheFileIsKept) {
+  TempDir dir;
+  Log log;
+  log.capture();
+  const fs::path file = dir / "progress.db";
+  {
+    auto store = PrefStore::open(file, log);
+    store->set_int("cash", 45000);
+    store->set_int("gems", 12);
+    store->set_float("menuMusic", 0.5f);
+    store->set_string("username", "Ace");
+  }
+  run_sql(file,
+          "UPDATE prefs SET value = 99999 WHERE key = 'cash'; UPDATE prefs SET value = 0.75 WHERE key = 'menuMusic'");
+
+  auto store = PrefStore::open(file, log);
+  EXPECT_TRUE(store->is_saving());
+  EXPECT_FALSE(store->has_key("cash"));
+  EXPECT_FALSE(store->has_key("menuMusic"));
+  EXPECT_EQ(store->get_int("gems"), 12);
+  EXPECT_EQ(store->get_string("username"), "Ace");
+  EXPECT_TRUE(moved_aside(file).empty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  const std::string line = log.lines()[0];
+  EXPECT_NE(line.find("2 values (\"cash\", \"menuMusic\")"), std::string::npos) << line;
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with("progress.db.damaged-")) copies.push_back(entry.path());
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(line.find(copies[0].string()), std::string::npos) << line;
+  EXPECT_EQ(query_text(copies[0], "SELECT value FROM prefs WHERE key = 'cash'"), "99999");
+
+  store->set_int("cash", 10);  // a new value replaces the damaged row
+  store.reset();
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 10);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST(PrefStoreChecks, AStoreOfTheFirstLayoutKeepsItsValuesAndGetsItsChecks) {
+  TempDir dir;
+  Log log;
+  log.capture();
+  const fs::path file = dir / "progress.db";
+  run_sql(file,
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES('cash', 0, 5), ('menuMusic', 1, 0.25), ('username', 2, 'Ace'), ('odd', 1, NULL);"
+          "PRAGMA application_id = 1448038996; PRAGMA user_version = 1;");
+  {
+    auto store = PrefStore::open(file, log);
+    EXPECT_TRUE(store->is_saving());
+    EXPECT_EQ(store->get_int("cash"), 5);
+    EXPECT_EQ(store->get_float("menuMusic"), 0.25f);
+    EXPECT_EQ(store->get_string("username"), "Ace");
+    EXPECT_TRUE(std::isnan(store->get_float("odd")));
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_EQ(query_text(file, "PRAGMA user_version"), "2");
+
+  run_sql(file, "UPDATE prefs SET value = 6 WHERE key = 'cash'");  // now caught by its check
+  auto store = PrefStore::open(file, log);
+  EXPECT_FALSE(store->has_key("cash"));
+  EXPECT_EQ(store->get_string("username"), "Ace");
+  EXPECT_TRUE(std::isnan(store->get_float("odd")));
+  EXPECT_TRUE(log.contains("\"cash\""));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The writes of one frame reach the file together.
+
+TEST(PrefStoreFrames, AFramesWritesWaitForItsEndUnlessItStalls) {
+  TempDir dir;
+  Log log;
+  log.capture();
+  const fs::path file = dir / "progress.db";
+  auto store = PrefStore::open(file, log);
+  store->end_frame();  // as the engine does after every frame
+  auto saved = [&](const char* key) {
+    return query_text(file, std::string("SELECT value FROM prefs WHERE key = '") + key + "'");
+  };
+
+  const auto start = Clock::now();
+  store->set_int("gems", 5);
+  std::this_thread::sleep_for(PrefStore::kCommitDelay + 50ms);
+  const std::string mid_frame = saved("gems");
+  if (Clock::now() - start < PrefStore::kStalledFrame - 20ms) {
+    EXPECT_EQ(mid_frame, "<error>") << "a running frame's write was saved before the frame ended";
+  }
+  store->set_int("levels", 2);
+  store->end_frame();
+  const auto deadline = Clock::now() + 5s;
+  while (saved("levels") != "2" && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(saved("gems"), "5");
+  EXPECT_EQ(saved("levels"), "2");
+
+  // A frame that never ends still has its writes saved within the bound.
+  store->set_int("cash", 100);
+  const auto stall_deadline = Clock::now() + 5s;
+  while (saved("cash") != "100" && Clock::now() < stall_deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(saved("cash"), "100");
+}
+
+// ---------------------------------------------------------------------------------------------
 // A game killed at any moment loses nothing older than half a second and leaves a store that
 // opens. The writer runs in a child process that reports every write through a pipe.
-
-using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: the same clock in both processes
 
 // One write the child has finished: set_int(key, value) returned at `when_ns`.
 struct WriteRecord {
