@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/options.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/format.h"
@@ -53,7 +54,9 @@ const std::string_view kScenarioHelp =
     "  print timescale | print scene | print frame\n"
     "  print log                      the engine log lines since the last print log, each as\n"
     "                                 log = LINE\n"
-    "Object names are looked up among all objects of the loaded scenes, shown or not.\n";
+    "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
+    "A mistake in the script stops it with exit status 2; a scene whose data cannot be\n"
+    "loaded (a broken level or layout file) stops it with exit status 1.\n";
 
 namespace {
 
@@ -230,14 +233,31 @@ class Scenario {
     if (!MenuManager::instance) MenuManager::instance = std::make_shared<MenuManager>();
     if (!LevelSelection::instance) LevelSelection::instance = std::make_shared<LevelSelection>();
     engine_.scenes().load_now(w[1].text);
-    return std::nullopt;
+    return data_error();
   }
 
+  // The loaded scene's data could not be built (a broken level or layout file): the script
+  // cannot go on. Reported once, as a line of the script's run.
+  Result data_error() {
+    const std::string& error = engine_.active_scene().error();
+    if (error.empty()) return std::nullopt;
+    data_failed_ = true;
+    return "scene " + engine_.active_scene().name() + " cannot be built: " + error;
+  }
+
+ public:
+  // The last error was the game's data, not the script.
+  bool data_failed() const { return data_failed_; }
+
+ private:
   Result frames(const std::vector<Word>& w) {
     if (auto e = arity(w, 2, 2, "frames N")) return e;
     const auto n = number<long>(w[1].text);
     if (!n || *n < 0) return "frames takes a whole number, not '" + std::string(w[1].text) + "'";
-    for (long i = 0; i < *n; ++i) frame();
+    for (long i = 0; i < *n; ++i) {
+      frame();
+      if (auto e = data_error()) return e;
+    }
     return std::nullopt;
   }
 
@@ -252,6 +272,7 @@ class Scenario {
     for (long i = 0; engine_.time().time() < end; ++i) {
       if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
       frame();
+      if (auto e = data_error()) return e;
       if (engine_.time().time() - still_since > 1e-3) {
         still_since = engine_.time().time();
         still = 0;
@@ -492,6 +513,7 @@ class Scenario {
   std::vector<std::string> log_;                  // log lines since the last print log
   size_t log_dropped_ = 0;                        // older lines let go since then
   bool release_back_ = false;                     // the back key went down and comes up next frame
+  bool data_failed_ = false;                      // a scene's data could not be built
   bool pilot_wanted_ = false;                     // autopilot on
   float pilot_cap_ = 1.0f;                        // its speed cap
   engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
@@ -503,11 +525,20 @@ int run_scenario(engine::Engine& engine, std::istream& script, std::string_view 
                  std::ostream& err) {
   Scenario scenario(engine, out);
   std::string line;
-  for (long number = 1; std::getline(script, line); ++number) {
+  long number = 1;
+  for (; std::getline(script, line); ++number) {
+    // A script written on Windows ends its lines with CR LF; the CR is not part of the command.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (const auto error = scenario.run(line)) {
-      err << "vortelo: " << script_name << ":" << number << ": " << *error << '\n';
-      return 2;
+      // What the line said is quoted in the error as it stands, control bytes escaped.
+      err << "vortelo: " << printable(script_name) << ":" << number << ": " << printable(*error) << '\n';
+      return scenario.data_failed() ? 1 : 2;
     }
+  }
+  // A script that cannot be read to its end (a folder, a failing disk) ran only in part.
+  if (script.bad()) {
+    err << "vortelo: " << printable(script_name) << ":" << number << ": the script cannot be read from here on\n";
+    return 2;
   }
   return 0;
 }
