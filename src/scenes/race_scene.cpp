@@ -615,10 +615,7 @@ void register_race_scene(engine::Engine& engine) {
   recipe.build = [](engine::Scene& scene, std::any& prepared) {
     const auto* data = std::any_cast<RaceSceneData>(&prepared);
     if (data == nullptr || !data->levels || !data->cars) return;
-    if (!data->cars->ok()) {
-      scene.engine().log().error("race scene: " + data->cars->error);
-      return;
-    }
+    if (!data->cars->ok()) return show_load_error(scene, "race scene: " + data->cars->error);
     build_race_scene(scene, *data->levels, *data->cars->catalogue);
   };
   engine.scenes().register_scene(std::string(kRaceScene), std::move(recipe));

@@ -97,6 +97,9 @@ std::vector<Breakage> breakages() {
          edit_json(a / "ui/race.json", [&](Json& j) { remove_node(j["nodes"], "Gas", remove_node); });
        },
        "has no pedal \"Gas\""},
+      {"the car catalogue missing", [](const fs::path& a) { fs::remove(a / "cars.json"); }, "cars.json: no such file"},
+      {"a car catalogue with seven cars",
+       [](const fs::path& a) { edit_json(a / "cars.json", [](Json& j) { j["cars"].erase(7); }); }, "cars.json: cars"},
       {"the level file missing", [](const fs::path& a) { fs::remove(a / "levels/level03.json"); },
        "level03.json: no such file"},
       {"the level file cut short",
