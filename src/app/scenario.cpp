@@ -1,7 +1,10 @@
 #include "app/scenario.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -52,6 +55,7 @@ const std::string_view kScenarioHelp =
     "  print field CLASS.FIELD        a field of the live instance of CLASS\n"
     "                                 (OBJECT:CLASS.FIELD for the one on OBJECT)\n"
     "  print timescale | print scene | print frame\n"
+    "  print memory                   the game's resident memory in KiB (for soak runs)\n"
     "  print log                      the engine log lines since the last print log, each as\n"
     "                                 log = LINE\n"
     "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
@@ -88,6 +92,15 @@ std::vector<Word> split(std::string_view line) {
   return words;
 }
 
+// The resident set of this process in KiB, from /proc (0 where there is none).
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 template <class T>
 std::optional<T> number(std::string_view text) {
   T value{};
@@ -120,7 +133,8 @@ std::optional<MemberPath> member_path(std::string_view text) {
 
 class Scenario {
  public:
-  Scenario(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out), passed_on_(engine.log().sink()) {
+  Scenario(engine::Engine& engine, std::ostream& out, long max_frames)
+      : engine_(engine), out_(out), passed_on_(engine.log().sink()), max_frames_(max_frames) {
     // The script reads the log through `print log`; every line still goes where the runner
     // sends its log (the log file, warnings to the terminal).
     engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
@@ -236,6 +250,12 @@ class Scenario {
     return data_error();
   }
 
+  // The script has run all the frames it may.
+  Result out_of_frames() const {
+    if (max_frames_ <= 0 || frames_run_ < max_frames_) return std::nullopt;
+    return "the script runs more than " + std::to_string(max_frames_) + " frames";
+  }
+
   // The loaded scene's data could not be built (a broken level or layout file): the script
   // cannot go on. Reported once, as a line of the script's run.
   Result data_error() {
@@ -255,6 +275,7 @@ class Scenario {
     const auto n = number<long>(w[1].text);
     if (!n || *n < 0) return "frames takes a whole number, not '" + std::string(w[1].text) + "'";
     for (long i = 0; i < *n; ++i) {
+      if (auto e = out_of_frames()) return e;
       frame();
       if (auto e = data_error()) return e;
     }
@@ -271,6 +292,7 @@ class Scenario {
     long still = 0;
     for (long i = 0; engine_.time().time() < end; ++i) {
       if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
+      if (auto e = out_of_frames()) return e;
       frame();
       if (auto e = data_error()) return e;
       if (engine_.time().time() - still_since > 1e-3) {
@@ -411,8 +433,9 @@ class Scenario {
         return "class " + std::string(path->type) + " has no field '" + std::string(path->member) + "'";
       return say(w, (*read)(*target));
     }
-    if (what == "timescale" || what == "scene" || what == "frame" || what == "log") {
+    if (what == "timescale" || what == "scene" || what == "frame" || what == "log" || what == "memory") {
       if (auto e = arity(w, 2, 2, "print " + std::string(what))) return e;
+      if (what == "memory") return say(w, std::to_string(resident_kib()));
       if (what == "timescale") return say(w, engine::format_general(engine_.time().time_scale()));
       if (what == "scene") return say(w, engine_.active_scene().name());
       if (what == "frame") return say(w, std::to_string(engine_.time().frame_count()));
@@ -428,7 +451,8 @@ class Scenario {
       out_.flush();
       return std::nullopt;
     }
-    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame or log, "
+    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame, memory or "
+           "log, "
            "not '" +
            std::string(what) + "'";
   }
@@ -497,6 +521,7 @@ class Scenario {
   }
 
   void frame() {
+    ++frames_run_;
     engine_.frame(kFrame);
     if (release_back_) {
       // The back key comes up in the frame after the one it went down in.
@@ -514,6 +539,8 @@ class Scenario {
   size_t log_dropped_ = 0;                        // older lines let go since then
   bool release_back_ = false;                     // the back key went down and comes up next frame
   bool data_failed_ = false;                      // a scene's data could not be built
+  long max_frames_ = 0;                           // frames the script may run; 0: no bound
+  long frames_run_ = 0;                           // frames it has run
   bool pilot_wanted_ = false;                     // autopilot on
   float pilot_cap_ = 1.0f;                        // its speed cap
   engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
@@ -522,8 +549,8 @@ class Scenario {
 }  // namespace
 
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
-                 std::ostream& err) {
-  Scenario scenario(engine, out);
+                 std::ostream& err, long max_frames) {
+  Scenario scenario(engine, out, max_frames);
   std::string line;
   long number = 1;
   for (; std::getline(script, line); ++number) {
