@@ -9,12 +9,7 @@
 
 #include "app/scenario.h"
 #include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/physics_world.h"
-#include "engine/pref_store.h"
-#include "engine/tweens.h"
-#include "scenes/race_scene.h"
+#include "scenes/game_runtime.h"
 
 namespace {
 // Enough to load the race and run into its start sequence, few enough to keep runs quick.
@@ -29,16 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static_cast<void>(quiet);
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
-  engine::Engine engine;
-  engine.set_prefs(engine::PrefStore::in_memory());
-  engine::PhysicsWorld physics(engine);
-  engine::Input input(engine);
-  engine::Tweens tweens(engine);
-  vortelo::register_race_scene(engine);
+  // The game as the runner starts it, on a store that lives in memory.
+  vortelo::GameRuntime game;
+  engine::Engine& engine = game.engine();
   std::ostringstream out;
   std::ostringstream err;
   const int status = vortelo::app::run_scenario(engine, script, "fuzz.txt", out, err, kMaxFrames);
   if (status != 0 && err.str().empty()) __builtin_trap();  // a stopped script says why
-  engine.log().set_sink(nullptr);
   return 0;
 }
