@@ -8,6 +8,7 @@ VORTELO_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libgles-dev libegl-dev libopenal-dev
   libfontconfig-dev fonts-wqy-microhei xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 vortelo_install_packages() {

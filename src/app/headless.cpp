@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -25,9 +26,15 @@ int run_headless(const Options& options) {
 
   if (options.script) {
     if (*options.script == "-") return run_scenario(engine, std::cin, "standard input", std::cout, std::cerr);
+    const std::string shown = printable(*options.script);
+    std::error_code ec;
+    if (std::filesystem::is_directory(*options.script, ec)) {
+      std::fprintf(stderr, "vortelo: cannot read the script '%s': it is a folder\n", shown.c_str());
+      return 2;
+    }
     std::ifstream file(*options.script);
     if (!file) {
-      std::fprintf(stderr, "vortelo: cannot read the script '%s': %s\n", options.script->c_str(), std::strerror(errno));
+      std::fprintf(stderr, "vortelo: cannot read the script '%s': %s\n", shown.c_str(), std::strerror(errno));
       return 2;
     }
     return run_scenario(engine, file, *options.script, std::cout, std::cerr);
@@ -39,6 +46,10 @@ int run_headless(const Options& options) {
                             .autopilot = options.autopilot,
                             .autopilot_speed = options.autopilot_speed};
     const HeadlessRaceResult result = play_headless_race(game, race);
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "vortelo: the race cannot start: %s\n", printable(result.error).c_str());
+      return 1;
+    }
     std::fputs(summary(race, result).c_str(), stdout);
     if (result.timed_out) {
       std::fprintf(stderr, "vortelo: the %s of level %d was not finished within %.0f s of game time\n",

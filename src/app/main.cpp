@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = vortelo::app::parse_options(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "vortelo: %s\n", error.c_str());
+    std::fprintf(stderr, "vortelo: %s\n", vortelo::app::printable(error).c_str());
     std::fputs(vortelo::app::kUsage.data(), stderr);
     return 2;
   }

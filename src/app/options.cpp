@@ -48,7 +48,8 @@ const std::string_view kUsage =
     "                     in the window the player can still take the controls)\n"
     "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n"
     "  --script FILE      headless: run the scenario script FILE (- reads standard input);\n"
-    "                     exit 0 when it ran to its end, 2 on a mistake in it\n"
+    "                     exit 0 when it ran to its end, 2 on a mistake in it, 1 when\n"
+    "                     the game's data cannot be loaded\n"
     "  --help-script      list the scenario script's commands\n";
 
 namespace {
@@ -75,6 +76,29 @@ bool parse_size(std::string_view text, int& width, int& height) {
 }
 
 }  // namespace
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 long TimedPress::frame() const {
   // The frame that starts at S seconds; a tap at 0 s lands in the first frame.
@@ -163,9 +187,11 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (arg == "--autopilot-speed") {
       auto v = value();
       if (!v) return std::nullopt;
-      double f = 0;
-      if (!parse_number(*v, f) || !(f > 0.0 && f <= 1.0)) return wrong(*v, "a fraction above 0 and at most 1");
-      options.autopilot_speed = static_cast<float>(f);
+      // Read as the float the autopilot keeps, so a fraction too small for a float (1e-300)
+      // is refused here instead of becoming 0, which the autopilot takes as no cap at all.
+      float f = 0;
+      if (!parse_number(*v, f) || !(f > 0.0f && f <= 1.0f)) return wrong(*v, "a fraction above 0 and at most 1");
+      options.autopilot_speed = f;
       options.autopilot = true;
     } else if (arg == "--press" || arg == "--hold") {
       auto v = value();

@@ -53,6 +53,11 @@ struct Options {
 // What --help prints.
 extern const std::string_view kUsage;
 
+// `text` as one line of a terminal shows it: control bytes (a carriage return, an escape
+// sequence, a NUL) written as \r, \t, \n or \xNN, so an error line that quotes what was given
+// can neither hide nor rewrite itself. Other bytes, UTF-8 texts included, stay as they are.
+std::string printable(std::string_view text);
+
 // Reads the command line. On a mistake, returns nullopt and puts one line saying what is wrong
 // (without the program name) in `error`.
 std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);

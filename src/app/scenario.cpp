@@ -1,12 +1,16 @@
 #include "app/scenario.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "app/options.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/format.h"
@@ -51,9 +55,12 @@ const std::string_view kScenarioHelp =
     "  print field CLASS.FIELD        a field of the live instance of CLASS\n"
     "                                 (OBJECT:CLASS.FIELD for the one on OBJECT)\n"
     "  print timescale | print scene | print frame\n"
+    "  print memory                   the game's resident memory in KiB (for soak runs)\n"
     "  print log                      the engine log lines since the last print log, each as\n"
     "                                 log = LINE\n"
-    "Object names are looked up among all objects of the loaded scenes, shown or not.\n";
+    "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
+    "A mistake in the script stops it with exit status 2; a scene whose data cannot be\n"
+    "loaded (a broken level or layout file) stops it with exit status 1.\n";
 
 namespace {
 
@@ -83,6 +90,15 @@ std::vector<Word> split(std::string_view line) {
     words.push_back({line.substr(start, i - start), start});
   }
   return words;
+}
+
+// The resident set of this process in KiB, from /proc (0 where there is none).
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 template <class T>
@@ -117,7 +133,8 @@ std::optional<MemberPath> member_path(std::string_view text) {
 
 class Scenario {
  public:
-  Scenario(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out), passed_on_(engine.log().sink()) {
+  Scenario(engine::Engine& engine, std::ostream& out, long max_frames)
+      : engine_(engine), out_(out), passed_on_(engine.log().sink()), max_frames_(max_frames) {
     // The script reads the log through `print log`; every line still goes where the runner
     // sends its log (the log file, warnings to the terminal).
     engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
@@ -230,14 +247,38 @@ class Scenario {
     if (!MenuManager::instance) MenuManager::instance = std::make_shared<MenuManager>();
     if (!LevelSelection::instance) LevelSelection::instance = std::make_shared<LevelSelection>();
     engine_.scenes().load_now(w[1].text);
-    return std::nullopt;
+    return data_error();
   }
 
+  // The script has run all the frames it may.
+  Result out_of_frames() const {
+    if (max_frames_ <= 0 || frames_run_ < max_frames_) return std::nullopt;
+    return "the script runs more than " + std::to_string(max_frames_) + " frames";
+  }
+
+  // The loaded scene's data could not be built (a broken level or layout file): the script
+  // cannot go on. Reported once, as a line of the script's run.
+  Result data_error() {
+    const std::string& error = engine_.active_scene().error();
+    if (error.empty()) return std::nullopt;
+    data_failed_ = true;
+    return "scene " + engine_.active_scene().name() + " cannot be built: " + error;
+  }
+
+ public:
+  // The last error was the game's data, not the script.
+  bool data_failed() const { return data_failed_; }
+
+ private:
   Result frames(const std::vector<Word>& w) {
     if (auto e = arity(w, 2, 2, "frames N")) return e;
     const auto n = number<long>(w[1].text);
     if (!n || *n < 0) return "frames takes a whole number, not '" + std::string(w[1].text) + "'";
-    for (long i = 0; i < *n; ++i) frame();
+    for (long i = 0; i < *n; ++i) {
+      if (auto e = out_of_frames()) return e;
+      frame();
+      if (auto e = data_error()) return e;
+    }
     return std::nullopt;
   }
 
@@ -251,7 +292,9 @@ class Scenario {
     long still = 0;
     for (long i = 0; engine_.time().time() < end; ++i) {
       if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
+      if (auto e = out_of_frames()) return e;
       frame();
+      if (auto e = data_error()) return e;
       if (engine_.time().time() - still_since > 1e-3) {
         still_since = engine_.time().time();
         still = 0;
@@ -390,8 +433,9 @@ class Scenario {
         return "class " + std::string(path->type) + " has no field '" + std::string(path->member) + "'";
       return say(w, (*read)(*target));
     }
-    if (what == "timescale" || what == "scene" || what == "frame" || what == "log") {
+    if (what == "timescale" || what == "scene" || what == "frame" || what == "log" || what == "memory") {
       if (auto e = arity(w, 2, 2, "print " + std::string(what))) return e;
+      if (what == "memory") return say(w, std::to_string(resident_kib()));
       if (what == "timescale") return say(w, engine::format_general(engine_.time().time_scale()));
       if (what == "scene") return say(w, engine_.active_scene().name());
       if (what == "frame") return say(w, std::to_string(engine_.time().frame_count()));
@@ -407,7 +451,8 @@ class Scenario {
       out_.flush();
       return std::nullopt;
     }
-    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame or log, "
+    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame, memory or "
+           "log, "
            "not '" +
            std::string(what) + "'";
   }
@@ -476,6 +521,7 @@ class Scenario {
   }
 
   void frame() {
+    ++frames_run_;
     engine_.frame(kFrame);
     if (release_back_) {
       // The back key comes up in the frame after the one it went down in.
@@ -492,6 +538,9 @@ class Scenario {
   std::vector<std::string> log_;                  // log lines since the last print log
   size_t log_dropped_ = 0;                        // older lines let go since then
   bool release_back_ = false;                     // the back key went down and comes up next frame
+  bool data_failed_ = false;                      // a scene's data could not be built
+  long max_frames_ = 0;                           // frames the script may run; 0: no bound
+  long frames_run_ = 0;                           // frames it has run
   bool pilot_wanted_ = false;                     // autopilot on
   float pilot_cap_ = 1.0f;                        // its speed cap
   engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
@@ -500,14 +549,23 @@ class Scenario {
 }  // namespace
 
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
-                 std::ostream& err) {
-  Scenario scenario(engine, out);
+                 std::ostream& err, long max_frames) {
+  Scenario scenario(engine, out, max_frames);
   std::string line;
-  for (long number = 1; std::getline(script, line); ++number) {
+  long number = 1;
+  for (; std::getline(script, line); ++number) {
+    // A script written on Windows ends its lines with CR LF; the CR is not part of the command.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (const auto error = scenario.run(line)) {
-      err << "vortelo: " << script_name << ":" << number << ": " << *error << '\n';
-      return 2;
+      // What the line said is quoted in the error as it stands, control bytes escaped.
+      err << "vortelo: " << printable(script_name) << ":" << number << ": " << printable(*error) << '\n';
+      return scenario.data_failed() ? 1 : 2;
     }
+  }
+  // A script that cannot be read to its end (a folder, a failing disk) ran only in part.
+  if (script.bad()) {
+    err << "vortelo: " << printable(script_name) << ":" << number << ": the script cannot be read from here on\n";
+    return 2;
   }
   return 0;
 }

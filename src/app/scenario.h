@@ -20,8 +20,13 @@ extern const std::string_view kScenarioHelp;
 // Runs `script` (named `script_name` in error lines) in `engine`, which must carry the physics
 // world, the input and the tweens, with the race scene registered. Each print writes one line
 // "WHAT ARGS = VALUE" to `out`. Returns 0 when the script ran to its end; on a wrong command, an
-// unknown name or field, writes one line "NAME:LINE: what is wrong" to `err` and returns 2.
+// unknown name or field, writes one line "NAME:LINE: what is wrong" to `err` and returns 2; when
+// a scene the script loads cannot be built from its data, writes the same kind of line and
+// returns 1. Lines ending in CR LF are read as lines ending in LF.
+//
+// `max_frames` bounds the frames the whole script may run (0: no bound); a script that asks
+// for more stops there as a mistake. What a fuzzer or a service running strangers' scripts sets.
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
-                 std::ostream& err);
+                 std::ostream& err, long max_frames = 0);
 
 }  // namespace vortelo::app

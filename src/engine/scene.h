@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,12 @@ class Scene {
   // Number of objects in the scene, shown or not.
   size_t object_count() const;
 
+  // Why the scene's data could not be built ("data/ui/race.json: no such file"); empty when it
+  // was. The builder that sets it shows the problem instead of a broken scene, and the game's
+  // entry points stop the run with it.
+  const std::string& error() const { return error_; }
+  void set_error(std::string error) { error_ = std::move(error); }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -53,6 +60,7 @@ class Scene {
   Engine& engine_;                                  // the engine it is loaded in
   std::string name_;                                // the name it was loaded under
   std::vector<std::unique_ptr<GameObject>> roots_;  // owned, in order
+  std::string error_;                               // why the build failed; empty when it did not
 };
 
 }  // namespace engine

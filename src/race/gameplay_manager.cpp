@@ -14,6 +14,7 @@
 #include "menu/menu_manager.h"
 #include "progress/game.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 #include "race/computer_car_script.h"
 #include "race/get_position_sensor.h"
 #include "race/lap_script.h"
@@ -209,10 +210,12 @@ void gameplayManager::start() {
   engine().time().set_vsync_count(0);
 
   const int k = chosen_car();
+  // A value no garage could have published (NaN, 1e30, below 0) reads as missing: 0.
   if (auto* vehicle = component_of<kit::VehicleController>(player)) {
-    vehicle->maximum_velocity = prefs.get_float(keys::velocityIs(k));
-    vehicle->acceleration = prefs.get_float(keys::accelerationIs(k));
-    vehicle->steering_speed = prefs.get_float(keys::steeringSpeedIs(k));
+    engine::Log& log = engine().log();
+    vehicle->maximum_velocity = saved::read_float(prefs, keys::velocityIs(k), saved::kCarValue, log);
+    vehicle->acceleration = saved::read_float(prefs, keys::accelerationIs(k), saved::kCarValue, log);
+    vehicle->steering_speed = saved::read_float(prefs, keys::steeringSpeedIs(k), saved::kCarValue, log);
   }
 }
 

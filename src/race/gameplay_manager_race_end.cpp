@@ -2,6 +2,7 @@
 // the unlock progression, the result panel, pause and resume, and the ways out of the race
 // (home to the menu behind the loading panel, next, the garage, Retry).
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "menu/level_selection.h"
 #include "progress/balance.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 #include "race/gameplay_manager.h"
 #include "race/level_groups.h"
 #include "race/race_rules.h"
@@ -61,22 +63,16 @@ constexpr std::array<StageRow, 3> kStages = {{
 bool is_stage_frontier(int levels) { return levels == 6 || levels == 11 || levels == 16; }
 bool is_first_frontier(int levels) { return levels == 5 || levels == 10 || levels == 15; }
 
-// The sum of "S_level" + n or "C_level" + n over the 21 levels. The menu record's
-// totalStarOnleveComplete and totalCrownOnleveComplete compute the same sums from the same
-// keys; the race calls them there once the level selection joins.
-int grade_total(const engine::PrefStore& prefs, std::string (*key)(int)) {
-  int total = 0;
-  for (int level = 1; level <= 21; ++level) total += prefs.get_int(key(level));
-  return total;
-}
-
 // Sets the flag of the row whose frontier (`frontier_of`) is the saved "levels", when the
 // totals of before this race reach the row's minimums; other flags stay as they are.
 void check_stage_rows(gameplayManager& race, int StageRow::*frontier_of) {
+  // The menu record's totalStarOnleveComplete and totalCrownOnleveComplete compute the same
+  // sums from the same keys; the race calls them there once the level selection joins.
   const engine::PrefStore& prefs = race.engine().prefs();
-  const int stars = grade_total(prefs, &keys::S_level);
-  const int crowns = grade_total(prefs, &keys::C_level);
-  const int levels = prefs.get_int(keys::levels);
+  engine::Log& log = race.engine().log();
+  const int stars = saved::star_total(prefs, log);
+  const int crowns = saved::crown_total(prefs, log);
+  const int levels = saved::read_int(prefs, keys::levels, saved::kFrontier, log);
   for (const StageRow& row : kStages) {
     if (levels == row.*frontier_of && stars >= row.stars && crowns >= row.crowns) race.*(row.flag) = true;
   }
@@ -97,13 +93,16 @@ void set_volume(const engine::Handle<engine::GameObject>& object, float volume) 
 // The unlock progression of a won race (rows A1 to C2, the first matching row applies).
 void apply_progression(gameplayManager& race) {
   auto& prefs = race.engine().prefs();
-  const int L = prefs.get_int(keys::levels);
+  engine::Log& log = race.engine().log();
+  const int L = saved::read_int(prefs, keys::levels, saved::kFrontier, log);
   LevelSelection* selection = LevelSelection::instance.get();
   const int c = selection != nullptr ? selection->currentLevel : 0;
-  const bool first = prefs.get_int(keys::S_level(c)) == 0;  // before this race's stars are saved
+  // Before this race's stars are saved.
+  const bool first = saved::read_int(prefs, keys::S_level(c), saved::kGrade, log) == 0;
 
+  // The frontier never passes the last level, however often the progression moves it.
   const auto unlock = [&] {
-    if (first) prefs.set_int(keys::levels, L + 1);
+    if (first) prefs.set_int(keys::levels, std::min(L + 1, saved::kFrontier.max));
   };
   const auto advance = [&] {
     if (selection == nullptr) return;
@@ -170,9 +169,9 @@ void gameplayManager::Level_complete() {
     if (rules.save_star_grade) rules.save_star_grade();
   } else {
     // A loss moves neither the frontier nor the level number and keeps the star grade.
-    add_to_balance(prefs, keys::cash, kLossCash);
+    add_to_balance(prefs, keys::cash, kLossCash, engine().log());
     set_text(cashOnComplete, std::to_string(kLossCash));
-    add_to_balance(prefs, keys::gems, kLossGems);
+    add_to_balance(prefs, keys::gems, kLossGems, engine().log());
     set_text(gemsOnComplete, std::to_string(kLossGems));
     invoke("upgradePanel", kUpgradeOfferDelay);
   }
@@ -185,10 +184,11 @@ void gameplayManager::rewardsOnComplete() {
   const auto group = shown_level_group(Levels);
   if (group && p >= 1 && p <= 3) {
     const int gems = kWinGems[static_cast<size_t>(*group)][static_cast<size_t>(p - 1)];
-    add_to_balance(engine().prefs(), keys::gems, gems);
+    add_to_balance(engine().prefs(), keys::gems, gems, engine().log());
     set_text(gemsOnComplete, std::to_string(gems));
   }
-  if (is_stage_frontier(engine().prefs().get_int(keys::levels))) checkStage();
+  if (is_stage_frontier(saved::read_int(engine().prefs(), keys::levels, saved::kFrontier, engine().log())))
+    checkStage();
 }
 
 void gameplayManager::checkStage() { check_stage_rows(*this, &StageRow::check_stage_frontier); }
@@ -227,7 +227,7 @@ void gameplayManager::Home() {
   if (prefs.get_int(keys::isSave) == 0) {
     // The gift and the mark that it was given reach the disk together, so a crash cannot
     // leave the cash saved without the mark and pay the gift a second time.
-    add_to_balance(prefs, keys::cash, kFirstHomeGift);
+    add_to_balance(prefs, keys::cash, kFirstHomeGift, engine().log());
     prefs.set_int(keys::isSave, 1);
     prefs.flush();
   }

@@ -7,6 +7,7 @@
 #include "engine/widgets.h"
 #include "progress/balance.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 #include "race/gameplay_manager.h"
 #include "race/level_groups.h"
 #include "race/shown.h"
@@ -65,14 +66,14 @@ void crownManager::grade_drift_points(int drift_points) {
   if (!result_panel_shown(race)) return;
   set_text(race->show_driftPoints, std::to_string(drift_points));
   if (j == 0) {
-    add_to_balance(engine().prefs(), keys::drifting_experience, drift_points);
+    add_to_balance(engine().prefs(), keys::drifting_experience, drift_points, engine().log());
     j = 1;
   }
   if (const auto group = shown_level_group(race->Levels)) {
     const int grade = crown_grade(*group, drift_points);
     i = grade;
     const int cash = kCrownCash[static_cast<size_t>(*group)][static_cast<size_t>(grade)];
-    add_to_balance(engine().prefs(), keys::cash, cash);
+    add_to_balance(engine().prefs(), keys::cash, cash, engine().log());
     set_text(race->cashOnComplete, std::to_string(cash));
     switch (grade) {
       case 3: start_sequence("ThreeCrowns", ThreeCrowns()); break;
@@ -91,10 +92,11 @@ void crownManager::crowns_pref_save() {
   for (int root = 1; root < static_cast<int>(race->Levels.size()); ++root) {
     if (!level_root_shown(race->Levels, root)) continue;
     const std::string key = keys::C_level(root + 1);
-    const std::string values = std::to_string(prefs.get_int(key)) + "  i's value is: " + std::to_string(i);
+    const int stored = saved::read_int(prefs, key, saved::kGrade, engine().log());
+    const std::string values = std::to_string(stored) + "  i's value is: " + std::to_string(i);
     engine().log().info("crownssss out the pref save: " + values);
     const int grade = i >= 1 && i <= 3 ? i : 0;
-    if (grade >= prefs.get_int(key)) {
+    if (grade >= stored) {
       engine().log().info("crownssss in the pref save: " + values);
       prefs.set_int(key, grade);
     }

@@ -270,7 +270,7 @@ void wrongDirection::stars_pref_save() {
     const int grade = pos >= 1 && pos <= 3 ? 4 - pos : 0;
     i = grade;
     stars_Anim = true;
-    save_best_grade(engine().prefs(), keys::S_level(k + 1), grade);
+    save_best_grade(engine().prefs(), keys::S_level(k + 1), grade, engine().log());
   }
 }
 

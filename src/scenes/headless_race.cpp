@@ -6,9 +6,11 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 #include "progress/game.h"
 #include "progress/keys.h"
 #include "race/gameplay_manager.h"
+#include "race/lap_script.h"
 #include "race/shown.h"
 #include "rules/tutorial.h"
 #include "rules/wrong_direction.h"
@@ -58,17 +60,25 @@ int tutorial_steps(engine::Engine& engine) {
 HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race) {
   engine::Engine& engine = game.engine();
   HeadlessRaceResult result;
-  result.laps = laps_of_level(race.level);
-  // A slow careful lap takes about two minutes on the longest tracks.
-  result.time_limit = 60.0 + 150.0 * result.laps;
   result.before = snapshot(engine, race.level);
 
   choose_race(engine, race.level, race.car);
   engine.scenes().load_now(kRaceScene);
+  if (const std::string& error = engine.active_scene().error(); !error.empty()) {
+    result.error = error;
+    return result;
+  }
   gameplayManager* manager = gameplayManager::instance.get();
-  if (manager == nullptr) return result;
+  if (manager == nullptr) {
+    result.error = "race scene: the scene has no race controller";
+    return result;
+  }
 
   engine.frame(kFrameSeconds);  // the start sequence hides the HUD on its first frame
+  // The laps the level's own lap counter counts, as the race is run.
+  if (const lap_script* counter = manager->lap_scriptObject.get()) result.laps = counter->numberOfLaps;
+  // A slow careful lap takes about two minutes on the longest tracks.
+  result.time_limit = 60.0 + 150.0 * result.laps;
   while (!manager->HUD->active_self() && engine.time().time() < 30) engine.frame(kFrameSeconds);
   const double released = engine.time().time();
   if (race.autopilot) engage_autopilot(engine, race.autopilot_speed);

@@ -30,12 +30,13 @@ struct HeadlessRaceResult {
                                              // to the tutorial's completion, or to the end of the run)
   double time_limit = 0;                     // the bound of game time the race had
   std::map<std::string, int> before, after;  // the balances and grades the race changes
+  std::string error;                         // why the race scene could not be built; the race did not run
 };
 
 // Plays the race in `game` and runs on until the result panel has counted its stars and
-// crowns. The tutorial (level 1) never ends through the race's finish: crossing its finish
-// line completes it, hides its triggers and shows the tutorial-complete panel, and that is
-// where its run ends.
+// crowns. A race scene whose data cannot be loaded runs no frame: `error` says why. The
+// tutorial (level 1) never ends through the race's finish: crossing its finish line completes
+// it, hides its triggers and shows the tutorial-complete panel, and that is where its run ends.
 HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race);
 
 // The summary the runner prints, one item a line.

@@ -229,7 +229,11 @@ std::optional<float> finish_distance(const Drive& lap) {
 
 void check_header(Problems& problems, const LevelData& level) {
   const int expected = laps_of_level(level.number);
-  if (level.laps != expected) {
+  if (level.laps < limits::kMinLaps || level.laps > limits::kMaxLaps) {
+    problems.add("lap_system.laps", "expected " + std::to_string(limits::kMinLaps) + " to " +
+                                        std::to_string(limits::kMaxLaps) + " laps, found " +
+                                        std::to_string(level.laps));
+  } else if (level.laps != expected) {
     problems.add("lap_system.laps", "expected " + std::to_string(expected) + " for level " +
                                         std::to_string(level.number) + " (the laps table), found " +
                                         std::to_string(level.laps));

@@ -13,6 +13,9 @@ namespace vortelo {
 
 // Limits the checks hold the levels to.
 namespace level_limits {
+// A race has one to eight laps.
+inline constexpr int kMinLaps = 1;
+inline constexpr int kMaxLaps = 8;
 // More than 10 checkpoints, so that the finish line re-arms them every lap.
 inline constexpr int kMinCheckpoints = 11;
 // Distance between neighbouring markers: close enough that the nearest one changes smoothly,

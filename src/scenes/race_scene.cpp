@@ -1,5 +1,6 @@
 #include "scenes/race_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@
 #include "rules/scene_behaviours.h"
 #include "rules/stars_system.h"
 #include "rules/wrong_direction.h"
+#include "scenes/level_validation.h"
+#include "scenes/load_error.h"
 #include "scenes/race_scene_aids.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
@@ -412,12 +415,16 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   const int car_index = MenuManager::instance ? MenuManager::instance->car_counter : 0;
   const LevelData* level = nullptr;
   if (chosen >= 1 && chosen <= kLevelCount) {
+    // A level that cannot be read, or that fails the checks the race relies on (a lap count
+    // of a billion, a missing checkpoint), stops the race before anything is built.
     const LevelLoadResult& result = levels[static_cast<size_t>(chosen - 1)];
-    if (result.ok()) {
-      level = &*result.level;
-    } else {
-      engine.log().error("race scene: " + result.error);
+    if (!result.ok()) return show_load_error(scene, "race scene: " + result.error);
+    if (const auto problems = validate_level(*result.level); !problems.empty()) {
+      std::string error = "race scene: " + level_path(chosen).string() + ": " + problems.front();
+      if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more problems)";
+      return show_load_error(scene, error);
     }
+    level = &*result.level;
   }
 
   // The level roots, all hidden; the race controller shows the chosen one.
@@ -501,7 +508,9 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   // The interface: HUD, driving controls, banners and panels, laid out in data/ui/race.json.
   GameObject& canvas = scene.create("Canvas");
   UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
-  if (!ui.ok()) engine.log().error("race scene: " + ui.error());
+  // A layout that cannot be read leaves the race without its interface: the race stops with
+  // the problem instead of tripping over empty handles.
+  if (!ui.ok()) return show_load_error(scene, "race scene: " + ui.error());
   int unwired = 0;  // layout objects the tables name that the layout lacks
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
     for (size_t k = 0; k < cars.child_count(); ++k)
@@ -562,11 +571,14 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   mirror.playerIs = player;
 
   unwired += add_race_aids(scene, ui, race, player);
+  // An object the race wires that the layout lacks is an error, not an empty handle: the race
+  // stops with it (the lines above name each object).
+  if (unwired > 0) {
+    return show_load_error(scene, "race scene: " + std::to_string(unwired) + " field(s) could not be wired to " +
+                                      ui.source() + ": the layout lacks objects the race needs");
+  }
   // Buttons and animation events name their controllers, which all exist now.
   resolve_bindings(ui, scene_resolver(scene), engine.log());
-  if (unwired > 0) {
-    engine.log().error("race scene: " + std::to_string(unwired) + " field(s) could not be wired to " + ui.source());
-  }
 }
 
 namespace {
@@ -607,10 +619,7 @@ void register_race_scene(engine::Engine& engine) {
   recipe.build = [](engine::Scene& scene, std::any& prepared) {
     const auto* data = std::any_cast<RaceSceneData>(&prepared);
     if (data == nullptr || !data->levels || !data->cars) return;
-    if (!data->cars->ok()) {
-      scene.engine().log().error("race scene: " + data->cars->error);
-      return;
-    }
+    if (!data->cars->ok()) return show_load_error(scene, "race scene: " + data->cars->error);
     build_race_scene(scene, *data->levels, *data->cars->catalogue);
   };
   engine.scenes().register_scene(std::string(kRaceScene), std::move(recipe));

@@ -52,7 +52,13 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
         Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"},
         Case{"--race 2 --skip-intro", "--skip-intro starts a race in the window at its countdown"},
-        Case{"--log-file", "--log-file needs a value"}, Case{"--asset-dir ''", "--asset-dir takes a path, not ''"}}) {
+        Case{"--log-file", "--log-file needs a value"}, Case{"--asset-dir ''", "--asset-dir takes a path, not ''"},
+        // Too small for the float the autopilot keeps: it would become 0, which means no cap.
+        Case{"--race 2 --autopilot-speed 1e-300", "--autopilot-speed takes a fraction above 0 and at most 1"},
+        Case{"--race 2 --autopilot-speed 1e-46", "--autopilot-speed takes a fraction above 0 and at most 1"},
+        Case{"--race 2 --autopilot-speed nan", "--autopilot-speed takes a fraction above 0 and at most 1"},
+        // What was given is quoted with its control bytes escaped, so it cannot rewrite the line.
+        Case{"--frames \"$(printf '7\\r\\033[2J')\"", "--frames takes a whole number, not '7\\r\\x1b[2J'"}}) {
     const GameRun run = run_game(c.arguments);
     EXPECT_EQ(run.exit_code, 2) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;

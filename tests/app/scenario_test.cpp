@@ -135,6 +135,38 @@ TEST_F(Scenario, AMissingScriptFileIsAClearError) {
       << run.output;
 }
 
+TEST_F(Scenario, AFolderIsNoScript) {
+  const GameRun run = run_game("--script " + dir_.string() + " --data-dir " + (dir_ / "data").string());
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  EXPECT_NE(run.output.find("cannot read the script '" + dir_.string() + "': it is a folder"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(Scenario, LinesEndingInCarriageReturnsRunAndErrorLinesEscapeControlBytes) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int exit_code;
+    const char* output;  // a part of what the run prints
+  };
+  const Case cases[] = {
+      {"a script written on Windows", "set int cash 1500\r\nprint int cash\r\n", 0, "int cash = 1500\n"},
+      {"a text value keeps no carriage return", "set string username Ana\r\nprint string username\r\n", 0,
+       "string username = Ana\n"},
+      {"a carriage return inside a line", "frames 1\rx\n", 2, "script.txt:1: frames takes a whole number, not '1\\rx'"},
+      {"an escape sequence", "fly\x1b[2J\n", 2, "script.txt:1: unknown command 'fly\\x1b[2J'"},
+      {"a NUL byte", std::string("tap a\0b\n", 8), 2, "script.txt:1: no object named 'a\\x00b'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GameRun run = play(c.script);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+    EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\r'), std::string::npos) << "no raw carriage return reaches the terminal";
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+  }
+}
+
 TEST_F(Scenario, AScriptCanComeFromStandardInput) {
   const GameRun run = run_game("--script - --data-dir " + dir_.string(), "printf 'frames 2\\nprint frame\\n' |");
   EXPECT_EQ(run.exit_code, 0) << run.output;

@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "engine/log.h"
 #include "engine/pref_store.h"
 #include "progress/keys.h"
 
@@ -29,17 +31,40 @@ TEST(Balance, AddsTheAmountToTheStoredBalance) {
   };
   for (const auto& c : cases) {
     auto store = engine::PrefStore::in_memory();
+    engine::Log log;
+    log.capture();
     if (c.stored) store->set_int(vortelo::keys::cash, *c.stored);
-    EXPECT_EQ(vortelo::add_to_balance(*store, vortelo::keys::cash, c.amount), c.expected);
+    EXPECT_EQ(vortelo::add_to_balance(*store, vortelo::keys::cash, c.amount, log), c.expected);
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(store->get_int(vortelo::keys::cash), c.expected);
   }
 }
 
 TEST(Balance, ABalanceHoldingAnotherTypeCountsAsZero) {
-  auto store = engine::PrefStore::in_memory();
-  store->set_float(vortelo::keys::gems, 3.5f);
-  EXPECT_EQ(vortelo::add_to_balance(*store, vortelo::keys::gems, 2), 2);
-  EXPECT_EQ(store->get_int(vortelo::keys::gems), 2);
+  struct Case {
+    const char* stored;  // how the wrong kind got there
+    const char* logged;  // what the one log line says of it
+  };
+  for (const Case c : {Case{"float", "\"gems\" holds the float 3.5, not a whole number"},
+                       Case{"text", "\"gems\" holds the text \"12\\x0d\", not a whole number"}}) {
+    SCOPED_TRACE(c.stored);
+    auto store = engine::PrefStore::in_memory();
+    engine::Log log;
+    log.capture();
+    if (std::string(c.stored) == "float") {
+      store->set_float(vortelo::keys::gems, 3.5f);
+    } else {
+      store->set_string(vortelo::keys::gems, "12\r");
+    }
+    EXPECT_EQ(vortelo::add_to_balance(*store, vortelo::keys::gems, 2, log), 2);
+    EXPECT_EQ(store->get_int(vortelo::keys::gems), 2);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("replaced by the new whole number"), std::string::npos) << log.lines()[0];
+    // Once replaced, the balance is a whole number again and says nothing more.
+    vortelo::add_to_balance(*store, vortelo::keys::gems, 2, log);
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
 }
 
 struct GradeCase {
@@ -57,12 +82,19 @@ TEST(BestGrade, OnlyANotLowerGradeIsWritten) {
       {1, 0, false, 1},
       {std::nullopt, 0, true, 0},  // a missing grade counts as 0, so 0 is not lower
       {std::nullopt, 2, true, 2},
+      {kMax, 1, true, 1},  // no grade at all: it counts as missing, so any grade is kept
+      {-7, 0, true, 0},
+      {4, 3, true, 3},
   };
   for (const auto& c : cases) {
     auto store = engine::PrefStore::in_memory();
+    engine::Log log;
+    log.capture();
     const std::string key = vortelo::keys::S_level(5);
     if (c.stored) store->set_int(key, *c.stored);
-    EXPECT_EQ(vortelo::save_best_grade(*store, key, c.grade), c.writes);
+    EXPECT_EQ(vortelo::save_best_grade(*store, key, c.grade, log), c.writes);
+    const bool absurd = c.stored && (*c.stored < 0 || *c.stored > 3);
+    EXPECT_EQ(log.contains("\"S_level5\" holds the int"), absurd);
     EXPECT_EQ(store->get_int(key, -1), c.after);
   }
 }

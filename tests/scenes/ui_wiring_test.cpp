@@ -88,8 +88,8 @@ TEST(UiWiring, ANameThatDoesNotResolveIsAnErrorNamingTheFieldAndTheObject) {
   EXPECT_EQ(w.panel->card.get(), w.ui.object("card")) << "the rows that resolve are still filled";
 }
 
-// The race scene's own layout with one object renamed: the race still builds, and the log says
-// which field went without its object.
+// The race scene's own layout with one object renamed: the log says which field went without
+// its object, and the race stops with the problem instead of running with an empty handle.
 TEST(UiWiring, AMisspeltObjectInTheRaceLayoutIsReported) {
   const std::filesystem::path data = vortelo::asset_dir();
   const std::filesystem::path copy = std::filesystem::temp_directory_path() / "vortelo_wiring_test_data";
@@ -112,6 +112,7 @@ TEST(UiWiring, AMisspeltObjectInTheRaceLayoutIsReported) {
                                            (copy / "ui" / "race.json").string() + " has no object \"loadingText\""))
         << testing::PrintToString(race.engine.log().lines());
     EXPECT_TRUE(race.engine.log().contains("race scene: 1 field(s) could not be wired"));
+    EXPECT_NE(race.engine.active_scene().error().find("1 field(s) could not be wired"), std::string::npos);
   }
   vortelo::set_asset_dir({});
   std::filesystem::remove_all(copy);

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/scene.h"
 #include "engine/screen_capture.h"
 #include "progress/game.h"
 #include "render/game_renderer.h"
@@ -147,6 +148,10 @@ int run_desktop(const Options& options) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       if (event.type == SDL_QUIT) running = false;
+      // A scene that could not be loaded shows why; Escape then quits, as closing the window does.
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !engine.active_scene().error().empty()) {
+        running = false;
+      }
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
         window->toggle_fullscreen();
         continue;
@@ -202,6 +207,7 @@ int run_desktop(const Options& options) {
   }
   engine.remove_system(renderer);
   if (options.frame_stats) print_frame_stats(std::move(frame_ms));
+  if (!engine.active_scene().error().empty()) status = 1;  // the game could not be played
   return status;
 }
 
