@@ -58,6 +58,17 @@ const std::string_view kScenarioHelp =
     "  print memory                   the game's resident memory in KiB (for soak runs)\n"
     "  print log                      the engine log lines since the last print log, each as\n"
     "                                 log = LINE\n"
+    "Touches, the wheel and the focus (screen points X Y are pixels from the bottom-left corner\n"
+    "of the 1280 x 720 screen):\n"
+    "  touch X Y                      a tap at a point: down this frame, up the next\n"
+    "  drag X1 Y1 X2 Y2 [N]           a finger down at X1 Y1, moved to X2 Y2 in N steps (10), lifted;\n"
+    "                                 runs a frame for the finger down, one per step, one for the lift\n"
+    "  finger down|move|up F X Y      finger F (1..9) at a point, for pinches with two fingers;\n"
+    "                                 run frames between its commands\n"
+    "  wheel AMOUNT                   the mouse wheel this frame (positive away from the player)\n"
+    "  focus up|down|left|right       the keyboard/controller focus one step that way\n"
+    "  focus press                    press the focused button (Enter, a controller's A)\n"
+    "  print focus                    the name of the object with the focus, or empty\n"
     "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
     "A mistake in the script stops it with exit status 2; a scene whose data cannot be\n"
     "loaded (a broken level or layout file) stops it with exit status 1.\n";
@@ -170,7 +181,10 @@ class Scenario {
     if (command == "back") return back(words);
     if (command == "autopilot") return autopilot(words);
     if (command == "opponents") return opponents(words);
+    if (command == "print" && words.size() == 2 && words[1].text == "focus") return print_focus(words);
     if (command == "print") return print(words);
+    if (command == "touch" || command == "drag" || command == "finger" || command == "wheel") return pointer(words);
+    if (command == "focus") return focus(words);
     return "unknown command '" + std::string(command) + "'";
   }
 
@@ -455,6 +469,105 @@ class Scenario {
            "log, "
            "not '" +
            std::string(what) + "'";
+  }
+
+  // A screen point from two words; an error names the command.
+  std::optional<engine::Vec2> point(const Word& x, const Word& y, std::string& error) const {
+    const auto px = number<float>(x.text);
+    const auto py = number<float>(y.text);
+    if (!px || !py || !std::isfinite(*px) || !std::isfinite(*py) || std::fabs(*px) > 1e6f || std::fabs(*py) > 1e6f) {
+      error = "a screen point is two numbers of pixels, not '" + std::string(x.text) + " " + std::string(y.text) + "'";
+      return std::nullopt;
+    }
+    return engine::Vec2{*px, *py};
+  }
+
+  // touch, drag, finger and wheel.
+  Result pointer(const std::vector<Word>& w) {
+    const std::string_view command = w[0].text;
+    engine::Input& in = input();
+    std::string error;
+    if (command == "wheel") {
+      if (auto e = arity(w, 2, 2, "wheel AMOUNT")) return e;
+      const auto amount = number<float>(w[1].text);
+      if (!amount || !std::isfinite(*amount) || std::fabs(*amount) > 1e4f)
+        return "wheel takes a number, not '" + std::string(w[1].text) + "'";
+      in.scroll_wheel(*amount);
+      return std::nullopt;
+    }
+    if (command == "touch") {
+      if (auto e = arity(w, 3, 3, "touch X Y")) return e;
+      const auto at = point(w[1], w[2], error);
+      if (!at) return error;
+      // The lift waits for the next frame by itself: a finger changes phase once a frame.
+      in.begin_touch(0, *at);
+      in.end_touch(0, *at);
+      return std::nullopt;
+    }
+    if (command == "drag") {
+      if (auto e = arity(w, 5, 6, "drag X1 Y1 X2 Y2 [N]")) return e;
+      const auto from = point(w[1], w[2], error);
+      if (!from) return error;
+      const auto to = point(w[3], w[4], error);
+      if (!to) return error;
+      int steps = 10;
+      if (w.size() == 6) {
+        const auto n = number<int>(w[5].text);
+        if (!n || *n < 1 || *n > 10'000) return "drag takes 1 to 10000 steps, not '" + std::string(w[5].text) + "'";
+        steps = *n;
+      }
+      in.begin_touch(0, *from);
+      frame();
+      for (int i = 1; i <= steps; ++i) {
+        in.move_touch(0, *from + (*to - *from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        frame();
+      }
+      in.end_touch(0, *to);
+      frame();
+      return std::nullopt;
+    }
+    // finger down|move|up F X Y
+    if (w.size() != 5 || (w[1].text != "down" && w[1].text != "move" && w[1].text != "up"))
+      return "usage: finger down|move|up F X Y";
+    const auto id = number<int>(w[2].text);
+    if (!id || *id < 1 || *id > 9) return "finger takes a finger from 1 to 9, not '" + std::string(w[2].text) + "'";
+    const auto at = point(w[3], w[4], error);
+    if (!at) return error;
+    if (w[1].text == "down") {
+      in.begin_touch(*id, *at);
+    } else if (w[1].text == "move") {
+      in.move_touch(*id, *at);
+    } else {
+      in.end_touch(*id, *at);
+    }
+    return std::nullopt;
+  }
+
+  Result focus(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "focus up|down|left|right|press")) return e;
+    const std::string_view what = w[1].text;
+    engine::Input& in = input();
+    if (what == "press") {
+      if (in.focused() == nullptr) engine_.log().info("focus press: nothing has the focus");
+      in.submit();
+      return std::nullopt;
+    }
+    const std::pair<std::string_view, engine::NavDirection> ways[] = {{"up", engine::NavDirection::Up},
+                                                                      {"down", engine::NavDirection::Down},
+                                                                      {"left", engine::NavDirection::Left},
+                                                                      {"right", engine::NavDirection::Right}};
+    for (const auto& [word, direction] : ways) {
+      if (what == word) {
+        in.navigate(direction);
+        return std::nullopt;
+      }
+    }
+    return "focus takes up, down, left, right or press, not '" + std::string(what) + "'";
+  }
+
+  Result print_focus(const std::vector<Word>& w) {
+    const engine::GameObject* focused = input().focused();
+    return say(w, focused ? focused->name() : "");
   }
 
   // Writes "WHAT ARGS = VALUE" for a print command.

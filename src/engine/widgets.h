@@ -197,6 +197,10 @@ class Image : public Graphic {
  public:
   std::string sprite;                         // picture name from the scene's assets; empty draws a plain rectangle
   FillMethod fill_method = FillMethod::None;  // bars (the nitro tank) are Horizontal or Vertical
+  // The picture is multiplied by the colour, as icons lit by code are (a level's earned stars
+  // white, the others dim); otherwise a picture shows in its own colours and only the colour's
+  // alpha carries over.
+  bool tint_picture = false;
 
   float fill_amount() const { return fill_amount_; }
   // Limited to 0..1 (not-a-number counts as 0): the nitro bar is moved by plain additions.

@@ -228,7 +228,10 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
       style.texture = texture;
       // A picture shows in its own colours: the layout's colour is the generated plate's, so
       // only its alpha, the fade and the pressed shade carry over.
-      tint = with_look({1.0f, 1.0f, 1.0f, graphic->color.a}, look.gray, look.alpha, shade);
+      const auto* image = dynamic_cast<const engine::Image*>(graphic);
+      if (image == nullptr || !image->tint_picture) {
+        tint = with_look({1.0f, 1.0f, 1.0f, graphic->color.a}, look.gray, look.alpha, shade);
+      }
     } else if (!picture.empty() || dynamic_cast<const engine::RawImage*>(graphic) != nullptr) {
       // A named picture that is not there yet: a rounded plate in its colour, lit from above.
       const float shortest = std::min(style.size_pixels.x, style.size_pixels.y);
@@ -244,6 +247,10 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     }
     add_rect(rect, affine);
     flush(style, tint);
+  }
+  // A scroll bar's handle: its share of the bar, at its value, in the accent colour.
+  if (const auto* bar = object.get_component<engine::ScrollBar>(); bar != nullptr && bar->is_active_and_enabled()) {
+    draw_bar_handle(*bar, rect, affine, look, shade);
   }
   // A button with nothing to show gets the generated button face.
   if (!has_picture && laid_out) {
@@ -289,6 +296,28 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     apply_clip(outer);
   }
   if (&object == focus_ && laid_out) draw_focus_ring(rect, upright, look.alpha);
+}
+
+void InterfaceRenderer::draw_bar_handle(const engine::ScrollBar& bar, const Rect& rect, const Affine& affine, Look look,
+                                        float shade) {
+  const bool horizontal =
+      bar.direction == engine::Direction::LeftToRight || bar.direction == engine::Direction::RightToLeft;
+  const bool reversed =
+      bar.direction == engine::Direction::RightToLeft || bar.direction == engine::Direction::TopToBottom;
+  const float length = horizontal ? rect.width : rect.height;
+  const float handle = std::max(length * bar.size(), std::min(length, horizontal ? rect.height : rect.width));
+  float start = (length - handle) * bar.value();
+  if (reversed) start = length - handle - start;
+  const float inset = 2.0f;
+  Rect r = horizontal ? Rect{rect.x + start, rect.y + inset, handle, rect.height - 2.0f * inset}
+                      : Rect{rect.x + inset, rect.y + start, rect.width - 2.0f * inset, handle};
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  Style style;
+  style.size_pixels = {r.width * scale_, r.height * scale_};
+  style.radius_pixels = std::min(style.size_pixels.x, style.size_pixels.y) * 0.5f;
+  style.gradient = 0.2f;
+  add_rect(r, affine);
+  flush(style, with_look(palette::kAccent, look.gray, look.alpha, shade));
 }
 
 void InterfaceRenderer::draw_focus_ring(const Rect& rect, const Affine& affine, float alpha) {

@@ -9,7 +9,8 @@
 // shrinks a little; a control that is not interactable fades and greys, with everything on it.
 // Elements are drawn turned and scaled as the engine places them (ui_space.h); a CanvasGroup's
 // alpha fades its whole subtree; a RectMask clips what lies under it to its rectangle; the
-// keyboard/controller focus (engine::Input::focused) gets an amber ring round it.
+// keyboard/controller focus (engine::Input::focused) gets an amber ring round it; a scroll bar
+// gets its handle drawn over its own picture, as long as its size and at its value.
 
 #include <cstdint>
 #include <string>
@@ -81,6 +82,9 @@ class InterfaceRenderer {
   // Adds a rectangle to the batch (corners through `affine`), its picture upright.
   void add_rect(const engine::Rect& rect, const Affine& affine);
   void flush(const Style& style, engine::Color color);
+  // The handle of a scroll bar, over the bar's own picture.
+  void draw_bar_handle(const engine::ScrollBar& bar, const engine::Rect& rect, const Affine& affine, Look look,
+                       float shade);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
   // Limits drawing to `clip` (none: the whole window).

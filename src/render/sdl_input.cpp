@@ -43,6 +43,27 @@ std::optional<Key> key_for_button(Uint8 button) {
   }
 }
 
+// The focus step of an arrow key or a pad button, if it is one.
+std::optional<engine::NavDirection> direction_for_key(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP: return engine::NavDirection::Up;
+    case SDLK_DOWN: return engine::NavDirection::Down;
+    case SDLK_LEFT: return engine::NavDirection::Left;
+    case SDLK_RIGHT: return engine::NavDirection::Right;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<engine::NavDirection> direction_for_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return engine::NavDirection::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return engine::NavDirection::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return engine::NavDirection::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return engine::NavDirection::Right;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 SdlInput::SdlInput(engine::Input& input, Vec2 window_size) : input_(input) { set_window_size(window_size); }
@@ -88,8 +109,21 @@ bool SdlInput::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const auto key = key_for(event.key.keysym.sym);
-      if (!key) return false;
+      const SDL_Keycode sym = event.key.keysym.sym;
+      bool used = false;
+      if (event.type == SDL_KEYDOWN) {
+        // A held arrow steps the focus on as the keyboard repeats; Enter presses once.
+        if (const auto direction = direction_for_key(sym)) {
+          input_.navigate(*direction);
+          used = true;
+        }
+        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && event.key.repeat == 0) {
+          input_.submit();
+          used = true;
+        }
+      }
+      const auto key = key_for(sym);
+      if (!key) return used;
       if (event.key.repeat == 0) set_key(*key, kKeyboard, event.type == SDL_KEYDOWN);
       return true;
     }
@@ -137,8 +171,17 @@ bool SdlInput::handle(const SDL_Event& event) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      bool used = false;
+      if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        if (const auto direction = direction_for_button(event.cbutton.button)) {
+          input_.navigate(*direction);
+          used = true;
+        }
+        // A presses the focused control (and holds nitro in a race, where nothing has the focus).
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) input_.submit();
+      }
       const auto key = key_for_button(event.cbutton.button);
-      if (!key) return false;
+      if (!key) return used;
       set_key(*key, kControllerButton, event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     }

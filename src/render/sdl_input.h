@@ -8,6 +8,9 @@
 // A holds nitro, Y changes the camera, X respawns, Start pauses, B is the back key.
 // A key held on the keyboard and on the controller at once comes up only when both let go,
 // and losing the window's focus lets go of everything, so nothing stays held.
+// Focus: the arrow keys and the controller's pad also move the interface focus
+// (engine::Input::navigate; a held arrow repeats), Enter and the controller's A press the
+// focused control (engine::Input::submit).
 
 #include <SDL.h>
 

@@ -110,6 +110,7 @@ struct ImageSpec {
   engine::FillMethod fill = engine::FillMethod::None;  // bar or dial
   float amount = 1.0f;                                 // fill amount
   bool raycast = true;                                 // catches touches
+  bool tint = false;                                   // the colour tints the picture too
 };
 
 struct RawImageSpec {
@@ -382,6 +383,7 @@ ImageSpec read_image(const Json& j, const std::string& path) {
     if (i.amount < 0.0f || i.amount > 1.0f) fail(f.path("amount"), "expected a fill amount from 0 to 1");
   }
   if (const Json* v = f.find("raycast")) i.raycast = read_bool(*v, f.path("raycast"));
+  if (const Json* v = f.find("tint")) i.tint = read_bool(*v, f.path("tint"));
   f.finish();
   return i;
 }
@@ -881,6 +883,7 @@ class Builder {
       image.fill_method = n.image->fill;
       image.set_fill_amount(n.image->amount);
       image.raycast_target = n.image->raycast;
+      image.tint_picture = n.image->tint;
     }
     if (n.raw_image) {
       auto& raw = o.add_component<engine::RawImage>();

@@ -28,7 +28,8 @@
 //     "text": {"text": "暂停", "size": 24, "color": [r, g, b, a], "align": "middle_center",
 //              "font": "", "raycast": false},    only "text" is required
 //     "image": {"sprite": "panel", "color": [...], "fill": "horizontal", "amount": 1,
-//               "raycast": true},                all optional
+//               "raycast": true, "tint": false}, all optional; "tint": the colour also tints a
+//                                                picture (otherwise only its alpha does)
 //     "raw_image": {"texture": "", "color": [...], "raycast": true},
 //     "button": {"interactable": true, "on_click": [<binding>], "on_press": [...],
 //                "on_release": [...]},

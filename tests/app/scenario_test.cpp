@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scenes/level_data.h"
 #include "support/run_game.h"
@@ -120,6 +121,15 @@ TEST_F(Scenario, MistakesStopTheScriptWithTheirLineNumber) {
       {"print field lap_script\n", "1: print field takes CLASS.FIELD or OBJECT:CLASS.FIELD, not 'lap_script'"},
       {"print frame now\n", "1: usage: print frame"},
       {"back twice\n", "1: usage: back"},
+      {"touch 10\n", "1: usage: touch X Y"},
+      {"touch left top\n", "1: a screen point is two numbers of pixels, not 'left top'"},
+      {"drag 0 0 10 nan\n", "1: a screen point is two numbers of pixels, not '10 nan'"},
+      {"drag 0 0 10 10 0\n", "1: drag takes 1 to 10000 steps, not '0'"},
+      {"finger down 0 5 5\n", "1: finger takes a finger from 1 to 9, not '0'"},
+      {"finger lift 1 5 5\n", "1: usage: finger down|move|up F X Y"},
+      {"wheel lots\n", "1: wheel takes a number, not 'lots'"},
+      {"focus sideways\n", "1: focus takes up, down, left, right or press, not 'sideways'"},
+      {"focus\n", "1: usage: focus up|down|left|right|press"},
   };
   for (const Case& c : cases) {
     const GameRun run = play(c.script);
@@ -239,6 +249,61 @@ TEST_F(Scenario, DrivesTheRaceSceneThroughItsButtonsAndReadsItsState) {
   EXPECT_NE(run.output.find("shown pausePanel = 1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("timescale = 1E-08"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("shown HUD = 1"), std::string::npos) << run.output;
+}
+
+TEST_F(Scenario, TouchesAtScreenPointsAndTheFocusDriveTheInterface) {
+  // The pause button is the 84-pixel square in the top right corner, 20 pixels in.
+  const GameRun run = play(
+      "level 2\n"
+      "scene after\n"
+      "frames 1\n"
+      "seconds 16\n"
+      "print frame\n"
+      "drag 300 400 600 400 4\n"
+      "print frame\n"
+      "wheel 2\n"
+      "finger down 1 500 300\n"
+      "finger down 2 700 300\n"
+      "frames 1\n"
+      "finger move 1 450 300\n"
+      "finger move 2 750 300\n"
+      "frames 1\n"
+      "finger up 1 450 300\n"
+      "finger up 2 750 300\n"
+      "frames 1\n"
+      "touch 1218 658\n"
+      "frames 70\n"
+      "print shown pausePanel\n"
+      "print focus\n"
+      "focus press\n"
+      "frames 1\n"
+      "print shown pausePanel\n"
+      "focus left\n"
+      "frames 1\n"
+      "print focus\n"
+      "focus left\n"
+      "frames 1\n"
+      "print focus\n"
+      "focus press\n"
+      "frames 2\n"
+      "print shown pausePanel\n"
+      "print timescale\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> printed;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("log = ", 0) != 0) printed.push_back(line);
+  }
+  ASSERT_EQ(printed.size(), 9u) << run.output;
+  const int before = std::stoi(printed[0].substr(printed[0].find("= ") + 2));
+  EXPECT_EQ(printed[1], "frame = " + std::to_string(before + 6)) << "a drag of 4 steps runs 6 frames";
+  EXPECT_EQ(printed[2], "shown pausePanel = 1") << "the tap at the pause button's place paused the race";
+  EXPECT_EQ(printed[3], "focus = ") << "a tap selects quietly: no marked focus";
+  EXPECT_EQ(printed[4], "shown pausePanel = 1") << "a press without a focus presses nothing";
+  EXPECT_EQ(printed[5], "focus = pauseRetryBtn") << "from nothing, left starts at the rightmost of the panel";
+  EXPECT_EQ(printed[6], "focus = resumeBtn");
+  EXPECT_EQ(printed[7], "shown pausePanel = 0") << "pressing the focused resume button resumed the race";
+  EXPECT_EQ(printed[8], "timescale = 1");
 }
 
 TEST_F(Scenario, AWaitOnAPausedRaceStopsInsteadOfHanging) {

@@ -244,3 +244,72 @@ TEST_F(SdlInputTest, LosingTheFocusLetsGoOfEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlInputTest, TwoFingersGiveThePinchItsTouchesPhasesAndMovements) {
+  feed({finger(SDL_FINGERDOWN, 11, 0.4f, 0.5f), finger(SDL_FINGERDOWN, 12, 0.6f, 0.5f)});
+  ASSERT_EQ(input_.touch_count(), 2u);
+  EXPECT_EQ(input_.touches()[0].phase, TouchPhase::Began);
+  EXPECT_EQ(input_.touches()[1].phase, TouchPhase::Began);
+  // Both fingers spread apart in one frame: each moved, by its own amount.
+  feed({finger(SDL_FINGERMOTION, 11, 0.3f, 0.5f), finger(SDL_FINGERMOTION, 12, 0.7f, 0.5f)});
+  ASSERT_EQ(input_.touch_count(), 2u);
+  const engine::Touch a = input_.touches()[0], b = input_.touches()[1];
+  EXPECT_EQ(a.phase, TouchPhase::Moved);
+  EXPECT_EQ(b.phase, TouchPhase::Moved);
+  EXPECT_EQ(a.delta, (Vec2{-128, 0}));
+  EXPECT_EQ(b.delta, (Vec2{128, 0}));
+  // Where they were one frame earlier: each position minus its movement, as the orbit camera reads it.
+  EXPECT_FLOAT_EQ(engine::distance(a.position, b.position), 512.0f);
+  EXPECT_FLOAT_EQ(engine::distance(a.position - a.delta, b.position - b.delta), 256.0f);
+  // One still, one moving.
+  feed({finger(SDL_FINGERMOTION, 12, 0.8f, 0.5f)});
+  EXPECT_EQ(input_.touches()[0].phase, TouchPhase::Stationary);
+  EXPECT_EQ(input_.touches()[1].phase, TouchPhase::Moved);
+  // The window losing the focus cancels both.
+  feed({window_event(SDL_WINDOWEVENT_FOCUS_LOST)});
+  ASSERT_EQ(input_.touch_count(), 2u);
+  EXPECT_EQ(input_.touches()[0].phase, TouchPhase::Canceled);
+  EXPECT_EQ(input_.touches()[1].phase, TouchPhase::Canceled);
+}
+
+TEST_F(SdlInputTest, ArrowsAndThePadMoveTheFocusAndEnterOrAPressesIt) {
+  int clicks[2] = {0, 0};
+  struct Counter : engine::Behaviour {
+    int* clicks = nullptr;
+    void Click() { ++*clicks; }
+    const engine::Operations& operations() const override {
+      static const engine::Operations table = engine::Operations::of<Counter>({{"Click", &Counter::Click}});
+      return table;
+    }
+  };
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject& object = engine_.active_scene().create(i == 0 ? "left" : "right");
+    auto& rt = object.add_component<engine::RectTransform>();
+    rt.anchor_min = rt.anchor_max = {0, 0};
+    rt.anchored_position = {i == 0 ? 300.0f : 900.0f, 360.0f};
+    rt.size_delta = {200, 80};
+    object.add_component<engine::Image>();
+    auto& counter = object.add_component<Counter>();
+    counter.clicks = &clicks[i];
+    object.add_component<engine::Button>().on_click.push_back(
+        {engine::Handle<engine::Behaviour>(counter), "Click", {}});
+  }
+  auto focused = [&] { return input_.focused() ? input_.focused()->name() : std::string(); };
+  feed({key_event(SDL_KEYDOWN, SDLK_RIGHT)});
+  EXPECT_EQ(focused(), "left") << "the first step: the leftmost";
+  EXPECT_TRUE(input_.key(Key::Right)) << "the arrow still steers";
+  feed({key_event(SDL_KEYDOWN, SDLK_RIGHT, 1)});
+  EXPECT_EQ(focused(), "right") << "a held arrow repeats the step";
+  feed({key_event(SDL_KEYUP, SDLK_RIGHT), key_event(SDL_KEYDOWN, SDLK_RETURN), key_event(SDL_KEYDOWN, SDLK_RETURN, 1)});
+  EXPECT_EQ(clicks[1], 1) << "Enter presses once, not at every repeat";
+  feed({controller_button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)});
+  EXPECT_EQ(focused(), "left");
+  feed({controller_button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+        controller_button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
+  EXPECT_EQ(clicks[0], 1);
+  EXPECT_TRUE(input_.key(Key::Nitro)) << "A is still the nitro in a race";
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 #include "render/game_renderer.h"
 #include "render/palette.h"
@@ -266,6 +267,68 @@ TEST_F(SmallWindowTest, TheCanvasIsScaledToTheWindow) {
   EXPECT_TRUE(near(pixel(410, 350), {1, 0, 1, 1}));
   EXPECT_FALSE(near(pixel(440, 350), {1, 0, 1, 1}));
   EXPECT_FALSE(near(pixel(310, 370), {1, 0, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's interface pieces as drawn: a turned bar, a panel faded as one, a mask clipping a
+// strip, a scroll bar's handle and the focus ring.
+TEST_F(WindowTest, TurnedFadedMaskedAndFocusedWidgetsAreDrawnAsTheyAre) {
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  const Color green{0.1f, 0.8f, 0.2f, 1};
+  // A bar 200 x 40 from (300, 300), turned a quarter about its corner: it stands up, to the left.
+  GameObject& bar = widget({300, 300}, {200, 40});
+  bar.add_component<engine::Image>().color = red;
+  engine::set_canvas_turn(bar, 90.0f);
+  // A panel with a green plate and a green child, faded by its group.
+  GameObject& panel = widget({600, 400}, {120, 120});
+  panel.add_component<engine::Image>().color = green;
+  auto& group = panel.add_component<engine::CanvasGroup>();
+  GameObject& child = widget({0, 0}, {40, 40}, &panel);
+  child.add_component<engine::Image>().color = red;  // at the panel's middle
+  // A window of 100 x 100 at (900, 100) that clips a strip three times as wide.
+  GameObject& window = widget({900, 100}, {100, 100});
+  window.add_component<engine::RectMask>();
+  GameObject& strip = widget({-50, -50}, {300, 100}, &window);
+  strip.add_component<engine::Image>().color = green;
+  // A scroll bar at (100, 600), its handle a quarter long at the end.
+  GameObject& scroll = widget({100, 600}, {400, 20});
+  scroll.add_component<engine::Image>().color = {0.1f, 0.1f, 0.1f, 1};
+  auto& scroll_bar = scroll.add_component<engine::ScrollBar>();
+  scroll_bar.direction = engine::Direction::LeftToRight;
+  scroll_bar.set_size(0.25f);
+  scroll_bar.set_value(1.0f);
+  // A button at (700, 100) that will take the focus.
+  GameObject& button = widget({700, 100}, {120, 60});
+  button.add_component<engine::Image>().color = {0.1f, 0.2f, 0.9f, 1};
+  button.add_component<engine::Button>();
+
+  Picture picture = frame();
+  EXPECT_TRUE(reddish(at_canvas(picture, {280, 450}))) << "the turned bar stands up to the left of its corner";
+  EXPECT_FALSE(reddish(at_canvas(picture, {450, 320}))) << "nothing where it would lie upright";
+  EXPECT_TRUE(near(at_canvas(picture, {610, 410}), green));
+  EXPECT_TRUE(reddish(at_canvas(picture, {660, 460})));
+  EXPECT_TRUE(near(at_canvas(picture, {950, 150}), green)) << "the strip inside its window";
+  EXPECT_FALSE(near(at_canvas(picture, {1100, 150}), green)) << "the strip is clipped outside it";
+  EXPECT_TRUE(near(at_canvas(picture, {450, 610}), render::palette::kAccent, 40)) << "the handle at the bar's end";
+  EXPECT_FALSE(near(at_canvas(picture, {150, 610}), render::palette::kAccent, 40));
+  EXPECT_FALSE(near(at_canvas(picture, {693, 130}), render::palette::kFocusRing, 40)) << "no focus yet";
+
+  group.set_alpha(0.0f);
+  input_.select(&button);
+  picture = frame();
+  EXPECT_FALSE(near(at_canvas(picture, {610, 410}), green)) << "the faded panel is gone";
+  EXPECT_FALSE(reddish(at_canvas(picture, {660, 460}))) << "with its child";
+  EXPECT_TRUE(near(at_canvas(picture, {693, 130}), render::palette::kFocusRing, 40)) << "the ring round the focus";
+  EXPECT_TRUE(near(at_canvas(picture, {760, 130}), {0.1f, 0.2f, 0.9f, 1}, 10)) << "and the button inside it";
+
+  group.set_alpha(0.5f);
+  picture = frame();
+  const auto half = at_canvas(picture, {610, 410});
+  EXPECT_FALSE(near(half, green));
+  EXPECT_GT(half.g, 60) << "half faded: some green shows";
 }
 
 }  // namespace

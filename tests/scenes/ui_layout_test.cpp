@@ -389,7 +389,9 @@ constexpr std::string_view kMenuPieces = R"({
               "children": [
                 {"name": "level1", "rect": {"anchor": [0, 0], "position": [100, 100], "size": [100, 100]},
                  "image": {"sprite": "level_node_open"},
-                 "button": {"on_click": [{"target": "probe", "op": "count", "arg": 1}]}},
+                 "button": {"on_click": [{"target": "probe", "op": "count", "arg": 1}]},
+                 "children": [{"name": "level1star", "image": {"sprite": "icon_star", "tint": true,
+                                                               "color": [0.3, 0.3, 0.4]}}]},
                 {"name": "level2", "rect": {"anchor": [0, 0], "position": [1300, 100], "size": [100, 100]},
                  "image": {"sprite": "level_node_open"},
                  "button": {"on_click": [{"target": "probe", "op": "count", "arg": 2}]}}
@@ -431,6 +433,8 @@ TEST(UiLayout, TheMenusPiecesBuildFromData) {
   EXPECT_EQ(view->viewport_object(), layout.object("mapWindow"));
   EXPECT_EQ(view->content.get(), layout.component<engine::RectTransform>("mapContent"));
   EXPECT_NE(layout.component<engine::RectMask>("mapWindow"), nullptr);
+  EXPECT_TRUE(layout.component<engine::Image>("level1star")->tint_picture);
+  EXPECT_FALSE(layout.component<engine::Image>("level1")->tint_picture);
   auto* bar = layout.component<engine::ScrollBar>("mapBar");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(view->horizontal_bar(), bar);

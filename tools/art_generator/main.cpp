@@ -1,6 +1,8 @@
-// Draws the interface pictures of the race scene into data/art/ (or the folder given): the race
-// position badges, the header of a lost race's result panel, the loading pictures and the two
-// banners of the pause panel's "more games" button. Everything is drawn from shapes and the
+// Draws the interface pictures into data/art/ (or the folder given): for the race, the position
+// badges, the header of a lost race's result panel, the loading pictures and the two banners of
+// the pause panel's "more games" button; for the menu, the icons of gems, cash, stars, crowns and
+// locks, the level map's buttons (open, closed, the selector), the four stage banners, the map's
+// four sections and the menu's four loading pictures. Everything is drawn from shapes and the
 // game's own font, so the same font file gives the same pictures on every run.
 //
 //   art_generator [--out DIR] [--font FILE]
@@ -840,6 +842,343 @@ void banner_trucks(Canvas& canvas, Fonts& fonts) {
   round_corners(canvas, 12 * u);
 }
 
+// ================================================================================ the menu
+// The menu's pictures, in the race interface's look: metal rims lit from above, the amber
+// accent, dark slate faces, soft shadows under everything.
+
+// --- icons, 128 x 128 on a clear ground: the top bar's balances, the level buttons' grades ---
+
+constexpr int kIconSize = 128;
+
+// A five-pointed star about c, its points `r` out and its inner corners `inner` out.
+Shape star_shape(Point c, float r, float inner) {
+  std::vector<Point> points;
+  for (int k = 0; k < 10; ++k) {
+    const float a = -kPi * 0.5f + k * kPi / 5.0f;
+    const float d = k % 2 == 0 ? r : inner;
+    points.push_back({c.x + d * std::cos(a), c.y + d * std::sin(a)});
+  }
+  return inflate(polygon(std::move(points)), 3.0f);
+}
+
+void icon_star(Canvas& canvas, Fonts&) {
+  const Point c{64, 67};
+  const Shape star = star_shape(c, 54, 23);
+  drop_shadow(canvas, star, 4, 5, 0.35f);
+  canvas.fill(star, solid(kGold.rim));
+  canvas.fill(star_shape(c, 47, 19), vertical(14, 112, {{0, kGold.light}, {0.6f, hex(0xffc531)}, {1, kGold.dark}}));
+  // A highlight on the upper points.
+  canvas.fill(intersect(star_shape(c, 47, 19), ellipse(c.x - 6, c.y - 24, 34, 20)), solid({1, 1, 1, 0.28f}), 4);
+}
+
+void icon_crown(Canvas& canvas, Fonts&) {
+  const Shape crown = inflate(polygon({{18, 96}, {14, 40}, {40, 64}, {64, 26}, {88, 64}, {114, 40}, {110, 96}}), 4);
+  drop_shadow(canvas, crown, 4, 5, 0.35f);
+  canvas.fill(crown, solid(kGold.rim));
+  const Shape face = polygon({{23, 92}, {20, 49}, {41, 69}, {64, 34}, {87, 69}, {108, 49}, {105, 92}});
+  canvas.fill(face, vertical(30, 96, kGold.light, kGold.dark));
+  const Shape band = rounded_rect(18, 90, 92, 18, 5);
+  canvas.fill(band, vertical(90, 108, shaded(kGold.light, 0.95f), kGold.dark));
+  canvas.fill(subtract(band, rounded_rect(20, 92, 88, 14, 4)), solid(with_alpha(kGold.rim, 0.7f)));
+  for (const float x : {40.0f, 64.0f, 88.0f}) canvas.fill(circle(x, 99, 4.5f), solid(hex(0xd8304a)));
+  for (const Point p : {Point{14, 40}, Point{64, 26}, Point{114, 40}}) {
+    canvas.fill(circle(p.x, p.y, 8), solid(kGold.rim));
+    canvas.fill(circle(p.x, p.y, 6), vertical(p.y - 6, p.y + 6, hex(0xfff3c0), kGold.light));
+  }
+}
+
+void icon_gem(Canvas& canvas, Fonts&) {
+  const Shape gem = polygon({{30, 30}, {98, 30}, {120, 54}, {64, 114}, {8, 54}});
+  drop_shadow(canvas, inflate(gem, 3), 4, 5, 0.35f);
+  canvas.fill(inflate(gem, 3), solid(hex(0x0d5b73)));
+  canvas.fill(gem, vertical(30, 114, hex(0x7ff3ff), hex(0x0a8fb8)));
+  // Facets: a lighter table on top, darker flanks below.
+  canvas.fill(polygon({{30, 30}, {98, 30}, {86, 54}, {42, 54}}), solid({1, 1, 1, 0.30f}));
+  canvas.fill(polygon({{8, 54}, {42, 54}, {64, 114}}), solid({0, 0.1f, 0.2f, 0.18f}));
+  canvas.fill(polygon({{120, 54}, {86, 54}, {64, 114}}), solid({0, 0.1f, 0.2f, 0.30f}));
+  canvas.fill(polygon({{42, 54}, {86, 54}, {64, 114}}), solid({1, 1, 1, 0.08f}));
+  canvas.fill(circle(44, 38, 5), solid({1, 1, 1, 0.85f}), 2);
+}
+
+void icon_cash(Canvas& canvas, Fonts& fonts) {
+  // A stack of coins, the top one with the game's 币 mark.
+  const Point c{64, 58};
+  for (int k = 0; k < 3; ++k) {
+    const float y = 96 - k * 12.0f;
+    const Shape edge = unite(ellipse(c.x, y, 48, 16), rounded_rect(c.x - 48, y - 12, 96, 12, 0));
+    if (k == 0) drop_shadow(canvas, edge, 4, 5, 0.35f);
+    canvas.fill(edge, solid(kGold.rim));
+    canvas.fill(unite(ellipse(c.x, y, 46, 14), rounded_rect(c.x - 46, y - 11, 92, 11, 0)),
+                linear({c.x - 46, 0}, {c.x + 46, 0}, {{0, kGold.dark}, {0.35f, kGold.light}, {1, kGold.dark}}));
+  }
+  const Shape top = circle(c.x, c.y, 44);
+  canvas.fill(inflate(top, 2), solid(kGold.rim));
+  canvas.fill(top, vertical(14, 102, kGold.light, kGold.dark));
+  canvas.fill(subtract(circle(c.x, c.y, 35), circle(c.x, c.y, 32)), solid(with_alpha(kGold.rim, 0.6f)));
+  label(canvas, fonts, "$", {c.x, c.y}, [] {
+    Style s = style(52, hex(0xfff0b0), true, 0);
+    s.outline = 3;
+    s.outline_color = kGold.rim;
+    return s;
+  }());
+}
+
+void icon_lock(Canvas& canvas, Fonts&) {
+  const Shape shackle = subtract(rounded_rect(32, 12, 64, 70, 32), rounded_rect(46, 26, 36, 60, 18));
+  const Shape body = rounded_rect(20, 54, 88, 64, 14);
+  drop_shadow(canvas, unite(shackle, body), 4, 5, 0.35f);
+  canvas.fill(inflate(shackle, 2), solid(kSlate.rim));
+  canvas.fill(shackle, linear({32, 0}, {96, 0}, {{0, kSilver.dark}, {0.4f, kSilver.light}, {1, kSilver.dark}}));
+  canvas.fill(inflate(body, 2), solid(kSlate.rim));
+  canvas.fill(body, vertical(54, 118, hex(0xffcf4d), hex(0xc77a00)));
+  canvas.fill(rounded_rect(24, 58, 80, 14, 7), solid({1, 1, 1, 0.25f}));
+  canvas.fill(circle(64, 82, 9), solid(hex(0x3a2a08)));
+  canvas.fill(rounded_rect(60, 84, 8, 20, 3), solid(hex(0x3a2a08)));
+}
+
+// --- level nodes, 160 x 160: the map's buttons (open, closed) and the selector over the chosen one ---
+
+constexpr int kNodeSize = 160;
+
+// The round plate of a level button, a metal ring round a coloured face.
+void node_plate(Canvas& canvas, const Metal& ring, Color top, Color bottom) {
+  const Point c{80, 78};
+  drop_shadow(canvas, circle(c.x, c.y, 66), 6, 8, 0.4f);
+  canvas.fill(circle(c.x, c.y, 66), vertical(12, 144, ring.light, ring.dark));
+  canvas.fill(subtract(circle(c.x, c.y, 66), circle(c.x, c.y, 63.5f)), solid(with_alpha(ring.rim, 0.6f)));
+  canvas.fill(circle(c.x, c.y, 54), solid(with_alpha(ring.rim, 0.9f)));
+  canvas.fill(circle(c.x, c.y, 52), vertical(26, 130, top, bottom));
+  canvas.fill(intersect(circle(c.x, c.y, 48), ellipse(c.x, c.y - 30, 44, 24)),
+              vertical(26, 78, {1, 1, 1, 0.22f}, {1, 1, 1, 0}));
+}
+
+void level_node_open(Canvas& canvas, Fonts&) {
+  // The level's number is laid over the middle by the layout: the face stays calm there.
+  node_plate(canvas, kGold, hex(0x3fb6ff), hex(0x155bb0));
+  // A chequered flag's corner, small, at the foot.
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      if ((i + j) % 2 == 0) canvas.fill(rounded_rect(64 + i * 8.0f, 116 + j * 6.0f, 8, 6, 0), solid({1, 1, 1, 0.55f}));
+    }
+  }
+}
+
+void level_node_closed(Canvas& canvas, Fonts& fonts) {
+  node_plate(canvas, kSlate, hex(0x5a6478), hex(0x2d3443));
+  // The lock in the middle, as the icon draws it, smaller.
+  Canvas lock(kIconSize, kIconSize);
+  icon_lock(lock, fonts);
+  const Mask cover = [&] {
+    Mask m;
+    m.width = kIconSize;
+    m.height = kIconSize;
+    for (int y = 0; y < kIconSize; ++y)
+      for (int x = 0; x < kIconSize; ++x) m.alpha.push_back(lock.at(x, y).a);
+    return m;
+  }();
+  const Mask small = resized(cover, 64, 64);
+  canvas.fill_mask(small, 48, 44, [&](float x, float y) {
+    const int lx = std::clamp(static_cast<int>((x - 48) * 2.0f), 0, kIconSize - 1);
+    const int ly = std::clamp(static_cast<int>((y - 44) * 2.0f), 0, kIconSize - 1);
+    Color c = lock.at(lx, ly);
+    c.a = 1;
+    return c;
+  });
+}
+
+void level_node_selected(Canvas& canvas, Fonts&) {
+  // An amber ring that glows, with a pointer on top: laid over the chosen level's button.
+  const Point c{80, 80};
+  canvas.fill(subtract(circle(c.x, c.y, 78), circle(c.x, c.y, 62)),
+              radial(c, 78, {{0, {1, 0.8f, 0.2f, 0}}, {0.8f, {1, 0.8f, 0.2f, 0.45f}}, {1, {1, 0.8f, 0.2f, 0}}}));
+  canvas.fill(subtract(circle(c.x, c.y, 72), circle(c.x, c.y, 66)), solid(kAccent));
+  canvas.fill(subtract(circle(c.x, c.y, 72), circle(c.x, c.y, 70.5f)), solid({1, 1, 1, 0.6f}));
+  for (int k = 0; k < 4; ++k) {
+    const float a = kPi * 0.25f + k * kPi * 0.5f;
+    const Point p{c.x + 72 * std::cos(a), c.y + 72 * std::sin(a)};
+    canvas.fill(circle(p.x, p.y, 6), solid(hex(0xfff0b0)));
+  }
+}
+
+// --- stage banners, 600 x 150: the four stages across the map, each in its sky's colours ---
+
+struct StageLook {
+  const char* title;  // "STAGE 1"
+  const char* name;   // its place, in Chinese and English
+  Color from, to;     // the banner's sweep
+};
+
+const StageLook kStages[] = {
+    {"STAGE 1", "草原 · MEADOW", hex(0x2f9e44), hex(0x1c6b5a)},
+    {"STAGE 2", "沙漠 · DESERT", hex(0xe09a2c), hex(0xa8552a)},
+    {"STAGE 3", "黄昏 · DUSK", hex(0xd9534f), hex(0x5b2d83)},
+    {"STAGE 4", "夜城 · NIGHT CITY", hex(0x2a4d9c), hex(0x101a40)},
+};
+
+void stage_banner(Canvas& canvas, Fonts& fonts, int stage) {
+  const StageLook& look = kStages[stage - 1];
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(linear({0, 0}, {w, h}, {{0, look.from}, {1, look.to}}));
+  for (int k = 0; k < 6; ++k) {
+    const float x = 200 + 70.0f * k;
+    canvas.fill(polygon({{x, 0}, {x + 26, 0}, {x - 30, h}, {x - 56, h}}), solid({1, 1, 1, 0.05f}));
+  }
+  canvas.fill(rounded_rect(0, 0, w, 4, 0), solid({1, 1, 1, 0.25f}));
+  canvas.fill(rounded_rect(0, h - 4, w, 4, 0), solid({0, 0, 0, 0.2f}));
+  // The stage's number on a medal at the left.
+  const Point c{78, h * 0.5f};
+  drop_shadow(canvas, circle(c.x, c.y, 52), 4, 6, 0.35f);
+  canvas.fill(circle(c.x, c.y, 52), vertical(c.y - 52, c.y + 52, kGold.light, kGold.dark));
+  canvas.fill(circle(c.x, c.y, 41), vertical(c.y - 41, c.y + 41, hex(0x3a4763), hex(0x18202f)));
+  label(canvas, fonts, std::to_string(stage), {c.x, c.y}, style(58, kAccent, true, 3));
+  label(canvas, fonts, look.title, {w * 0.5f + 60, h * 0.5f - 22}, style(50, kWhite, true, 4));
+  label(canvas, fonts, look.name, {w * 0.5f + 60, h * 0.5f + 34}, style(28, {1, 1, 1, 0.9f}, false, 2));
+  round_corners(canvas, 16);
+}
+
+// --- the map, four sections of 1024 x 576 laid side by side under the level buttons: meadow,
+// desert, dusk, night; the road enters each at the left and leaves at the right at the same
+// height, so the sections join ---
+
+float map_road_y(float x, float w, float h) {
+  // One gentle wave across a section, level at both ends.
+  return h * 0.56f + h * 0.16f * std::sin(x / w * 2.0f * kPi);
+}
+
+void map_section(Canvas& canvas, Fonts&, int stage) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  Scatter scatter(1000u + static_cast<uint32_t>(stage));
+  const Color grounds[4][2] = {{hex(0x7cc35a), hex(0x4f9a3e)},
+                               {hex(0xf0cf8a), hex(0xd9a35a)},
+                               {hex(0xc98a6b), hex(0x7a4b5e)},
+                               {hex(0x2c3a5e), hex(0x151d36)}};
+  canvas.fill_all(vertical(0, h, grounds[stage - 1][0], grounds[stage - 1][1]));
+  // Patches of the ground's texture: tufts, dunes, rocks or lit windows.
+  for (int k = 0; k < 70; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    if (std::fabs(y - map_road_y(x, w, h)) < 44) continue;
+    const float size = 6 + scatter.next() * 16;
+    switch (stage) {
+      case 1: tree(canvas, x, y, size * 2.2f, mix(hex(0x2f8a3a), hex(0x4fae48), scatter.next())); break;
+      case 2: canvas.fill(ellipse(x, y, size * 2.4f, size * 0.7f), solid({1, 0.95f, 0.8f, 0.35f}), 4); break;
+      case 3: canvas.fill(ellipse(x, y, size, size * 0.6f), solid(with_alpha(hex(0x5a3a44), 0.5f)), 2); break;
+      default:
+        canvas.fill(rounded_rect(x, y - size * 2, size * 1.6f, size * 2, 2), solid(hex(0x101528)));
+        for (int r = 0; r < 3; ++r) {
+          if (scatter.next() < 0.6f)
+            canvas.fill(rounded_rect(x + 3, y - size * 2 + 4 + r * size * 0.55f, size * 0.5f, size * 0.3f, 1),
+                        solid(hex(0xffd86b)));
+        }
+        break;
+    }
+  }
+  // The road: a dark band with a kerb each side and a dashed middle line, laid as short round
+  // strokes along its line (cheap to fill, and they join without seams).
+  std::vector<Point> line;
+  for (float x = -16; x <= w + 16; x += 8) line.push_back({x, map_road_y(x, w, h)});
+  for (size_t i = 1; i < line.size(); ++i) canvas.fill(capsule(line[i - 1], line[i], 72), solid(kKerbWhite));
+  const Color asphalt = stage == 4 ? hex(0x2a2f3a) : kAsphalt;
+  for (size_t i = 1; i < line.size(); ++i) canvas.fill(capsule(line[i - 1], line[i], 60), solid(asphalt));
+  for (float x = 0; x < w; x += 48) {
+    canvas.fill(capsule({x + 6, map_road_y(x + 6, w, h)}, {x + 26, map_road_y(x + 26, w, h)}, 4),
+                solid({1, 0.86f, 0.4f, 0.9f}));
+  }
+  // The stage's soft light from the top.
+  canvas.fill_all(vertical(0, h, {{0, {1, 1, 1, stage == 4 ? 0.0f : 0.12f}}, {0.5f, {1, 1, 1, 0}}}));
+}
+
+// --- the menu's loading pictures, 960 x 440 like the race's: the showroom, the podium, the map
+// and the start line, each with a tip across the top ---
+
+void menu_loading_showroom(Canvas& canvas, Fonts& fonts) {
+  const float h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0x1d2436), hex(0x0b0f18)));
+  // Spotlights from above onto a turntable.
+  for (const float x : {300.0f, 480.0f, 660.0f}) {
+    canvas.fill(polygon({{x - 14, 0}, {x + 14, 0}, {x + 150, h - 70}, {x - 150, h - 70}}),
+                vertical(0, h - 70, {1, 0.95f, 0.8f, 0.16f}, {1, 0.95f, 0.8f, 0.02f}), 16);
+  }
+  canvas.fill(ellipse(480, h - 70, 330, 46), vertical(h - 116, h - 24, hex(0x4a5878), hex(0x232b40)));
+  canvas.fill(subtract(ellipse(480, h - 70, 330, 46), ellipse(480, h - 74, 322, 40)), solid(kAccent));
+  car_side(canvas, 280, h - 78, 400, hex(0xd8343a));
+  tip(canvas, fonts, "零件集齐即可解锁新车 · Collect all four parts to unlock a car");
+  round_corners(canvas, 10);
+}
+
+void menu_loading_podium(Canvas& canvas, Fonts& fonts) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0x3a2a6a), hex(0x141028)));
+  Scatter scatter(77);
+  for (int k = 0; k < 60; ++k) {
+    const float x = scatter.next() * w, y = 80 + scatter.next() * (h - 200);
+    const Color confetti[] = {kAccent, hex(0x3fb6ff), hex(0xff5a7a), hex(0x6be06b)};
+    canvas.fill(turned_rect(x, y, 10, 5, scatter.next() * 3, 1), solid(confetti[k % 4]));
+  }
+  const float base = h - 40;
+  const struct {
+    float x, height;
+    const Metal* metal;
+    int place;
+  } steps[] = {{330, 110, &kSilver, 2}, {480, 160, &kGold, 1}, {630, 80, &kBronze, 3}};
+  for (const auto& step : steps) {
+    const Shape block = rounded_rect(step.x - 72, base - step.height, 144, step.height, 6);
+    drop_shadow(canvas, block, 4, 6, 0.35f);
+    canvas.fill(block, vertical(base - step.height, base, step.metal->light, step.metal->dark));
+    label(canvas, fonts, std::to_string(step.place), {step.x, base - step.height * 0.5f}, style(54, kInk, true));
+  }
+  // The trophy on the top step.
+  const float top = base - 160;
+  canvas.fill(rounded_rect(456, top - 26, 48, 22, 4), solid(kGold.dark));
+  canvas.fill(rounded_rect(472, top - 60, 16, 36, 3), solid(kGold.rim));
+  canvas.fill(inflate(polygon({{440, top - 130}, {520, top - 130}, {504, top - 70}, {456, top - 70}}), 6),
+              vertical(top - 136, top - 64, kGold.light, kGold.dark));
+  tip(canvas, fonts, "前三名即为胜利 · Finish in the top three to win");
+  round_corners(canvas, 10);
+}
+
+void menu_loading_map(Canvas& canvas, Fonts& fonts) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  // The four stages side by side in strips, the road running through them all.
+  const Color bands[4] = {hex(0x5fae48), hex(0xe3b86a), hex(0xb0705e), hex(0x22305a)};
+  for (int s = 0; s < 4; ++s) {
+    canvas.fill(rounded_rect(s * w / 4 - 1, 0, w / 4 + 2, h, 0), vertical(0, h, shaded(bands[s], 1.15f), bands[s]));
+  }
+  std::vector<Point> road;
+  for (float x = -10; x <= w + 10; x += 8) road.push_back({x, h * 0.58f + 60 * std::sin(x / w * 3 * kPi)});
+  for (size_t i = 1; i < road.size(); ++i) canvas.fill(capsule(road[i - 1], road[i], 44), solid(kKerbWhite));
+  for (size_t i = 1; i < road.size(); ++i) canvas.fill(capsule(road[i - 1], road[i], 34), solid(kAsphalt));
+  for (int k = 0; k < 4; ++k) {
+    const float x = w / 8 + k * w / 4;
+    const float y = h * 0.58f + 60 * std::sin(x / w * 3 * kPi);
+    canvas.fill(circle(x, y, 30), solid(k == 0 ? kAccent : kSlate.light));
+    label(canvas, fonts, std::to_string(k + 1), {x, y}, style(34, kInk, true));
+  }
+  tip(canvas, fonts, "收集星星和皇冠开启新赛区 · Stars and crowns open new stages");
+  round_corners(canvas, 10);
+}
+
+void menu_loading_start(Canvas& canvas, Fonts& fonts) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  const float horizon = 250;
+  canvas.fill_all(vertical(0, horizon, {{0, hex(0xf6a24a)}, {0.6f, hex(0xfbd38a)}, {1, hex(0xfde8b8)}}));
+  canvas.fill(circle(480, horizon - 10, 70), radial({480, horizon - 10}, 70, {{0, hex(0xfff6d8)}, {1, hex(0xffd27a)}}));
+  hills(canvas, horizon + 6, 46, 1.1f, 2.2f, solid(hex(0x8a6a7a)));
+  canvas.fill(rounded_rect(-2, horizon + 4, w + 4, h, 0), vertical(horizon, h, hex(0x8fbf5a), hex(0x4e8a3a)));
+  const Point vanish{480, horizon + 3};
+  perspective_road(canvas, vanish, 520, kAsphalt, true, {1, 1, 1, 0.8f});
+  // The start line across the road, chequered.
+  const float y = h - 70;
+  for (int i = 0; i < 24; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      if ((i + j) % 2 == 0) {
+        canvas.fill(rounded_rect(480 - 432 + i * 36.0f, y + j * 14.0f, 36, 14, 0), solid(hex(0xf4f4f0)));
+      }
+    }
+  }
+  tip(canvas, fonts, "漂移可赢得皇冠 · Drift to earn crowns");
+  round_corners(canvas, 10);
+}
+
 // ================================================================================ the pictures
 
 struct Picture {
@@ -869,6 +1208,26 @@ std::vector<Picture> pictures() {
       {{"banner_game_1"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_drift});
   all.push_back(
       {{"banner_game_2"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_trucks});
+  // The menu's.
+  all.push_back({{"icon_star"}, kIconSize, kIconSize, icon_star});
+  all.push_back({{"icon_crown"}, kIconSize, kIconSize, icon_crown});
+  all.push_back({{"icon_gem"}, kIconSize, kIconSize, icon_gem});
+  all.push_back({{"icon_cash"}, kIconSize, kIconSize, icon_cash});
+  all.push_back({{"icon_lock"}, kIconSize, kIconSize, icon_lock});
+  all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
+  all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
+  all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});
+  for (int stage = 1; stage <= 4; ++stage) {
+    all.push_back(
+        {{"stage_" + std::to_string(stage)}, 600, 150, [stage](Canvas& c, Fonts& f) { stage_banner(c, f, stage); }});
+    all.push_back({{"map_stage_" + std::to_string(stage)}, 1024, 576, [stage](Canvas& c, Fonts& f) {
+                     map_section(c, f, stage);
+                   }});
+  }
+  all.push_back({{"menu_loading_1"}, 960, 440, menu_loading_showroom});
+  all.push_back({{"menu_loading_2"}, 960, 440, menu_loading_podium});
+  all.push_back({{"menu_loading_3"}, 960, 440, menu_loading_map});
+  all.push_back({{"menu_loading_4"}, 960, 440, menu_loading_start});
   return all;
 }
 
@@ -888,9 +1247,11 @@ bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::stri
 
 int usage(FILE* to, int status) {
   std::fputs(
-      "usage: art_generator [--out DIR] [--font FILE]\n"
+      "usage: art_generator [--out DIR] [--font FILE] [--only NAME] [--list]\n"
       "  --out DIR    where the pictures go (default: the game's data/art folder)\n"
-      "  --font FILE  the font for their words (default: as the game finds it)\n",
+      "  --font FILE  the font for their words (default: as the game finds it)\n"
+      "  --only NAME  draw only the picture NAME (the staleness test draws them one at a time)\n"
+      "  --list       the names of all the pictures, one a line\n",
       to);
   return status;
 }
@@ -900,6 +1261,7 @@ int usage(FILE* to, int status) {
 int main(int argc, char** argv) {
   std::filesystem::path out = std::filesystem::path(VORTELO_ASSET_DIR) / "art";
   std::optional<std::string> font_setting;
+  std::optional<std::string> only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") return usage(stdout, 0);
@@ -910,6 +1272,16 @@ int main(int argc, char** argv) {
     if (arg == "--font" && i + 1 < argc) {
       font_setting = argv[++i];
       continue;
+    }
+    if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
+      continue;
+    }
+    if (arg == "--list") {
+      for (const Picture& picture : pictures()) {
+        for (const std::string& name : picture.names) std::printf("%s\n", name.c_str());
+      }
+      return 0;
     }
     std::fprintf(stderr, "art_generator: unexpected '%s'\n", arg.c_str());
     return usage(stderr, 2);
@@ -940,8 +1312,11 @@ int main(int argc, char** argv) {
     }
     uintmax_t total = 0;
     size_t files = 0;
+    bool found = !only;
     for (const Picture& picture : pictures()) {
       if (status != 0) break;
+      if (only && std::find(picture.names.begin(), picture.names.end(), *only) == picture.names.end()) continue;
+      found = true;
       Canvas canvas(picture.width, picture.height);
       picture.draw(canvas, fonts);
       for (const std::string& name : picture.names) {
@@ -956,6 +1331,10 @@ int main(int argc, char** argv) {
         ++files;
         std::printf("%-14s %4dx%-4d %7ju bytes\n", name.c_str(), picture.width, picture.height, size);
       }
+    }
+    if (!found) {
+      std::fprintf(stderr, "art_generator: no picture called '%s' (--list names them)\n", only->c_str());
+      status = 2;
     }
     if (status == 0)
       std::printf("%zu pictures, %ju bytes in %s (font %s)\n", files, total, out.c_str(), font_file.c_str());

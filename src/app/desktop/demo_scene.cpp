@@ -5,8 +5,10 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
+#include "engine/scroll_view.h"
 #include "engine/widgets.h"
 #include "render/palette.h"
 
@@ -107,6 +109,79 @@ void build_world(engine::Scene& scene) {
   eye.add_component<DemoOrbit>();
 }
 
+// A small level map: a strip of eight level nodes in a masked window that the player drags
+// sideways (with momentum), and its scroll bar under it.
+void build_map(GameObject& canvas) {
+  GameObject& frame = canvas.create_child("Map");
+  place(frame, {0, 1}, {0, 1}, {20, -206}, {540, 196});
+  plate(frame, palette::kPanel);
+  GameObject& caption = frame.create_child("MapCaption");
+  place(caption, {0, 1}, {0, 1}, {12, -6}, {516, 30});
+  label(caption, "MapText", "地图 · drag the map", 20, engine::TextAlignment::MiddleLeft);
+
+  GameObject& view_object = frame.create_child("MapView");
+  place(view_object, {0, 0}, {0, 0}, {12, 44}, {516, 110});
+  auto& view = view_object.add_component<engine::ScrollView>();
+  view.vertical = false;
+  GameObject& window = view_object.create_child("MapWindow");
+  auto& window_rt = window.add_component<engine::RectTransform>();
+  window_rt.anchor_min = {0, 0};
+  window_rt.anchor_max = {1, 1};
+  window_rt.size_delta = {0, 0};
+  window.add_component<engine::RectMask>();
+  plate(window, palette::kPanelLight);
+  GameObject& strip = window.create_child("MapStrip");
+  auto& strip_rt = place(strip, {0, 0}, {0, 0}, {0, 0}, {1240, 110});
+  plate(strip, palette::kPanelLight, "map_stage_1");
+  view.content = strip_rt;
+  view.viewport = window;
+  for (int i = 0; i < 8; ++i) {
+    GameObject& node = strip.create_child("MapLevel" + std::to_string(i + 1));
+    place(node, {0, 0.5f}, {0.5f, 0.5f}, {80.0f + 155.0f * i, i % 2 == 0 ? 10.0f : -10.0f}, {84, 84});
+    plate(node, i < 3 ? palette::kAccent : palette::kButton, i < 3 ? "level_node_open" : "level_node_closed");
+    node.add_component<engine::Button>().interactable = i < 3;
+    label(node, "MapLevelText", std::to_string(i + 1), 30);
+  }
+
+  GameObject& bar_object = frame.create_child("MapBar");
+  place(bar_object, {0, 0}, {0, 0}, {12, 14}, {516, 20});
+  plate(bar_object, palette::kPanelLight, "bar");
+  auto& bar = bar_object.add_component<engine::ScrollBar>();
+  bar.direction = engine::Direction::LeftToRight;
+  view.set_horizontal_bar(&bar);
+}
+
+// A panel that fades in and out as one (its group alpha, from a looping animation), with a
+// badge on it that wobbles, turned, and pulses.
+void build_pulse(GameObject& canvas) {
+  using P = engine::AnimatedProperty;
+  GameObject& panel = canvas.create_child("Pulse");
+  place(panel, {0, 0}, {0, 0}, {20, 74}, {300, 130});
+  plate(panel, palette::kPanel);
+  panel.add_component<engine::CanvasGroup>();
+  auto& fade = panel.add_component<engine::Animation>();
+  fade.clip = {"fade", 3.0f, true, {}, {}};
+  fade.clip.tracks = {{P::Alpha, {{0.0f, {1}}, {1.2f, {1}}, {1.8f, {0.3f}}, {2.4f, {1}}}, true}};
+  GameObject& text = panel.create_child("PulseText");
+  place(text, {0, 0}, {0, 0}, {16, 16}, {170, 98});
+  label(text, "PulseLabel", "淡入淡出\nfades as one", 22, engine::TextAlignment::MiddleLeft)
+      .game_object()
+      ->get_component<engine::RectTransform>()
+      ->size_delta = {0, 0};
+
+  GameObject& badge = panel.create_child("Badge");
+  place(badge, {1, 0.5f}, {0.5f, 0.5f}, {-58, 0}, {86, 86});
+  plate(badge, palette::kAccent, "icon_star");
+  label(badge, "BadgeText", "NEW", 22);
+  auto& wobble = badge.add_component<engine::Animator>();
+  engine::AnimationClip idle{"wobble", 1.6f, true, {}, {}};
+  idle.tracks = {{P::Rotation, {{0.0f, {-14}}, {0.8f, {14}}, {1.6f, {-14}}}, true},
+                 {P::Scale,
+                  {{0.0f, {1, 1}}, {0.4f, {1.12f, 1.12f}}, {0.8f, {1, 1}}, {1.2f, {1.12f, 1.12f}}, {1.6f, {1, 1}}},
+                  true}};
+  wobble.add_state(idle);
+}
+
 void build_interface(engine::Scene& scene) {
   GameObject& canvas = scene.create("Canvas");
   auto& panel = canvas.add_component<DemoPanel>();
@@ -161,6 +236,9 @@ void build_interface(engine::Scene& scene) {
   plate(locked, palette::kButton, "button");
   label(locked, "Label", "锁定 · Locked", 26);
   locked.add_component<engine::Button>().interactable = false;
+
+  build_map(canvas);
+  build_pulse(canvas);
 
   GameObject& help = canvas.create_child("Help");
   place(help, {0, 0}, {0, 0}, {20, 20}, {620, 40});
@@ -220,6 +298,15 @@ void DemoPanel::update() {
   if (engine::Image* sweep = dial.get()) {
     const double turns = engine().time().time() / 4.0;
     sweep->set_fill_amount(static_cast<float>(turns - std::floor(turns)));
+  }
+}
+
+void DemoPanel::start() {
+  show();
+  // The click button has the keyboard/controller focus from the start: its ring shows, Enter
+  // presses it, the arrows move on.
+  if (engine::Input* input = engine::Input::of(engine())) {
+    if (GameObject* button = engine().find("ClickButton")) input->select(button);
   }
 }
 

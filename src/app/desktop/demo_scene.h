@@ -1,7 +1,8 @@
 #pragma once
-// A small scene that shows every part of the desktop front end at work until the race scene
-// exists: boxes, wheels and a road on the ground, a camera circling them, texts in Chinese and
-// English, bars and a dial, and a button that counts its clicks.
+// A small scene that shows every part of the desktop front end at work: boxes, wheels and a road
+// on the ground, a camera circling them, texts in Chinese and English, bars and a dial, a button
+// that counts its clicks (with the keyboard/controller focus on it), a level map that scrolls,
+// and a panel that fades as one with a turned, wobbling badge on it.
 
 #include <string_view>
 
@@ -12,6 +13,7 @@
 namespace engine {
 class SceneManager;
 class Image;
+class ScrollBar;
 class Text;
 }  // namespace engine
 
@@ -68,7 +70,7 @@ class DemoPanel : public engine::Behaviour {
   void OnClick();
 
  protected:
-  void start() override { show(); }
+  void start() override;
   void update() override;
 
  private:
