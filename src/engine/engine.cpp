@@ -42,15 +42,32 @@ void Engine::make_persistent(GameObject& object) {
 
 template <class Look>
 GameObject* Engine::cached(LookupCache& cache, std::string_view key, const Look& look) const {
-  if (cached_version_ != hierarchy_version_) {
-    by_name_.clear();
-    by_tag_.clear();
-    cached_version_ = hierarchy_version_;
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    GameObject* kept = it->second.object.get();
+    // An answer whose object has gone since (destroyed while its own callbacks looked it up)
+    // is looked up again.
+    if (kept != nullptr || !it->second.found) return kept;
+  } else {
+    it = cache.emplace(std::string(key), KeptAnswer{}).first;
   }
-  if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
   GameObject* found = look();
-  cache.emplace(std::string(key), Handle<GameObject>(found));
+  it->second = KeptAnswer{Handle<GameObject>(found), found != nullptr};
   return found;
+}
+
+void Engine::hierarchy_changed(const GameObject& object) {
+  if (!by_name_.empty()) {
+    if (const auto it = by_name_.find(std::string_view(object.name())); it != by_name_.end()) by_name_.erase(it);
+  }
+  if (!by_tag_.empty()) {
+    if (const auto it = by_tag_.find(std::string_view(object.tag())); it != by_tag_.end()) by_tag_.erase(it);
+  }
+}
+
+void Engine::subtree_changed(const GameObject& object) {
+  hierarchy_changed(object);
+  for (size_t i = 0; i < object.child_count(); ++i) subtree_changed(*object.child(i));
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -201,7 +218,7 @@ void Engine::destroy_now(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::mark_dying(GameObject& object) {
-  hierarchy_changed();
+  hierarchy_changed(object);
   object.dying_ = true;
   for (auto& child : object.children_) mark_dying(*child);
 }

@@ -108,9 +108,12 @@ class Engine {
   void component_attached(Component& component);
   // True while a scene is being built: components wake when it is complete.
   bool building() const { return building_ > 0; }
-  // Called whenever what a lookup by name or tag finds may have changed: an object shown or
-  // hidden, renamed, retagged, moved in the hierarchy, created or destroyed.
-  void hierarchy_changed() { ++hierarchy_version_; }
+  // Called whenever what a lookup by name or tag finds may have changed because of `object`:
+  // shown or hidden, renamed or retagged (once under the old and once under the new name or
+  // tag), created or destroyed. Forgets the kept answers for its name and its tag only.
+  void hierarchy_changed(const GameObject& object);
+  // The same for `object` and everything under it: a subtree moved in the scene order.
+  void subtree_changed(const GameObject& object);
 
  private:
   void run_starts();
@@ -138,20 +141,24 @@ class Engine {
   int building_ = 0;                              // depth of scene builds under way
 
   // Lookups by name and tag are asked again and again for the same few objects every frame
-  // ("the object tagged Player"), so their answers, found or not, are kept until the hierarchy
-  // next changes.
+  // ("the object tagged Player", "AI_car1"), so their answers, found or not, are kept. Only a
+  // change to an object of that name or tag can change an answer, so a change forgets only
+  // the answers for its own name and tag: a race that shows and hides its effects every frame
+  // keeps the lookups of its cars.
   struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  using LookupCache = std::unordered_map<std::string, Handle<GameObject>, TextHash, std::equal_to<>>;
+  struct KeptAnswer {
+    Handle<GameObject> object;  // what the lookup found
+    bool found = false;         // it found something (the handle empties once that is destroyed)
+  };
+  using LookupCache = std::unordered_map<std::string, KeptAnswer, TextHash, std::equal_to<>>;
   // The kept answer for `key` in `cache`, or the one `look` gives, kept.
   template <class Look>
   GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
-  uint64_t hierarchy_version_ = 0;       // changes of what lookups find so far
-  mutable uint64_t cached_version_ = 0;  // the version the kept answers belong to
-  mutable LookupCache by_name_;          // kept answers of find
-  mutable LookupCache by_tag_;           // kept answers of find_with_tag
+  mutable LookupCache by_name_;  // kept answers of find
+  mutable LookupCache by_tag_;   // kept answers of find_with_tag
 };
 
 }  // namespace engine
