@@ -511,6 +511,70 @@ TEST(Physics, RaycastsFilterByLayerTriggerAndBody) {
   EXPECT_EQ(w.physics.raycast({30, 10, 0}, Vec3::down(), 20)->object, &shell);
 }
 
+// The world looks only at colliders whose objects, or objects above them, code has written
+// since its last look; every such move must reach the next ray, and so must a second move after
+// that ray, however the move is made.
+struct StaticMoveCase {
+  const char* name;
+  std::function<void(GameObject& grandparent, GameObject& parent, GameObject& box, float to_x)> move;
+};
+
+class StaticMove : public ::testing::TestWithParam<StaticMoveCase> {};
+
+TEST_P(StaticMove, IsWhereTheTransformsSayAtTheNextRay) {
+  World w;
+  auto& grandparent = w.scene().create("grandparent");
+  auto& parent = grandparent.create_child("parent");
+  auto& box = parent.create_child("box");
+  box.add_component<BoxCollider>().set_size({1, 1, 1});
+  auto hit_at = [&](float x) {
+    const auto hit = w.physics.raycast({x, 10, 0}, Vec3::down(), 20);
+    return hit && hit->object == &box;
+  };
+  ASSERT_TRUE(hit_at(0));
+  for (const float to_x : {20.0f, -35.0f}) {
+    SCOPED_TRACE(to_x);
+    GetParam().move(grandparent, parent, box, to_x);
+    EXPECT_TRUE(hit_at(to_x));
+    EXPECT_FALSE(hit_at(0)) << "still at the old place";
+    w.engine.frame(kStep);  // a step in between changes nothing
+    EXPECT_TRUE(hit_at(to_x));
+    // Back to the start for the next move, seen at once too.
+    box.set_parent(&parent, /*keep_world=*/false);
+    grandparent.transform().set_position({});
+    grandparent.transform().set_rotation(Quat::identity());
+    parent.transform().set_local_position({});
+    box.transform().set_local_position({});
+    EXPECT_TRUE(hit_at(0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, StaticMove,
+                         ::testing::Values(StaticMoveCase{"Itself",
+                                                          [](GameObject&, GameObject&, GameObject& box, float x) {
+                                                            box.transform().set_position({x, 0, 0});
+                                                          }},
+                                           StaticMoveCase{"ItsParent",
+                                                          [](GameObject&, GameObject& parent, GameObject&, float x) {
+                                                            parent.transform().set_position({x, 0, 0});
+                                                          }},
+                                           StaticMoveCase{
+                                               "ItsGrandparentTurnedAboutAFarPivot",
+                                               [](GameObject& grandparent, GameObject& parent, GameObject&, float x) {
+                                                 // The parent sits x/2 behind the grandparent along its x axis; half
+                                                 // a turn and a shift of x/2 put the box at x.
+                                                 parent.transform().set_local_position({-x / 2, 0, 0});
+                                                 grandparent.transform().set_rotation(Quat::euler(0, 180, 0));
+                                                 grandparent.transform().set_position({x / 2, 0, 0});
+                                               }},
+                                           StaticMoveCase{"ANewParent",
+                                                          [](GameObject&, GameObject&, GameObject& box, float x) {
+                                                            auto& carrier = box.scene().create("carrier");
+                                                            carrier.transform().set_position({x, 0, 0});
+                                                            box.set_parent(&carrier, /*keep_world=*/false);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Physics, ShortRaysNeverMissALargeGroundPlate) {
   World w;
   auto& plate = w.scene().create("plate");
