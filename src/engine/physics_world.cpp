@@ -33,6 +33,10 @@ constexpr float kTouchDistance = 0.01f;
 constexpr float kMinimumHalfSize = 1e-4f;
 // Bullet's usual collision margin, kept smaller for small boxes so they do not grow round.
 constexpr float kMargin = 0.04f;
+// A dynamic body slower than this (m/s, rad/s) for two seconds goes to sleep until something
+// touches, pushes or moves it: a loose prop resting on the track costs nothing from then on.
+constexpr float kSleepSpeed = 0.01f;
+constexpr float kSleepSpin = 0.01f;
 
 btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 Vec3 from_bt(const btVector3& v) { return Vec3{v.x(), v.y(), v.z()}; }
@@ -641,7 +645,13 @@ void PhysicsWorldImpl::rebuild(BodyRecord& body) {
   bt.setAngularFactor(rb.freeze_rotation() ? 0.0f : 1.0f);
   bt.setFriction(first_solid != nullptr ? first_solid->friction() : 0.5f);
   bt.setRestitution(first_solid != nullptr ? first_solid->bounciness() : 0.0f);
-  bt.forceActivationState(DISABLE_DEACTIVATION);
+  if (body.kinematic) {
+    bt.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    bt.forceActivationState(ACTIVE_TAG);
+    bt.setDeactivationTime(0);
+    bt.setSleepingThresholds(kSleepSpeed, kSleepSpin);
+  }
   bt.setGravity(btVector3(0, 0, 0));
   rb.inertia_ = body.kinematic ? Vec3{} : from_bt(inertia);
 
@@ -661,6 +671,7 @@ void PhysicsWorldImpl::put_body(BodyRecord& body, const Pose& pose, bool telepor
     body.previous = pose;
   }
   bt.updateInertiaTensor();
+  if (!body.kinematic && teleport) bt.activate(true);  // moved by code: it wakes
   body.current = pose;
   body.has_pose = true;
   body.version = chain_version(*body.rigidbody->game_object());
@@ -784,6 +795,14 @@ void PhysicsWorldImpl::step(float dt) {
       }
       continue;
     }
+    if (!bt.isActive()) {
+      if (!rb.pushed()) {
+        body->step_velocity = body->step_angular_velocity = Vec3{};
+        body->step_center = from_bt(bt.getWorldTransform().getOrigin());
+        continue;  // asleep, and nothing asks it to move
+      }
+      bt.activate(true);
+    }
     const float inverse_mass = 1.0f / rb.mass();
     const Vec3 gravity = rb.use_gravity() ? gravity_ : Vec3{};
     const Vec3 velocity = rb.velocity_ + (rb.force_ * inverse_mass + rb.acceleration_ + gravity) * dt +
@@ -820,6 +839,12 @@ void PhysicsWorldImpl::step(float dt) {
       body->step_center = from_bt(bt.getWorldTransform().getOrigin());
       body->showing_blend = false;
       if (body->kinematic_moved) write_pose(*body, body->current);
+      continue;
+    }
+    if (!bt.isActive()) {
+      // Asleep: it stays where it is, still.
+      body->showing_blend = false;
+      rb.velocity_ = rb.angular_velocity_ = Vec3{};
       continue;
     }
     const btTransform& transform = bt.getWorldTransform();

@@ -575,6 +575,80 @@ INSTANTIATE_TEST_SUITE_P(Physics, StaticMove,
                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A loose body resting on the ground goes to sleep: from then on it stays exactly where it is
+// and costs nothing, while it still touches the ground; a push, a velocity of its own, a move by
+// code, a body falling on it or a kinematic body driving into it wakes it.
+// Drives a kinematic body at a steady velocity with move_position, as the opponents' movers do.
+class Driver : public engine::Behaviour {
+ public:
+  explicit Driver(Vec3 velocity) : velocity_(velocity) {}
+  void fixed_update() override {
+    game_object()->get_component<Rigidbody>()->move_position(transform()->position() +
+                                                             velocity_ * static_cast<float>(kStep));
+  }
+
+ private:
+  Vec3 velocity_;  // metres per second
+};
+
+struct WakeCase {
+  const char* name;
+  std::function<void(World&, GameObject& crate)> wake;
+};
+
+class Sleep : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(Sleep, ARestingBodySleepsUntilSomethingWakesIt) {
+  World w;
+  std::vector<std::string> journal;
+  make_ground(w.scene());
+  auto& crate = w.scene().create("crate");
+  crate.transform().set_position({0, 1, 0});
+  crate.add_component<BoxCollider>().set_size({1, 1, 1});
+  auto& body = crate.add_component<Rigidbody>();
+  body.set_mass(50);
+  auto& log = crate.add_component<ContactLog>(journal, w.physics, "");
+  run(w.engine, 300);  // lands, settles and falls asleep (six seconds)
+  const Vec3 resting = crate.transform().position();
+  const int stays = log.stays_;
+  run(w.engine, 100);
+  EXPECT_EQ(crate.transform().position(), resting) << "asleep: not a hair of movement";
+  EXPECT_EQ(body.velocity(), Vec3{});
+  EXPECT_EQ(log.stays_, stays + 100) << "it still rests on the ground, one stay a step";
+
+  GetParam().wake(w, crate);
+  run(w.engine, 60);
+  EXPECT_FALSE(crate.transform().position() == resting) << "woken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Sleep,
+    ::testing::Values(WakeCase{"APush",
+                               [](World&, GameObject& crate) {
+                                 crate.get_component<Rigidbody>()->add_force({0, 0, 4}, ForceMode::VelocityChange);
+                               }},
+                      WakeCase{"AVelocity",
+                               [](World&, GameObject& crate) {
+                                 crate.get_component<Rigidbody>()->set_velocity({2, 0, 0});
+                               }},
+                      WakeCase{"AMoveByCode",
+                               [](World&, GameObject& crate) {
+                                 crate.transform().set_position({0, 3, 0});
+                               }},
+                      WakeCase{"ABodyFallingOnIt",
+                               [](World& w, GameObject&) {
+                                 make_ball(w.scene(), {0.3f, 3, 0});
+                               }},
+                      WakeCase{"AKinematicBodyDrivingIntoIt",
+                               [](World& w, GameObject&) {
+                                 auto& pusher = w.scene().create("pusher");
+                                 pusher.transform().set_position({-3, 0.5f, 0});
+                                 pusher.add_component<BoxCollider>().set_size({1, 1, 1});
+                                 pusher.add_component<Rigidbody>().set_kinematic(true);
+                                 pusher.add_component<Driver>(Vec3{6, 0, 0});
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Physics, ShortRaysNeverMissALargeGroundPlate) {
   World w;
   auto& plate = w.scene().create("plate");
