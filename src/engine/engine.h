@@ -118,6 +118,12 @@ class Engine {
  private:
   void run_starts();
   void run_fixed_steps();
+  // Runs `hook` of every started, enabled behaviour on a shown object in `pass`, in creation
+  // order (those created meanwhile join from the next pass), and drops those whose hook said it
+  // does nothing (`idle` bit).
+  template <class Hook>
+  void run_pass(std::vector<Handle<Behaviour>>& pass, uint8_t idle, const Hook& hook);
+  void prune_destroyed_behaviours();
   void run_destruction();
   // Destroys `object` and its subtree now (callbacks first, then memory).
   void destroy_now(std::unique_ptr<GameObject> object);
@@ -125,16 +131,24 @@ class Engine {
   void run_destroy_callbacks(GameObject& object);
   void wake_deferred();
 
-  Log log_;                                       // diagnostics
-  Time time_;                                     // game time
-  Scheduler scheduler_{time_, log_};              // delayed calls and sequences
-  std::unique_ptr<Random> random_;                // seeded random source
-  std::unique_ptr<PrefStore> prefs_;              // saved progress
-  std::unique_ptr<Clock> clock_;                  // local clock
-  std::unique_ptr<Scene> persistent_;             // objects kept across scene changes
-  std::unique_ptr<Scene> active_;                 // the scene loaded last
-  SceneManager scenes_{*this};                    // recipes and loads
-  std::vector<Handle<Behaviour>> behaviours_;     // in creation order: the update order
+  Log log_;                                    // diagnostics
+  Time time_;                                  // game time
+  Scheduler scheduler_{time_, log_};           // delayed calls and sequences
+  std::unique_ptr<Random> random_;             // seeded random source
+  std::unique_ptr<PrefStore> prefs_;           // saved progress
+  std::unique_ptr<Clock> clock_;               // local clock
+  std::unique_ptr<Scene> persistent_;          // objects kept across scene changes
+  std::unique_ptr<Scene> active_;              // the scene loaded last
+  SceneManager scenes_{*this};                 // recipes and loads
+  std::vector<Handle<Behaviour>> behaviours_;  // in creation order: the update order
+  // The same behaviours for each pass, less those it has no work for: the ones started (for
+  // the starts) and the ones whose hook for that pass turned out to do nothing; a race's
+  // frame so visits the few dozen behaviours that work, not every track marker.
+  std::vector<Handle<Behaviour>> unstarted_;
+  std::vector<Handle<Behaviour>> updaters_;
+  std::vector<Handle<Behaviour>> late_updaters_;
+  std::vector<Handle<Behaviour>> fixed_updaters_;
+  bool behaviours_destroyed_ = false;             // some behaviour went this frame: the lists are pruned
   std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;            // in the order added
