@@ -12,6 +12,7 @@
 // Per frame (behaviours that have started and are enabled): fixed_update in each fixed step,
 // update, late_update; trigger and contact callbacks come from the physics step.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,9 +107,12 @@ class Behaviour : public Component {
  protected:
   friend class Engine;
   virtual void start() {}
-  virtual void update() {}
-  virtual void late_update() {}
-  virtual void fixed_update() {}
+  // The hooks of a class that does not override them do nothing; they say so the first time,
+  // and the engine leaves the behaviour out of that hook's pass from then on (a race has some
+  // 160 track markers that never update).
+  virtual void update() { idle_hooks_ |= kIdleUpdate; }
+  virtual void late_update() { idle_hooks_ |= kIdleLateUpdate; }
+  virtual void fixed_update() { idle_hooks_ |= kIdleFixedUpdate; }
 
  public:
   // Physics callbacks, raised by the physics step on every behaviour of the objects involved.
@@ -119,7 +123,9 @@ class Behaviour : public Component {
   virtual void on_collision_exit(const Collision& /*collision*/) {}
 
  private:
-  bool started_ = false;  // start has run
+  static constexpr uint8_t kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
+  bool started_ = false;    // start has run
+  uint8_t idle_hooks_ = 0;  // hooks found to do nothing (kIdle... bits)
 };
 
 }  // namespace engine

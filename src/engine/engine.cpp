@@ -42,15 +42,32 @@ void Engine::make_persistent(GameObject& object) {
 
 template <class Look>
 GameObject* Engine::cached(LookupCache& cache, std::string_view key, const Look& look) const {
-  if (cached_version_ != hierarchy_version_) {
-    by_name_.clear();
-    by_tag_.clear();
-    cached_version_ = hierarchy_version_;
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    GameObject* kept = it->second.object.get();
+    // An answer whose object has gone since (destroyed while its own callbacks looked it up)
+    // is looked up again.
+    if (kept != nullptr || !it->second.found) return kept;
+  } else {
+    it = cache.emplace(std::string(key), KeptAnswer{}).first;
   }
-  if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
   GameObject* found = look();
-  cache.emplace(std::string(key), Handle<GameObject>(found));
+  it->second = KeptAnswer{Handle<GameObject>(found), found != nullptr};
   return found;
+}
+
+void Engine::hierarchy_changed(const GameObject& object) {
+  if (!by_name_.empty()) {
+    if (const auto it = by_name_.find(std::string_view(object.name())); it != by_name_.end()) by_name_.erase(it);
+  }
+  if (!by_tag_.empty()) {
+    if (const auto it = by_tag_.find(std::string_view(object.tag())); it != by_tag_.end()) by_tag_.erase(it);
+  }
+}
+
+void Engine::subtree_changed(const GameObject& object) {
+  hierarchy_changed(object);
+  for (size_t i = 0; i < object.child_count(); ++i) subtree_changed(*object.child(i));
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -129,47 +146,74 @@ void Engine::frame(double real_seconds) {
   run_fixed_steps();
 
   // Behaviours created during a phase join from the next phase on; index loops keep that safe.
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i].get();
-    if (b && b->started_ && b->is_active_and_enabled()) b->update();
-  }
+  run_pass(updaters_, Behaviour::kIdleUpdate, [](Behaviour& b) { b.update(); });
   for (EngineSystem* system : systems_) system->on_update(*this);
 
   scheduler_.run_due();
 
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i].get();
-    if (b && b->started_ && b->is_active_and_enabled()) b->late_update();
-  }
+  run_pass(late_updaters_, Behaviour::kIdleLateUpdate, [](Behaviour& b) { b.late_update(); });
 
   for (EngineSystem* system : systems_) system->on_render(*this);
   scheduler_.run_end_of_frame();
 
   run_destruction();
   scenes_.end_of_frame();
-  std::erase_if(behaviours_, [](const Handle<Behaviour>& b) { return !b; });
+  prune_destroyed_behaviours();
   for (EngineSystem* system : systems_) system->on_frame_end(*this);
   prefs_->end_frame();
 }
 
+template <class Hook>
+void Engine::run_pass(std::vector<Handle<Behaviour>>& pass, uint8_t idle, const Hook& hook) {
+  bool found_idle = false;
+  for (size_t i = 0, n = pass.size(); i < n; ++i) {
+    Behaviour* b = pass[i].get();
+    if (b && b->started_ && b->is_active_and_enabled()) {
+      hook(*b);
+      // Objects are never freed during a frame, so the behaviour is still there to ask.
+      found_idle = found_idle || (b->idle_hooks_ & idle) != 0;
+    }
+  }
+  if (found_idle) {
+    std::erase_if(pass, [idle](const Handle<Behaviour>& h) {
+      const Behaviour* b = h.get();
+      return b == nullptr || (b->idle_hooks_ & idle) != 0;
+    });
+  }
+}
+
+void Engine::prune_destroyed_behaviours() {
+  if (!behaviours_destroyed_) return;
+  behaviours_destroyed_ = false;
+  const auto gone = [](const Handle<Behaviour>& b) { return !b; };
+  for (auto* list : {&behaviours_, &unstarted_, &updaters_, &late_updaters_, &fixed_updaters_}) {
+    std::erase_if(*list, gone);
+  }
+}
+
 void Engine::run_starts() {
   // A start may create behaviours that start in this same pass.
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i].get();
+  bool started_any = false;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Behaviour* b = unstarted_[i].get();
     if (b && !b->started_ && b->is_active_and_enabled()) {
       b->started_ = true;
+      started_any = true;
       b->start();
     }
+  }
+  if (started_any) {
+    std::erase_if(unstarted_, [](const Handle<Behaviour>& h) {
+      const Behaviour* b = h.get();
+      return b == nullptr || b->started_;
+    });
   }
 }
 
 void Engine::run_fixed_steps() {
   while (time_.take_fixed_step()) {
     time_.set_in_fixed_step(true);
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      Behaviour* b = behaviours_[i].get();
-      if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
-    }
+    run_pass(fixed_updaters_, Behaviour::kIdleFixedUpdate, [](Behaviour& b) { b.fixed_update(); });
     for (EngineSystem* system : systems_) system->on_physics_step(*this, Time::kFixedDelta);
     time_.set_in_fixed_step(false);
   }
@@ -203,7 +247,7 @@ void Engine::destroy_now(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::mark_dying(GameObject& object) {
-  hierarchy_changed();
+  hierarchy_changed(object);
   object.dying_ = true;
   for (auto& child : object.children_) mark_dying(*child);
 }
@@ -217,7 +261,10 @@ void Engine::run_destroy_callbacks(GameObject& object) {
       c.live_ = false;
       c.on_disable();
     }
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) scheduler_.stop_all(*behaviour);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) {
+      scheduler_.stop_all(*behaviour);
+      behaviours_destroyed_ = true;
+    }
     if (c.awoken_) c.on_destroy();
   }
   for (size_t i = 0; i < object.children_.size(); ++i) run_destroy_callbacks(*object.children_[i]);
@@ -230,7 +277,7 @@ void Engine::run_destroy_callbacks(GameObject& object) {
 
 void Engine::replace_active_scene(const std::string& name, const std::function<void(Scene&)>& build) {
   while (active_->root_count() > 0) destroy_now(active_->release_root(*active_->root(0)));
-  std::erase_if(behaviours_, [](const Handle<Behaviour>& b) { return !b; });
+  prune_destroyed_behaviours();
   active_ = std::make_unique<Scene>(*this, name);
   ++building_;
   build(*active_);
@@ -240,7 +287,11 @@ void Engine::replace_active_scene(const std::string& name, const std::function<v
 
 void Engine::component_attached(Component& component) {
   component.engine_ = this;
-  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviours_.emplace_back(behaviour);
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    for (auto* list : {&behaviours_, &unstarted_, &updaters_, &late_updaters_, &fixed_updaters_}) {
+      list->emplace_back(behaviour);
+    }
+  }
   if (building_ > 0) {
     deferred_wake_.emplace_back(component);
   } else {

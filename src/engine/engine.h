@@ -108,13 +108,22 @@ class Engine {
   void component_attached(Component& component);
   // True while a scene is being built: components wake when it is complete.
   bool building() const { return building_ > 0; }
-  // Called whenever what a lookup by name or tag finds may have changed: an object shown or
-  // hidden, renamed, retagged, moved in the hierarchy, created or destroyed.
-  void hierarchy_changed() { ++hierarchy_version_; }
+  // Called whenever what a lookup by name or tag finds may have changed because of `object`:
+  // shown or hidden, renamed or retagged (once under the old and once under the new name or
+  // tag), created or destroyed. Forgets the kept answers for its name and its tag only.
+  void hierarchy_changed(const GameObject& object);
+  // The same for `object` and everything under it: a subtree moved in the scene order.
+  void subtree_changed(const GameObject& object);
 
  private:
   void run_starts();
   void run_fixed_steps();
+  // Runs `hook` of every started, enabled behaviour on a shown object in `pass`, in creation
+  // order (those created meanwhile join from the next pass), and drops those whose hook said it
+  // does nothing (`idle` bit).
+  template <class Hook>
+  void run_pass(std::vector<Handle<Behaviour>>& pass, uint8_t idle, const Hook& hook);
+  void prune_destroyed_behaviours();
   void run_destruction();
   // Destroys `object` and its subtree now (callbacks first, then memory).
   void destroy_now(std::unique_ptr<GameObject> object);
@@ -122,36 +131,48 @@ class Engine {
   void run_destroy_callbacks(GameObject& object);
   void wake_deferred();
 
-  Log log_;                                       // diagnostics
-  Time time_;                                     // game time
-  Scheduler scheduler_{time_, log_};              // delayed calls and sequences
-  std::unique_ptr<Random> random_;                // seeded random source
-  std::unique_ptr<PrefStore> prefs_;              // saved progress
-  std::unique_ptr<Clock> clock_;                  // local clock
-  std::unique_ptr<Scene> persistent_;             // objects kept across scene changes
-  std::unique_ptr<Scene> active_;                 // the scene loaded last
-  SceneManager scenes_{*this};                    // recipes and loads
-  std::vector<Handle<Behaviour>> behaviours_;     // in creation order: the update order
+  Log log_;                                    // diagnostics
+  Time time_;                                  // game time
+  Scheduler scheduler_{time_, log_};           // delayed calls and sequences
+  std::unique_ptr<Random> random_;             // seeded random source
+  std::unique_ptr<PrefStore> prefs_;           // saved progress
+  std::unique_ptr<Clock> clock_;               // local clock
+  std::unique_ptr<Scene> persistent_;          // objects kept across scene changes
+  std::unique_ptr<Scene> active_;              // the scene loaded last
+  SceneManager scenes_{*this};                 // recipes and loads
+  std::vector<Handle<Behaviour>> behaviours_;  // in creation order: the update order
+  // The same behaviours for each pass, less those it has no work for: the ones started (for
+  // the starts) and the ones whose hook for that pass turned out to do nothing; a race's
+  // frame so visits the few dozen behaviours that work, not every track marker.
+  std::vector<Handle<Behaviour>> unstarted_;
+  std::vector<Handle<Behaviour>> updaters_;
+  std::vector<Handle<Behaviour>> late_updaters_;
+  std::vector<Handle<Behaviour>> fixed_updaters_;
+  bool behaviours_destroyed_ = false;             // some behaviour went this frame: the lists are pruned
   std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;            // in the order added
   int building_ = 0;                              // depth of scene builds under way
 
   // Lookups by name and tag are asked again and again for the same few objects every frame
-  // ("the object tagged Player"), so their answers, found or not, are kept until the hierarchy
-  // next changes.
+  // ("the object tagged Player", "AI_car1"), so their answers, found or not, are kept. Only a
+  // change to an object of that name or tag can change an answer, so a change forgets only
+  // the answers for its own name and tag: a race that shows and hides its effects every frame
+  // keeps the lookups of its cars.
   struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  using LookupCache = std::unordered_map<std::string, Handle<GameObject>, TextHash, std::equal_to<>>;
+  struct KeptAnswer {
+    Handle<GameObject> object;  // what the lookup found
+    bool found = false;         // it found something (the handle empties once that is destroyed)
+  };
+  using LookupCache = std::unordered_map<std::string, KeptAnswer, TextHash, std::equal_to<>>;
   // The kept answer for `key` in `cache`, or the one `look` gives, kept.
   template <class Look>
   GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
-  uint64_t hierarchy_version_ = 0;       // changes of what lookups find so far
-  mutable uint64_t cached_version_ = 0;  // the version the kept answers belong to
-  mutable LookupCache by_name_;          // kept answers of find
-  mutable LookupCache by_tag_;           // kept answers of find_with_tag
+  mutable LookupCache by_name_;  // kept answers of find
+  mutable LookupCache by_tag_;   // kept answers of find_with_tag
 };
 
 }  // namespace engine

@@ -14,13 +14,15 @@ GameObject::~GameObject() = default;
 Engine& GameObject::engine() const { return scene_->engine(); }
 
 void GameObject::set_name(std::string name) {
+  engine().hierarchy_changed(*this);  // under the old name
   name_ = std::move(name);
-  engine().hierarchy_changed();
+  engine().hierarchy_changed(*this);
 }
 
 void GameObject::set_tag(std::string tag) {
+  engine().hierarchy_changed(*this);  // under the old tag
   tag_ = std::move(tag);
-  engine().hierarchy_changed();
+  engine().hierarchy_changed(*this);
 }
 
 void GameObject::set_active(bool active) {
@@ -80,7 +82,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   }
   parent_ = parent;
   transform_.mark_dirty();
-  engine().hierarchy_changed();
+  engine().subtree_changed(*this);  // the whole subtree takes a new place in the scene order
   if (parent != nullptr) {
     if (&parent->scene() != scene_) set_scene(parent->scene());
     parent->children_.push_back(std::move(self));
@@ -102,7 +104,7 @@ void GameObject::refresh_hierarchy() {
   const bool shown = active_self_ && (parent_ == nullptr || parent_->active_in_hierarchy_) && !dying_;
   if (shown == active_in_hierarchy_) return;
   active_in_hierarchy_ = shown;
-  engine().hierarchy_changed();
+  engine().hierarchy_changed(*this);
   // Index loops: a callback may add components or children while this runs.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->refresh();
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_hierarchy();

@@ -129,6 +129,15 @@ void Rigidbody::changed() {
   if (world_ != nullptr) world_->changed(*this);
 }
 
+bool Rigidbody::pushed() const {
+  const Vec3 zero{};
+  for (const Vec3& v : {force_, acceleration_, impulse_, velocity_change_, torque_, angular_acceleration_,
+                        angular_impulse_, angular_velocity_change_, velocity_, angular_velocity_}) {
+    if (!(v == zero)) return true;
+  }
+  return false;
+}
+
 void Rigidbody::clear_forces() {
   force_ = acceleration_ = impulse_ = velocity_change_ = {};
   torque_ = angular_acceleration_ = angular_impulse_ = angular_velocity_change_ = {};

@@ -121,6 +121,9 @@ class Rigidbody final : public Component {
   void changed();
   // Forgets forces that were added but not applied.
   void clear_forces();
+  // Code has given it something to do since the last step: a force, a torque, an impulse or a
+  // velocity of its own (a sleeping body's is zero).
+  bool pushed() const;
 
   float mass_ = 1.0f;                   // kilograms
   bool kinematic_ = false;              // moved only by code

@@ -33,6 +33,10 @@ constexpr float kTouchDistance = 0.01f;
 constexpr float kMinimumHalfSize = 1e-4f;
 // Bullet's usual collision margin, kept smaller for small boxes so they do not grow round.
 constexpr float kMargin = 0.04f;
+// A dynamic body slower than this (m/s, rad/s) for two seconds goes to sleep until something
+// touches, pushes or moves it: a loose prop resting on the track costs nothing from then on.
+constexpr float kSleepSpeed = 0.01f;
+constexpr float kSleepSpin = 0.01f;
 
 btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 Vec3 from_bt(const btVector3& v) { return Vec3{v.x(), v.y(), v.z()}; }
@@ -142,7 +146,23 @@ struct Party {
   bool trigger = false;                // a trigger collider
 };
 
-struct ColliderRecord {
+// Takes in the news that a collider's object (or one above it) was moved by code.
+class ColliderMoves {
+ public:
+  virtual void moved(ColliderRecord& record) = 0;
+
+ protected:
+  ~ColliderMoves() = default;
+};
+
+struct ColliderRecord final : Transform::Watcher {
+  void transform_changed(const Transform& /*transform*/, bool /*position*/) override {
+    if (!pending && moves != nullptr) moves->moved(*this);
+  }
+
+  ColliderMoves* moves = nullptr;                  // told when the object's transform changes
+  uint64_t order = 0;                              // place in the join order (colliders_)
+  bool pending = false;                            // moved since the last sync: looked at there
   Collider* collider = nullptr;                    // the component (detached before it goes)
   std::unique_ptr<btCollisionShape> shape;         // built with the object's scale
   std::unique_ptr<btTriangleMesh> triangles;       // the triangles of a mesh shape
@@ -223,7 +243,7 @@ struct PairEvent {
 
 using namespace physics_detail;
 
-class PhysicsWorldImpl {
+class PhysicsWorldImpl final : ColliderMoves {
  public:
   PhysicsWorldImpl(Engine& engine, PhysicsWorld& owner);
   ~PhysicsWorldImpl();
@@ -258,10 +278,18 @@ class PhysicsWorldImpl {
   std::unordered_map<uint64_t, Party*> parties_;                      // parties in the world, by id
   std::map<std::pair<uint64_t, uint64_t>, Touch> touching_;           // pairs touching after the last step
   bool structure_dirty_ = false;                                      // something to (re)build
-  uint64_t next_id_ = 1;                                              // next party id
-  uint64_t steps_ = 0;                                                // steps taken
+  // Colliders whose objects code may have moved since the last sync, so that a sync (before
+  // every step and every ray) looks at those few instead of walking every collider's parents.
+  std::vector<ColliderRecord*> pending_;
+  std::vector<ColliderRecord*> sweeping_;  // the pending ones while the sync looks at them
+  uint64_t next_order_ = 0;                // next join order
+  uint64_t next_id_ = 1;                   // next party id
+  uint64_t steps_ = 0;                     // steps taken
 
  private:
+  void moved(ColliderRecord& record) override;
+  // The pending colliders in join order, each read again so that its next move is heard.
+  void sort_pending();
   void detect_changes();
   void sync_structure();
   void sync_code_moves();
@@ -306,7 +334,22 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::detach_all() {
   for (auto& body : bodies_) body->rigidbody->world_ = nullptr;
-  for (auto& record : colliders_) record->collider->world_ = nullptr;
+  for (auto& record : colliders_) {
+    record->collider->world_ = nullptr;
+    record->collider->game_object()->transform().remove_watcher(*record);
+  }
+  pending_.clear();
+}
+
+void PhysicsWorldImpl::moved(ColliderRecord& record) {
+  record.pending = true;
+  pending_.push_back(&record);
+}
+
+void PhysicsWorldImpl::sort_pending() {
+  std::sort(pending_.begin(), pending_.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->order < b->order; });
+  for (ColliderRecord* record : pending_) (void)record->collider->game_object()->transform().position();
 }
 
 void PhysicsWorldImpl::attach(Collider& collider) {
@@ -315,6 +358,10 @@ void PhysicsWorldImpl::attach(Collider& collider) {
   if (collider.id_ == 0) collider.id_ = next_id_++;
   auto record = std::make_unique<ColliderRecord>();
   record->collider = &collider;
+  record->moves = this;
+  record->order = next_order_++;
+  collider.game_object()->transform().add_watcher(*record);
+  moved(*record);
   collider_of_[&collider] = record.get();
   colliders_.push_back(std::move(record));
   structure_dirty_ = true;
@@ -326,6 +373,8 @@ void PhysicsWorldImpl::detach(Collider& collider) {
   if (it == collider_of_.end()) return;
   ColliderRecord* record = it->second;
   unplace(*record);
+  collider.game_object()->transform().remove_watcher(*record);
+  if (record->pending) std::erase(pending_, record);
   collider_of_.erase(it);
   std::erase_if(colliders_, [&](const auto& r) { return r.get() == record; });
 }
@@ -596,7 +645,13 @@ void PhysicsWorldImpl::rebuild(BodyRecord& body) {
   bt.setAngularFactor(rb.freeze_rotation() ? 0.0f : 1.0f);
   bt.setFriction(first_solid != nullptr ? first_solid->friction() : 0.5f);
   bt.setRestitution(first_solid != nullptr ? first_solid->bounciness() : 0.0f);
-  bt.forceActivationState(DISABLE_DEACTIVATION);
+  if (body.kinematic) {
+    bt.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    bt.forceActivationState(ACTIVE_TAG);
+    bt.setDeactivationTime(0);
+    bt.setSleepingThresholds(kSleepSpeed, kSleepSpin);
+  }
   bt.setGravity(btVector3(0, 0, 0));
   rb.inertia_ = body.kinematic ? Vec3{} : from_bt(inertia);
 
@@ -616,6 +671,7 @@ void PhysicsWorldImpl::put_body(BodyRecord& body, const Pose& pose, bool telepor
     body.previous = pose;
   }
   bt.updateInertiaTensor();
+  if (!body.kinematic && teleport) bt.activate(true);  // moved by code: it wakes
   body.current = pose;
   body.has_pose = true;
   body.version = chain_version(*body.rigidbody->game_object());
@@ -641,7 +697,9 @@ void PhysicsWorldImpl::write_pose(BodyRecord& body, const Pose& pose) {
 // Keeping the simulation in line with the scene
 
 void PhysicsWorldImpl::detect_changes() {
-  for (auto& record : colliders_) {
+  // Only a collider whose object or a parent was written can have a new chain version.
+  sort_pending();
+  for (ColliderRecord* record : pending_) {
     if (!record->placed) continue;
     const GameObject& object = *record->collider->game_object();
     const uint64_t version = chain_version(object);
@@ -694,7 +752,11 @@ void PhysicsWorldImpl::sync_code_moves() {
     body->showing_blend = false;
     put_body(*body, world_pose(object), /*teleport=*/true);
   }
-  for (auto& record : colliders_) {
+  // In join order, as the broad phase saw them before. A move heard from here on is looked at
+  // in the next sync.
+  sweeping_.swap(pending_);
+  for (ColliderRecord* record : sweeping_) {
+    record->pending = false;
     if (!record->object || record->body != nullptr) continue;
     const uint64_t version = chain_version(*record->collider->game_object());
     if (version == record->version) continue;
@@ -704,6 +766,7 @@ void PhysicsWorldImpl::sync_code_moves() {
     record->object->setWorldTransform(to_bt(pose.position, pose.rotation));
     world_.updateSingleAabb(record->object.get());
   }
+  sweeping_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -731,6 +794,14 @@ void PhysicsWorldImpl::step(float dt) {
         body->kinematic_moved = true;
       }
       continue;
+    }
+    if (!bt.isActive()) {
+      if (!rb.pushed()) {
+        body->step_velocity = body->step_angular_velocity = Vec3{};
+        body->step_center = from_bt(bt.getWorldTransform().getOrigin());
+        continue;  // asleep, and nothing asks it to move
+      }
+      bt.activate(true);
     }
     const float inverse_mass = 1.0f / rb.mass();
     const Vec3 gravity = rb.use_gravity() ? gravity_ : Vec3{};
@@ -768,6 +839,12 @@ void PhysicsWorldImpl::step(float dt) {
       body->step_center = from_bt(bt.getWorldTransform().getOrigin());
       body->showing_blend = false;
       if (body->kinematic_moved) write_pose(*body, body->current);
+      continue;
+    }
+    if (!bt.isActive()) {
+      // Asleep: it stays where it is, still.
+      body->showing_blend = false;
+      rb.velocity_ = rb.angular_velocity_ = Vec3{};
       continue;
     }
     const btTransform& transform = bt.getWorldTransform();

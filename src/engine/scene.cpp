@@ -105,13 +105,13 @@ std::unique_ptr<GameObject> Scene::release_root(GameObject& root) {
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> taken = std::move(*it);
   roots_.erase(it);
-  engine_.hierarchy_changed();
+  engine_.subtree_changed(*taken);
   return taken;
 }
 
 void Scene::adopt_root(std::unique_ptr<GameObject> root) {
+  engine_.subtree_changed(*root);
   roots_.push_back(std::move(root));
-  engine_.hierarchy_changed();
 }
 
 }  // namespace engine

@@ -17,11 +17,37 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::mark_dirty() {
-  if (stale_) return;  // everything below is stale already
-  stale_ = true;
-  for (size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform().mark_dirty();
+Transform::~Transform() { tell_watchers(/*position=*/true); }
+
+void Transform::tell_watchers(bool position) const {
+  // Index loop: a watcher may stop watching while it is told.
+  for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->transform_changed(*this, position);
 }
+
+void Transform::changed_here(bool position) {
+  const bool was_stale = stale_, was_position_stale = position_stale_;
+  if (was_stale && was_position_stale) return;  // everything below is stale already
+  stale_ = true;
+  position_stale_ = position_stale_ || position;
+  // Watchers hear only of a change since the values were last worked out.
+  if (!watchers_.empty() && (!was_stale || (position && !was_position_stale))) tell_watchers(position);
+  for (size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform().changed_above();
+}
+
+void Transform::changed_above() {
+  if (stale_ && position_stale_) return;  // everything below is stale already
+  stale_ = true;
+  position_stale_ = true;
+  if (!watchers_.empty()) tell_watchers(/*position=*/true);
+  for (size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform().changed_above();
+}
+
+void Transform::add_watcher(Watcher& watcher) {
+  watchers_.push_back(&watcher);
+  refresh();
+}
+
+void Transform::remove_watcher(Watcher& watcher) { std::erase(watchers_, &watcher); }
 
 void Transform::refresh() const {
   if (!stale_) return;
@@ -36,24 +62,25 @@ void Transform::refresh() const {
     world_scale_ = local_scale_;
   }
   stale_ = false;
+  position_stale_ = false;
 }
 
 void Transform::set_local_position(Vec3 position) {
   local_position_ = position;
   ++version_;
-  mark_dirty();
+  changed_here(/*position=*/true);
 }
 
 void Transform::set_local_rotation(Quat rotation) {
   local_rotation_ = rotation.normalized();
   ++version_;
-  mark_dirty();
+  changed_here(/*position=*/false);
 }
 
 void Transform::set_local_scale(Vec3 scale) {
   local_scale_ = scale;
   ++version_;
-  mark_dirty();
+  changed_here(/*position=*/false);
 }
 
 Vec3 Transform::position() const {

@@ -3,6 +3,7 @@
 // values derived from them.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -12,7 +13,26 @@ class GameObject;
 
 class Transform {
  public:
+  // Told when the world values of a watched transform may have changed: the physics world
+  // watches the objects of its colliders and bodies, the car trackers their track markers, so
+  // that neither has to look at every one of them in every step to find the few that moved.
+  //
+  // A watcher hears of the first change after the world values were last worked out (read by
+  // anyone); so whoever handles the news reads the values again (position(), rotation()) to
+  // hear of the next change. It is also told when the transform goes, and must stop watching
+  // before it goes itself.
+  class Watcher {
+   public:
+    // `position`: the world position may have changed too (not only the rotation or scale of
+    // this object itself).
+    virtual void transform_changed(const Transform& transform, bool position) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -60,12 +80,23 @@ class Transform {
   uint64_t version() const { return version_; }
 
   // Forgets the world values of this object and everything under it: they are worked out again
-  // when next read. Called on every local change and when the object changes parent.
-  void mark_dirty();
+  // when next read. Called when the object changes parent.
+  void mark_dirty() { changed_here(/*position=*/true); }
+
+  // Starts and stops telling `watcher` of changes (see Watcher); the world values are worked
+  // out on the start, so that the first change is heard.
+  void add_watcher(Watcher& watcher);
+  void remove_watcher(Watcher& watcher);
 
  private:
   // Works out the world values from the parent's (and so up the chain) when they are stale.
   void refresh() const;
+  // A local value of this object changed; `position` when its own world position may change
+  // with it (a local position, a new parent), not for its own rotation or scale.
+  void changed_here(bool position);
+  // A parent's world values changed: all of this object's change.
+  void changed_above();
+  void tell_watchers(bool position) const;
 
   GameObject& owner_;          // the object this transform places
   Vec3 local_position_;        // relative to the parent
@@ -78,6 +109,11 @@ class Transform {
   mutable Quat world_rotation_;
   mutable Vec3 world_scale_{1, 1, 1};
   mutable bool stale_ = true;
+  // The world position is stale too (stale_ alone: only the rotation or scale of this object
+  // itself changed, which leaves its own position where it was). While both are stale,
+  // everything below is stale too.
+  mutable bool position_stale_ = true;
+  std::vector<Watcher*> watchers_;  // told of changes, in the order they started watching
 };
 
 }  // namespace engine

@@ -25,8 +25,9 @@ void player_pos_gui::update() {
   raceposition = 0;
   for (size_t i = 0; i < kOpponents.size(); ++i) {
     engine::GameObject* car = engine().find(kOpponents[i]);
-    computercars[i] = car ? car->get_component<Computer_Car_Script>() : nullptr;
-    count_if_ahead(computercars[i].get());
+    Computer_Car_Script* script = car ? car->get_component<Computer_Car_Script>() : nullptr;
+    if (computercars[i].get() != script) computercars[i] = script;  // a handle is cheap to read, dearer to set
+    count_if_ahead(script);
   }
   track(/*face_like_car=*/true);
 }

@@ -28,6 +28,72 @@ TEST(Lifecycle, HooksRunInCreationOrderAndStartOnce) {
   EXPECT_THAT(drain(journal), ElementsAre("a:fixed", "b:fixed", "a:update", "b:update", "a:late", "b:late"));
 }
 
+// Overrides late_update alone: its update and fixed update are the engine's do-nothing hooks,
+// which the passes then leave out; its late update must go on every frame all the same.
+class LateOnly : public engine::Behaviour {
+ public:
+  explicit LateOnly(std::vector<std::string>& journal) : journal_(journal) {}
+  void late_update() override { journal_.push_back("late only:late"); }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+// Each pass leaves out the behaviours with nothing to do in it; what the others receive, and in
+// which order, stays as when every pass visited every behaviour: a late-only behaviour between
+// two full ones, one made during an update, one switched off and on again, and one destroyed.
+TEST(Lifecycle, PassesLeaveOutOnlyBehavioursWithNothingToDoInThem) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  auto& a = engine.active_scene().create("a");
+  a.add_component<Recorder>(journal, "a");
+  a.add_component<LateOnly>(journal);
+  auto& c = a.add_component<Recorder>(journal, "c");
+  drain(journal);
+  engine.frame(0.02);
+  EXPECT_THAT(drain(journal), ElementsAre("a:start", "c:start", "a:fixed", "c:fixed", "a:update", "c:update", "a:late",
+                                          "late only:late", "c:late"));
+  for (int i = 0; i < 2; ++i) {
+    engine.frame(0.02);
+    EXPECT_THAT(drain(journal),
+                ElementsAre("a:fixed", "c:fixed", "a:update", "c:update", "a:late", "late only:late", "c:late"));
+  }
+
+  c.set_enabled(false);
+  engine.frame(0.02);
+  c.set_enabled(true);
+  drain(journal);
+  engine.frame(0.02);
+  EXPECT_THAT(drain(journal),
+              ElementsAre("a:fixed", "c:fixed", "a:update", "c:update", "a:late", "late only:late", "c:late"))
+      << "switched off and on again";
+
+  // A behaviour made during an update: it starts in the next frame and takes every hook from then.
+  struct Maker : engine::Behaviour {
+    std::vector<std::string>* journal = nullptr;
+    bool made = false;
+    void update() override {
+      if (made) return;
+      made = true;
+      game_object()->add_component<Recorder>(*journal, "d");
+    }
+  };
+  auto& maker = engine.active_scene().create("maker").add_component<Maker>();
+  maker.journal = &journal;
+  engine.frame(0.02);  // the maker starts and updates, making d
+  EXPECT_THAT(drain(journal), ElementsAre("a:fixed", "c:fixed", "a:update", "c:update", "d:awake", "d:enable", "a:late",
+                                          "late only:late", "c:late"));
+  engine.frame(0.02);
+  EXPECT_THAT(drain(journal), ElementsAre("d:start", "a:fixed", "c:fixed", "d:fixed", "a:update", "c:update",
+                                          "d:update", "a:late", "late only:late", "c:late", "d:late"));
+
+  engine.destroy(a);
+  engine.frame(0.02);
+  drain(journal);
+  engine.frame(0.02);
+  EXPECT_THAT(drain(journal), ElementsAre("d:fixed", "d:update", "d:late")) << "a's behaviours are gone";
+}
+
 TEST(Lifecycle, HiddenObjectsWakeWhenShownAndStopWhenHidden) {
   std::vector<std::string> journal;  // outlives the engine, whose teardown still notes
   engine::Engine engine;

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -88,6 +91,108 @@ TEST(Lookups, TheNextLookupSeesEveryChangeOfTheHierarchy) {
   EXPECT_EQ(engine.find("bee"), &early) << "destruction waits for the end of the frame";
   engine.frame(0.01);
   EXPECT_EQ(engine.find("bee"), nullptr) << "destroyed";
+}
+
+// The first shown object in scene order for which `match` holds, searched afresh: the active
+// scene's roots in order, each depth first, then the persistent scene's.
+template <class Match>
+engine::GameObject* first_shown(engine::Engine& engine, const Match& match) {
+  std::function<engine::GameObject*(engine::GameObject&)> visit = [&](engine::GameObject& o) -> engine::GameObject* {
+    if (!o.active_in_hierarchy()) return nullptr;
+    if (match(o)) return &o;
+    for (size_t i = 0; i < o.child_count(); ++i) {
+      if (auto* found = visit(*o.child(i))) return found;
+    }
+    return nullptr;
+  };
+  for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) {
+      if (auto* found = visit(*scene->root(i))) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Kept answers are forgotten only for the names and tags a change touches, so every kind of
+// change, in any mix, must leave each lookup answering what a fresh search of the scene finds.
+// A few names and tags shared by many objects make most changes matter to some kept answer.
+TEST(Lookups, KeptAnswersAgreeWithAFreshSearchThroughLongRunsOfChanges) {
+  engine::Engine engine;
+  const std::vector<std::string> pool_names = {"n0", "n1", "n2", "n3"};
+  const std::vector<std::string> pool_tags = {"t0", "t1", "t2"};
+  std::mt19937 random(7);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  std::vector<engine::Handle<engine::GameObject>> objects;
+  auto alive = [&] {
+    std::vector<engine::GameObject*> out;
+    for (const auto& h : objects) {
+      if (engine::GameObject* o = h.get(); o != nullptr && !o->destroy_pending()) out.push_back(o);
+    }
+    return out;
+  };
+  for (int i = 0; i < 24; ++i) {
+    auto live = alive();
+    engine::GameObject& o = live.empty() || pick(3) == 0 ? engine.active_scene().create(pool_names[pick(4)])
+                                                         : live[pick(live.size())]->create_child(pool_names[pick(4)]);
+    o.set_tag(pool_tags[pick(3)]);
+    objects.emplace_back(o);
+  }
+
+  for (int step = 0; step < 3000; ++step) {
+    auto live = alive();
+    ASSERT_FALSE(live.empty());
+    engine::GameObject& o = *live[pick(live.size())];
+    std::string what;
+    switch (pick(9)) {
+      case 0:
+      case 1:
+        o.set_active(!o.active_self());
+        what = "shown or hidden";
+        break;
+      case 2:
+        o.set_name(pool_names[pick(4)]);
+        what = "renamed";
+        break;
+      case 3:
+        o.set_tag(pool_tags[pick(3)]);
+        what = "retagged";
+        break;
+      case 4: {
+        engine::GameObject* parent = pick(4) == 0 ? nullptr : live[pick(live.size())];
+        o.set_parent(parent);
+        what = "moved";
+        break;
+      }
+      case 5: {
+        auto& child = o.create_child(pool_names[pick(4)]);
+        child.set_tag(pool_tags[pick(3)]);
+        objects.emplace_back(child);
+        what = "given a child";
+        break;
+      }
+      case 6:
+        if (live.size() > 8 && o.child_count() == 0) engine.destroy(o);
+        what = "destroyed";
+        break;
+      case 7:
+        if (o.parent() == nullptr) engine.make_persistent(o);
+        what = "made persistent";
+        break;
+      default:
+        engine.frame(0.01);
+        what = "a frame";
+        break;
+    }
+    if (pick(5) == 0) engine.frame(0.01);  // destruction happens here
+    for (const auto& name : pool_names) {
+      ASSERT_EQ(engine.find(name), first_shown(engine, [&](const auto& x) { return x.name() == name; }))
+          << "find(" << name << ") after step " << step << ": " << what;
+    }
+    for (const auto& tag : pool_tags) {
+      ASSERT_EQ(engine.find_with_tag(tag), first_shown(engine, [&](const auto& x) { return x.tag() == tag; }))
+          << "find_with_tag(" << tag << ") after step " << step << ": " << what;
+    }
+  }
 }
 
 TEST(Lookups, ChildrenByIndexAndName) {

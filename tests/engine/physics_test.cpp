@@ -511,6 +511,144 @@ TEST(Physics, RaycastsFilterByLayerTriggerAndBody) {
   EXPECT_EQ(w.physics.raycast({30, 10, 0}, Vec3::down(), 20)->object, &shell);
 }
 
+// The world looks only at colliders whose objects, or objects above them, code has written
+// since its last look; every such move must reach the next ray, and so must a second move after
+// that ray, however the move is made.
+struct StaticMoveCase {
+  const char* name;
+  std::function<void(GameObject& grandparent, GameObject& parent, GameObject& box, float to_x)> move;
+};
+
+class StaticMove : public ::testing::TestWithParam<StaticMoveCase> {};
+
+TEST_P(StaticMove, IsWhereTheTransformsSayAtTheNextRay) {
+  World w;
+  auto& grandparent = w.scene().create("grandparent");
+  auto& parent = grandparent.create_child("parent");
+  auto& box = parent.create_child("box");
+  box.add_component<BoxCollider>().set_size({1, 1, 1});
+  auto hit_at = [&](float x) {
+    const auto hit = w.physics.raycast({x, 10, 0}, Vec3::down(), 20);
+    return hit && hit->object == &box;
+  };
+  ASSERT_TRUE(hit_at(0));
+  for (const float to_x : {20.0f, -35.0f}) {
+    SCOPED_TRACE(to_x);
+    GetParam().move(grandparent, parent, box, to_x);
+    EXPECT_TRUE(hit_at(to_x));
+    EXPECT_FALSE(hit_at(0)) << "still at the old place";
+    w.engine.frame(kStep);  // a step in between changes nothing
+    EXPECT_TRUE(hit_at(to_x));
+    // Back to the start for the next move, seen at once too.
+    box.set_parent(&parent, /*keep_world=*/false);
+    grandparent.transform().set_position({});
+    grandparent.transform().set_rotation(Quat::identity());
+    parent.transform().set_local_position({});
+    box.transform().set_local_position({});
+    EXPECT_TRUE(hit_at(0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, StaticMove,
+                         ::testing::Values(StaticMoveCase{"Itself",
+                                                          [](GameObject&, GameObject&, GameObject& box, float x) {
+                                                            box.transform().set_position({x, 0, 0});
+                                                          }},
+                                           StaticMoveCase{"ItsParent",
+                                                          [](GameObject&, GameObject& parent, GameObject&, float x) {
+                                                            parent.transform().set_position({x, 0, 0});
+                                                          }},
+                                           StaticMoveCase{
+                                               "ItsGrandparentTurnedAboutAFarPivot",
+                                               [](GameObject& grandparent, GameObject& parent, GameObject&, float x) {
+                                                 // The parent sits x/2 behind the grandparent along its x axis; half
+                                                 // a turn and a shift of x/2 put the box at x.
+                                                 parent.transform().set_local_position({-x / 2, 0, 0});
+                                                 grandparent.transform().set_rotation(Quat::euler(0, 180, 0));
+                                                 grandparent.transform().set_position({x / 2, 0, 0});
+                                               }},
+                                           StaticMoveCase{"ANewParent",
+                                                          [](GameObject&, GameObject&, GameObject& box, float x) {
+                                                            auto& carrier = box.scene().create("carrier");
+                                                            carrier.transform().set_position({x, 0, 0});
+                                                            box.set_parent(&carrier, /*keep_world=*/false);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A loose body resting on the ground goes to sleep: from then on it stays exactly where it is
+// and costs nothing, while it still touches the ground; a push, a velocity of its own, a move by
+// code, a body falling on it or a kinematic body driving into it wakes it.
+// Drives a kinematic body at a steady velocity with move_position, as the opponents' movers do.
+class Driver : public engine::Behaviour {
+ public:
+  explicit Driver(Vec3 velocity) : velocity_(velocity) {}
+  void fixed_update() override {
+    game_object()->get_component<Rigidbody>()->move_position(transform()->position() +
+                                                             velocity_ * static_cast<float>(kStep));
+  }
+
+ private:
+  Vec3 velocity_;  // metres per second
+};
+
+struct WakeCase {
+  const char* name;
+  std::function<void(World&, GameObject& crate)> wake;
+};
+
+class Sleep : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(Sleep, ARestingBodySleepsUntilSomethingWakesIt) {
+  World w;
+  std::vector<std::string> journal;
+  make_ground(w.scene());
+  auto& crate = w.scene().create("crate");
+  crate.transform().set_position({0, 1, 0});
+  crate.add_component<BoxCollider>().set_size({1, 1, 1});
+  auto& body = crate.add_component<Rigidbody>();
+  body.set_mass(50);
+  auto& log = crate.add_component<ContactLog>(journal, w.physics, "");
+  run(w.engine, 300);  // lands, settles and falls asleep (six seconds)
+  const Vec3 resting = crate.transform().position();
+  const int stays = log.stays_;
+  run(w.engine, 100);
+  EXPECT_EQ(crate.transform().position(), resting) << "asleep: not a hair of movement";
+  EXPECT_EQ(body.velocity(), Vec3{});
+  EXPECT_EQ(log.stays_, stays + 100) << "it still rests on the ground, one stay a step";
+
+  GetParam().wake(w, crate);
+  run(w.engine, 60);
+  EXPECT_FALSE(crate.transform().position() == resting) << "woken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Sleep,
+    ::testing::Values(WakeCase{"APush",
+                               [](World&, GameObject& crate) {
+                                 crate.get_component<Rigidbody>()->add_force({0, 0, 4}, ForceMode::VelocityChange);
+                               }},
+                      WakeCase{"AVelocity",
+                               [](World&, GameObject& crate) {
+                                 crate.get_component<Rigidbody>()->set_velocity({2, 0, 0});
+                               }},
+                      WakeCase{"AMoveByCode",
+                               [](World&, GameObject& crate) {
+                                 crate.transform().set_position({0, 3, 0});
+                               }},
+                      WakeCase{"ABodyFallingOnIt",
+                               [](World& w, GameObject&) {
+                                 make_ball(w.scene(), {0.3f, 3, 0});
+                               }},
+                      WakeCase{"AKinematicBodyDrivingIntoIt",
+                               [](World& w, GameObject&) {
+                                 auto& pusher = w.scene().create("pusher");
+                                 pusher.transform().set_position({-3, 0.5f, 0});
+                                 pusher.add_component<BoxCollider>().set_size({1, 1, 1});
+                                 pusher.add_component<Rigidbody>().set_kinematic(true);
+                                 pusher.add_component<Driver>(Vec3{6, 0, 0});
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Physics, ShortRaysNeverMissALargeGroundPlate) {
   World w;
   auto& plate = w.scene().create("plate");

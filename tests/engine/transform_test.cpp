@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -61,6 +63,98 @@ TEST(Transform, WorldValuesFollowEveryChangeAboveAfterTheyWereRead) {
   EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{3, 10, 0}, 1e-4f));
   root.transform().set_position({0, 0, 0});
   EXPECT_TRUE(engine::nearly_equal(leaf_at(), Vec3{-2, 10, 0}, 1e-4f));
+}
+
+// Counts what a watcher hears, and reads the world values again when asked to, as the
+// physics world and the car trackers do after handling the news.
+struct Listener final : engine::Transform::Watcher {
+  int heard = 0;           // changes told
+  int heard_position = 0;  // of them, those that may have moved the position
+  void transform_changed(const engine::Transform& /*transform*/, bool position) override {
+    ++heard;
+    if (position) ++heard_position;
+  }
+};
+
+TEST(Transform, WatchersHearOfEveryChangeSinceTheyLastReadTheWorldValues) {
+  engine::Engine engine;
+  auto& root = engine.active_scene().create("root");
+  auto& middle = root.create_child("middle");
+  auto& watched = middle.create_child("watched");
+  auto& other = engine.active_scene().create("other");
+  Listener listener;
+  watched.transform().add_watcher(listener);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int heard;           // told after the change
+    int heard_position;  // of them, with the position
+  };
+  const Case cases[] = {
+      {"its own position",
+       [&] {
+         watched.transform().set_local_position({1, 0, 0});
+       },
+       1, 1},
+      {"its own rotation leaves its position",
+       [&] {
+         watched.transform().set_local_euler_angles({0, 45, 0});
+       },
+       1, 0},
+      {"its own scale leaves its position",
+       [&] {
+         watched.transform().set_local_scale({2, 2, 2});
+       },
+       1, 0},
+      {"a parent's rotation",
+       [&] {
+         middle.transform().set_local_euler_angles({0, 10, 0});
+       },
+       1, 1},
+      {"a grandparent's scale",
+       [&] {
+         root.transform().set_local_scale({3, 3, 3});
+       },
+       1, 1},
+      {"a new parent", [&] { watched.set_parent(&other); }, 1, 1},
+      {"a change elsewhere",
+       [&] {
+         middle.transform().set_local_position({0, 5, 0});
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)watched.transform().position();  // read: the next change is heard
+    listener.heard = listener.heard_position = 0;
+    c.change();
+    EXPECT_EQ(listener.heard, c.heard);
+    EXPECT_EQ(listener.heard_position, c.heard_position);
+  }
+
+  // Until the values are read again, more changes tell nothing new.
+  (void)watched.transform().position();
+  listener.heard = 0;
+  other.transform().set_local_position({1, 1, 1});
+  other.transform().set_local_position({2, 2, 2});
+  EXPECT_EQ(listener.heard, 1);
+  // A rotation first, then a move above it: the move is still heard.
+  (void)watched.transform().position();
+  listener.heard = listener.heard_position = 0;
+  watched.transform().set_local_euler_angles({0, 20, 0});
+  other.transform().set_local_position({3, 3, 3});
+  EXPECT_EQ(listener.heard, 2);
+  EXPECT_EQ(listener.heard_position, 1);
+
+  // The watcher hears that the transform goes; one that stopped watching hears nothing.
+  Listener stopped;
+  other.transform().add_watcher(stopped);
+  other.transform().remove_watcher(stopped);
+  listener.heard = 0;
+  engine.destroy(other);
+  engine.frame(0.01);
+  EXPECT_EQ(listener.heard, 1);
+  EXPECT_EQ(stopped.heard, 0);
 }
 
 TEST(Transform, LookAtTurnsTheForwardAxisToTheTarget) {
