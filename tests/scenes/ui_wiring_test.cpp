@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -92,7 +94,9 @@ TEST(UiWiring, ANameThatDoesNotResolveIsAnErrorNamingTheFieldAndTheObject) {
 // its object, and the race stops with the problem instead of running with an empty handle.
 TEST(UiWiring, AMisspeltObjectInTheRaceLayoutIsReported) {
   const std::filesystem::path data = vortelo::asset_dir();
-  const std::filesystem::path copy = std::filesystem::temp_directory_path() / "vortelo_wiring_test_data";
+  // A folder of this process's own: other test runs on the machine may be here at the same time.
+  const std::filesystem::path copy =
+      std::filesystem::temp_directory_path() / ("vortelo_wiring_test_data-" + std::to_string(::getpid()));
   std::filesystem::remove_all(copy);
   std::filesystem::create_directories(copy / "ui");
   for (const auto& entry : std::filesystem::directory_iterator(data)) {
