@@ -7,6 +7,7 @@
 
 #include "scenes/level_data.h"
 #include "scenes/level_validation.h"
+#include "track_generator/level_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

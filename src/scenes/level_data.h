@@ -305,10 +305,6 @@ LevelLoadResult load_level(const std::filesystem::path& file);
 // names another level.
 LevelLoadResult load_level(int level);
 
-// The JSON text of a level, the way the generator commits it: fixed key order, one record a
-// line, numbers rounded (positions to centimetres, rotations to 4 decimals), so the same level
-// gives the same bytes on every run and diffs stay readable.
-std::string level_to_json(const LevelData& level);
 
 // The file spelling of a force mode ("force", "acceleration", "impulse", "velocity_change").
 std::string_view force_mode_name(ForceMode mode);

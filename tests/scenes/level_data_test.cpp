@@ -16,6 +16,7 @@
 
 #include "scenes/level_validation.h"
 #include "scenes/track_path.h"
+#include "track_generator/level_writer.h"
 #include "track_generator/track_generator.h"
 
 namespace {

@@ -41,6 +41,7 @@
 #include "scenes/level_validation.h"
 #include "scenes/track_path.h"
 #include "track_generator.h"
+#include "track_generator/level_writer.h"
 
 namespace {
 

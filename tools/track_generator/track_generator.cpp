@@ -16,6 +16,7 @@
 #include "engine/random.h"
 #include "scenes/track_path.h"
 #include "track_generator.h"
+#include "track_generator/level_writer.h"
 
 namespace vortelo::tracks {
 
