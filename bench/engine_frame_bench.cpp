@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "progress/game.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void BM_EngineFrame_RaceSizedScene(benchmark::State& state) {
     }
   }
   scene.create("player").set_tag("Player");
-  for (auto _ : state) engine.frame(1.0 / 70.0);
+  for (auto _ : state) engine.frame(vortelo::kFrameSeconds);
   state.counters["objects"] = static_cast<double>(scene.object_count());
   state.counters["behaviours"] = static_cast<double>(engine.behaviour_count());
   state.counters["pending_calls"] = static_cast<double>(engine.scheduler().pending_calls());

@@ -22,6 +22,7 @@
 #include "kit/waypoint_mover.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
+#include "progress/game.h"
 #include "scenes/race_pilot.h"
 #include "scenes/race_start.h"
 
@@ -75,7 +76,7 @@ const std::string_view kScenarioHelp =
 
 namespace {
 
-constexpr double kFrame = 1.0 / 70.0;
+constexpr double kFrame = kFrameSeconds;
 // A `seconds` wait gives up when game time has stood still for this many frames (a paused
 // race runs at a time scale of 1e-8), and in any case after kMaxWaitFrames.
 constexpr long kStillFrames = 700;

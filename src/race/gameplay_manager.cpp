@@ -136,7 +136,7 @@ int gameplayManager::chosen_level() { return LevelSelection::instance ? LevelSel
 int gameplayManager::chosen_car() { return MenuManager::instance ? MenuManager::instance->car_counter : 0; }
 
 void gameplayManager::awake() {
-  engine().time().set_target_frame_rate(70);
+  engine().time().set_target_frame_rate(kFrameRate);
   instance = this;
   isComplete = false;
   getColor();

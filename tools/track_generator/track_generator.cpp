@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/random.h"
+#include "scenes/level_validation.h"
 #include "scenes/track_path.h"
 #include "track_generator.h"
 #include "track_generator/level_writer.h"
@@ -400,7 +401,7 @@ void place_tutorial(LevelData& level, const TrackPath& road, Layout& layout) {
 void place_checkpoints(LevelData& level, const TrackPath& road, const std::vector<std::pair<float, float>>& flights) {
   const float first = 45.0f;
   const float last = road.length() - 30.0f;
-  const int count = std::max(11, static_cast<int>(std::lround(road.length() / 70.0f)));
+  const int count = std::max(level_limits::kMinCheckpoints, static_cast<int>(std::lround(road.length() / 70.0f)));
   float previous = 0.0f;
   for (int k = 0; k < count; ++k) {
     float s = first + (last - first) * static_cast<float>(k) / static_cast<float>(count - 1);
