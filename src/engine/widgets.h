@@ -504,6 +504,9 @@ enum class MeshKind {
   Box,       // a cube of side 1 (bodies, ramps, obstacles, props)
   Cylinder,  // diameter 1 and length 1 along the object's x axis (wheels, posts)
   Ribbon,    // a flat strip along ribbon_points (roads, kerbs, skid marks)
+  Ground,    // the level's ground, reaching the horizon all round the camera, in this colour
+  Shadow,    // a soft dark patch on the ground under the object, as wide and long as its scale
+  Model,     // part `model_part` of the model file `model` (data/models/<model>.gltf)
 };
 
 // How a 3D object is drawn.
@@ -514,6 +517,8 @@ class Renderer : public Component {
   MeshKind mesh = MeshKind::Box;    // the shape drawn
   std::vector<Vec3> ribbon_points;  // Ribbon: the centre line, in the object's space
   float ribbon_width = 1.0f;        // Ribbon: width across the centre line
+  std::string model;                // Model: the model's name
+  int model_part = -1;              // Model: which of its meshes
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace {
 // Adds a flat quad a-b-c-d (in order round its edge) with normal n.
 void add_quad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   const auto base = static_cast<uint32_t>(mesh.vertices.size());
-  for (Vec3 p : {a, b, c, d}) mesh.vertices.push_back({p, n});
+  for (Vec3 p : {a, b, c, d}) mesh.vertices.push_back({p, n, {}});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
 }
 
@@ -56,8 +56,8 @@ MeshData cylinder_mesh(int segments) {
   for (float x : {-0.5f, 0.5f}) {
     const auto center = static_cast<uint32_t>(mesh.vertices.size());
     const Vec3 n{x < 0 ? -1.0f : 1.0f, 0, 0};
-    mesh.vertices.push_back({{x, 0, 0}, n});
-    for (int i = 0; i < segments; ++i) mesh.vertices.push_back({rim(i, x), n});
+    mesh.vertices.push_back({{x, 0, 0}, n, {}});
+    for (int i = 0; i < segments; ++i) mesh.vertices.push_back({rim(i, x), n, {}});
     for (int i = 0; i < segments; ++i) {
       mesh.indices.push_back(center);
       mesh.indices.push_back(center + 1 + static_cast<uint32_t>(i));
@@ -107,9 +107,11 @@ MeshData ribbon_mesh(const std::vector<Vec3>& points, float width) {
   if (line.size() < 2 || !(width > 0.0f)) return mesh;
   const float half = width * 0.5f;
   const std::vector<Vec3> sides = mitred_sides(line);
+  float along = 0.0f;
   for (size_t i = 0; i < line.size(); ++i) {
-    mesh.vertices.push_back({line[i] - sides[i] * half, Vec3::up()});
-    mesh.vertices.push_back({line[i] + sides[i] * half, Vec3::up()});
+    if (i > 0) along += (line[i] - line[i - 1]).length();
+    mesh.vertices.push_back({line[i] - sides[i] * half, Vec3::up(), {-half, along}});
+    mesh.vertices.push_back({line[i] + sides[i] * half, Vec3::up(), {half, along}});
   }
   for (uint32_t i = 0; i + 1 < line.size(); ++i) {
     const uint32_t a = 2 * i;
@@ -166,6 +168,17 @@ MeshData ground_mesh(float size) {
   return mesh;
 }
 
+MeshData patch_mesh() {
+  MeshData mesh;
+  const float h = 0.5f;
+  mesh.vertices = {{{-h, 0, -h}, Vec3::up(), {-1, -1}},
+                   {{-h, 0, h}, Vec3::up(), {-1, 1}},
+                   {{h, 0, h}, Vec3::up(), {1, 1}},
+                   {{h, 0, -h}, Vec3::up(), {1, -1}}};
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  return mesh;
+}
+
 GpuMesh::GpuMesh(const MeshData& data) {
   if (data.indices.empty()) return;
   glGenVertexArrays(1, &vertex_array_);
@@ -183,6 +196,8 @@ GpuMesh::GpuMesh(const MeshData& data) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glBindVertexArray(0);
   index_count_ = static_cast<int>(data.indices.size());
 }

@@ -12,6 +12,7 @@ namespace render {
 struct Vertex {
   engine::Vec3 position;  // object space
   engine::Vec3 normal;    // unit, out of the face
+  engine::Vec2 uv;        // surface coordinates: for roads across and along them in metres
 };
 
 struct MeshData {
@@ -27,7 +28,9 @@ MeshData cylinder_mesh(int segments = 14);
 // A flat strip `width` wide along the centre line `points` (object space), facing up, as roads
 // are. Fewer than two points give an empty mesh; repeated points are passed over. A line that
 // ends where it began (a circuit: give its first point again at the end) closes, its ends
-// mitred with each other; any other line has square ends.
+// mitred with each other; any other line has square ends. Its surface coordinates are the
+// distance from the centre line (negative on the left) and the distance along it, in metres,
+// for the road's markings.
 MeshData ribbon_mesh(const std::vector<engine::Vec3>& points, float width);
 // Red and white kerbs along both edges of a road ribbon (the same centre line and width as
 // ribbon_mesh), each `kerb_width` wide, centred on the edge and lying a little above the road,
@@ -41,8 +44,12 @@ KerbMeshes kerb_meshes(const std::vector<engine::Vec3>& points, float road_width
                        float stripe_length);
 // A square of side `size` on the ground plane (y = 0) about the origin, facing up.
 MeshData ground_mesh(float size);
+// A square of side 1 on the ground plane about the origin, facing up, its surface coordinates
+// running from -1 to 1 across it: the patch a soft shadow is drawn on.
+MeshData patch_mesh();
 
-// A mesh uploaded to GL: a vertex array with position (location 0) and normal (location 1).
+// A mesh uploaded to GL: a vertex array with position (location 0), normal (location 1) and
+// surface coordinates (location 2).
 class GpuMesh {
  public:
   GpuMesh() = default;

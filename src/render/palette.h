@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/math.h"
 #include "engine/widgets.h"
 
 namespace render::palette {
@@ -26,34 +27,64 @@ inline constexpr Color kKerbWhite{0.93f, 0.93f, 0.90f, 1.0f};    // and the stri
 
 // How a sky looks and lights the world under it.
 struct Sky {
-  Color zenith;        // straight up
-  Color horizon;       // at the horizon; distant things fade to it
-  Color glow;          // added around the sun's direction
-  Color sun_light;     // direct light
-  Color sky_light;     // light from above
-  Color bounce_light;  // light thrown up by the ground
-  float stars = 0.0f;  // brightness of the stars, 0 for a day sky
+  Color zenith;                             // straight up
+  Color horizon;                            // at the horizon; distant things fade to it
+  Color glow;                               // added around the sun's direction
+  Color sun_light;                          // direct light
+  Color sky_light;                          // light from above
+  Color bounce_light;                       // light thrown up by the ground
+  float stars = 0.0f;                       // brightness of the stars, 0 for a day sky
+  engine::Vec3 sun{-0.45f, 0.80f, -0.40f};  // towards the sun (or the moon), not yet of unit length
+  float lamps = 0.0f;                       // how brightly lamps, lit windows and car lights glow, 0..1
+  float fog_start = 160.0f;                 // distance where things begin to fade into the horizon
+  float fog_end = 1000.0f;                  // and where they are gone
 };
 
 // The clear afternoon: the sky when the scene names none.
 inline constexpr Sky kDaySky{kSkyZenith, kSkyHorizon, {0.20f, 0.18f, 0.12f, 1.0f}, kSunLight, kSkyLight, kBounceLight};
-// Levels 1-6: a fresh green morning, the bluest sky.
-inline constexpr Sky kMeadowSky{{0.18f, 0.45f, 0.88f, 1.0f}, {0.76f, 0.89f, 0.97f, 1.0f}, {0.22f, 0.22f, 0.14f, 1.0f},
-                                {0.78f, 0.76f, 0.66f, 1.0f}, {0.46f, 0.53f, 0.62f, 1.0f}, {0.30f, 0.31f, 0.24f, 1.0f}};
-// Levels 7-11: a hot hazy noon, a sandy horizon.
-inline constexpr Sky kDesertSky{{0.33f, 0.55f, 0.80f, 1.0f}, {0.93f, 0.83f, 0.66f, 1.0f}, {0.30f, 0.22f, 0.08f, 1.0f},
-                                {0.88f, 0.77f, 0.58f, 1.0f}, {0.52f, 0.50f, 0.48f, 1.0f}, {0.40f, 0.33f, 0.24f, 1.0f}};
-// Levels 12-16: the sun going down, violet above an orange horizon.
-inline constexpr Sky kDuskSky{{0.22f, 0.20f, 0.45f, 1.0f}, {0.96f, 0.58f, 0.36f, 1.0f}, {0.45f, 0.22f, 0.05f, 1.0f},
-                              {0.86f, 0.56f, 0.38f, 1.0f}, {0.38f, 0.36f, 0.50f, 1.0f}, {0.30f, 0.22f, 0.22f, 1.0f}};
-// Levels 17-21: a clear night under the moon, bright enough to race in.
-inline constexpr Sky kNightSky{{0.02f, 0.04f, 0.12f, 1.0f},
-                               {0.13f, 0.19f, 0.33f, 1.0f},
-                               {0.06f, 0.08f, 0.12f, 1.0f},
-                               {0.36f, 0.42f, 0.58f, 1.0f},
-                               {0.30f, 0.34f, 0.48f, 1.0f},
-                               {0.12f, 0.12f, 0.16f, 1.0f},
-                               0.9f};
+// Levels 1-6: a fresh green morning, the bluest sky, the sun still low in the east.
+inline constexpr Sky kMeadowSky{.zenith = {0.18f, 0.45f, 0.88f, 1.0f},
+                                .horizon = {0.76f, 0.89f, 0.97f, 1.0f},
+                                .glow = {0.22f, 0.22f, 0.14f, 1.0f},
+                                .sun_light = {0.82f, 0.78f, 0.66f, 1.0f},
+                                .sky_light = {0.44f, 0.51f, 0.62f, 1.0f},
+                                .bounce_light = {0.28f, 0.30f, 0.22f, 1.0f},
+                                .sun = {-0.62f, 0.55f, -0.48f},
+                                .fog_start = 140.0f,
+                                .fog_end = 900.0f};
+// Levels 7-11: a hot hazy noon, a sandy horizon, the sun almost overhead.
+inline constexpr Sky kDesertSky{.zenith = {0.33f, 0.55f, 0.80f, 1.0f},
+                                .horizon = {0.93f, 0.83f, 0.66f, 1.0f},
+                                .glow = {0.30f, 0.22f, 0.08f, 1.0f},
+                                .sun_light = {0.92f, 0.80f, 0.60f, 1.0f},
+                                .sky_light = {0.50f, 0.49f, 0.47f, 1.0f},
+                                .bounce_light = {0.42f, 0.34f, 0.24f, 1.0f},
+                                .sun = {-0.25f, 0.92f, -0.30f},
+                                .fog_start = 90.0f,
+                                .fog_end = 700.0f};
+// Levels 12-16: the sun going down, violet above an orange horizon; lamps and windows lit.
+inline constexpr Sky kDuskSky{.zenith = {0.22f, 0.20f, 0.45f, 1.0f},
+                              .horizon = {0.96f, 0.58f, 0.36f, 1.0f},
+                              .glow = {0.55f, 0.26f, 0.05f, 1.0f},
+                              .sun_light = {0.90f, 0.55f, 0.34f, 1.0f},
+                              .sky_light = {0.36f, 0.34f, 0.50f, 1.0f},
+                              .bounce_light = {0.28f, 0.20f, 0.22f, 1.0f},
+                              .sun = {-0.60f, 0.20f, -0.78f},
+                              .lamps = 0.75f,
+                              .fog_start = 110.0f,
+                              .fog_end = 800.0f};
+// Levels 17-21: a clear night under the moon, bright enough to race in, every light on.
+inline constexpr Sky kNightSky{.zenith = {0.02f, 0.04f, 0.12f, 1.0f},
+                               .horizon = {0.13f, 0.19f, 0.33f, 1.0f},
+                               .glow = {0.06f, 0.08f, 0.12f, 1.0f},
+                               .sun_light = {0.38f, 0.44f, 0.60f, 1.0f},
+                               .sky_light = {0.28f, 0.32f, 0.46f, 1.0f},
+                               .bounce_light = {0.12f, 0.12f, 0.16f, 1.0f},
+                               .stars = 0.9f,
+                               .sun = {0.40f, 0.62f, -0.68f},
+                               .lamps = 1.0f,
+                               .fog_start = 70.0f,
+                               .fog_end = 520.0f};
 
 // The sky for a sky material name; the clear afternoon for one it does not know.
 constexpr const Sky& sky_for(std::string_view material) {

@@ -13,6 +13,7 @@
 
 namespace render {
 
+using engine::Quat;
 using engine::Vec3;
 
 namespace {
@@ -20,26 +21,38 @@ namespace {
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_view_projection;
 uniform mat3 u_normal_matrix;
 out vec3 v_world;
 out vec3 v_normal;
+out vec3 v_local;
+out vec2 v_uv;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normal_matrix * a_normal;
+  v_local = a_position;
+  v_uv = a_uv;
   gl_Position = u_view_projection * world;
 }
 )";
 
-// Sun and sky light with a soft bounce from below, then distance fog into the horizon colour.
-// The ground gets a faint checker of 10 m tiles, so speed and distance can be read off it.
+// Sun and sky light with a soft bounce from below and a touch of shine, then distance fog into
+// the horizon colour. Surfaces that are not plain: the ground (patches of colour and a grain, so
+// speed and distance can be read off it), the road (asphalt grain, edge lines and dashed lane
+// lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
+// finish line).
 const char* kLitFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
+in vec3 v_local;
+in vec2 v_uv;
 uniform vec4 u_color;
+uniform vec3 u_emissive;
+uniform float u_gloss;
 uniform vec3 u_camera;
 uniform vec3 u_sun_direction;
 uniform vec3 u_sun_light;
@@ -47,21 +60,58 @@ uniform vec3 u_sky_light;
 uniform vec3 u_bounce_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
-uniform int u_checker;
+uniform int u_mode;        // 0 plain, 1 ground, 2 road, 3 shadow, 4 chequered
+uniform vec2 u_extent;     // road: half its width; chequered: squares across and along
 out vec4 frag_color;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// How much of this pixel a line `half_width` either side of 0 covers, smoothed over a pixel.
+float line_cover(float d, float half_width) {
+  float w = fwidth(d) + 1e-4;
+  return clamp((half_width - abs(d)) / w + 0.5, 0.0, 1.0);
+}
 void main() {
-  vec3 n = normalize(v_normal);
   vec3 to_camera = u_camera - v_world;
+  float fog = clamp((length(to_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  if (u_mode == 3) {
+    float r = length(v_uv);
+    float a = u_color.a * (1.0 - smoothstep(0.35, 1.0, r));
+    frag_color = vec4(u_color.rgb, a * (1.0 - fog));
+    return;
+  }
+  vec3 n = normalize(v_normal);
   if (dot(n, to_camera) < 0.0) n = -n;  // strips are seen from both sides
   vec3 base = u_color.rgb;
-  if (u_checker == 1) {
-    vec2 tile = floor(v_world.xz / 10.0);
-    base *= mix(0.955, 1.0, mod(tile.x + tile.y, 2.0));
+  float gloss = u_gloss;
+  if (u_mode == 1) {
+    vec2 p = v_world.xz;
+    base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
+  } else if (u_mode == 2) {
+    base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
+    float edge = u_extent.x - 0.7;
+    float across = v_uv.x;
+    float paint = line_cover(abs(across) - edge, 0.14);
+    float dash = step(fract(v_uv.y / 12.0), 0.45);
+    paint = max(paint, dash * line_cover(across, 0.11));
+    paint = max(paint, dash * line_cover(abs(across) - edge * 0.5, 0.09));
+    base = mix(base, vec3(0.86, 0.86, 0.80), paint * 0.9);
+  } else if (u_mode == 4) {
+    vec2 cell = floor((v_local.xz + 0.5) * u_extent);
+    base = mix(vec3(0.08), vec3(0.95), mod(cell.x + cell.y, 2.0));
   }
   float sun = max(dot(n, u_sun_direction), 0.0);
   vec3 ambient = mix(u_bounce_light, u_sky_light, 0.5 + 0.5 * n.y);
   vec3 lit = base * (ambient + sun * u_sun_light);
-  float fog = clamp((length(to_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  if (gloss > 0.0 && sun > 0.0) {
+    vec3 h = normalize(u_sun_direction + normalize(to_camera));
+    lit += u_sun_light * (gloss * pow(max(dot(n, h), 0.0), 32.0));
+  }
+  lit += u_emissive;
   frag_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
 }
 )";
@@ -151,7 +201,8 @@ SceneRenderer::SceneRenderer()
       sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
-      ground_(ground_mesh(2.0f * kFar)) {
+      ground_(ground_mesh(2.0f * kFar)),
+      patch_(patch_mesh()) {
   if (!lit_->ok())
     error_ = lit_->error();
   else if (!sky_->ok())
@@ -176,7 +227,9 @@ const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Render
       const KerbMeshes kerbs = kerb_meshes(entry.points, entry.width, kKerbWidth, kKerbStripe);
       entry.kerb_red = GpuMesh(kerbs.red);
       entry.kerb_white = GpuMesh(kerbs.white);
+      entry.road = true;
     } else {
+      entry.road = false;
       entry.kerb_red = GpuMesh();
       entry.kerb_white = GpuMesh();
     }
@@ -213,7 +266,7 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glUniform3f(sky_->uniform("u_up"), up.x, up.y, up.z);
   glUniform3f(sky_->uniform("u_forward"), forward.x, forward.y, forward.z);
   glUniform2f(sky_->uniform("u_half_extent"), half_height * aspect, half_height);
-  const Vec3 sun = Vec3{-0.45f, 0.80f, -0.40f}.normalized();
+  const Vec3 sun = look.sun.normalized();
   set_color3(sky_->uniform("u_zenith"), look.zenith);
   set_color3(sky_->uniform("u_horizon"), look.horizon);
   set_color3(sky_->uniform("u_glow"), look.glow);
@@ -238,12 +291,29 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   set_color3(lit_->uniform("u_sky_light"), look.sky_light);
   set_color3(lit_->uniform("u_bounce_light"), look.bounce_light);
   set_color3(lit_->uniform("u_fog_color"), look.horizon);
-  glUniform2f(lit_->uniform("u_fog_range"), kFogStart, kFogEnd);
+  glUniform2f(lit_->uniform("u_fog_range"), look.fog_start, look.fog_end);
   const int model_location = lit_->uniform("u_model");
   const int normal_location = lit_->uniform("u_normal_matrix");
   const int color_location = lit_->uniform("u_color");
-  const int checker_location = lit_->uniform("u_checker");
+  const int mode_location = lit_->uniform("u_mode");
+  const int extent_location = lit_->uniform("u_extent");
+  const int emissive_location = lit_->uniform("u_emissive");
+  const int gloss_location = lit_->uniform("u_gloss");
 
+  Surface current{};
+  glUniform1i(mode_location, 0);
+  glUniform1f(gloss_location, 0.0f);
+  glUniform3f(emissive_location, 0.0f, 0.0f, 0.0f);
+  auto use_surface = [&](const Surface& surface) {
+    if (surface.mode != current.mode) glUniform1i(mode_location, surface.mode);
+    if (surface.gloss != current.gloss) glUniform1f(gloss_location, surface.gloss);
+    if (surface.emissive.r != current.emissive.r || surface.emissive.g != current.emissive.g ||
+        surface.emissive.b != current.emissive.b)
+      glUniform3f(emissive_location, surface.emissive.r, surface.emissive.g, surface.emissive.b);
+    if (surface.extent.x != current.extent.x || surface.extent.y != current.extent.y)
+      glUniform2f(extent_location, surface.extent.x, surface.extent.y);
+    current = surface;
+  };
   auto draw_mesh = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color color) {
     glUniformMatrix4fv(model_location, 1, GL_FALSE, model.m.data());
     glUniformMatrix3fv(normal_location, 1, GL_FALSE, normals.data());
@@ -251,16 +321,15 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
     mesh.draw();
   };
 
-  // The ground goes along under the camera, so it reaches the fog in every direction; it is
-  // pushed back a little in depth so that roads lying on it win.
-  glUniform1i(checker_location, 1);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 4.0f);
-  const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};
-  draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
-            normal_matrix(engine::Quat::identity(), Vec3::one()), palette::kGround);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glUniform1i(checker_location, 0);
+  // Soft shadows are laid on the ground after everything else, so they darken what is there.
+  struct ShadowPatch {
+    Vec3 position;  // under the object, on the ground
+    Quat turn;      // the object's heading
+    Vec3 size;      // the patch's width and length
+    float opacity;  // fainter the higher the object is off the ground
+  };
+  std::vector<ShadowPatch> shadows;
+  engine::Color ground_colour = palette::kGround;
 
   for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   for_each_shown(engine, [&](engine::GameObject& object) {
@@ -269,19 +338,63 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
       if (!renderer->is_active_and_enabled()) continue;
       const engine::Transform& t = object.transform();
       const Vec3 scale = t.lossy_scale();
+      switch (renderer->mesh) {
+        case engine::MeshKind::Ground: ground_colour = renderer->color; continue;
+        case engine::MeshKind::Shadow: {
+          const Vec3 p = t.position();
+          const Vec3 nose = t.forward();
+          const float heading = std::atan2(nose.x, nose.z) * engine::kRadToDeg;
+          const float opacity = renderer->color.a * engine::clamp01(1.0f - std::max(p.y, 0.0f) / 8.0f);
+          shadows.push_back({{p.x, kShadowLift, p.z}, Quat::euler(0, heading, 0), scale, opacity});
+          continue;
+        }
+        case engine::MeshKind::Model: continue;  // drawn once the model files are read
+        default: break;
+      }
       const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
       const Mat3 normals = normal_matrix(t.rotation(), scale);
       if (renderer->mesh == engine::MeshKind::Ribbon) {
         const RibbonEntry& ribbon = ribbon_for(*renderer);
+        use_surface(ribbon.road ? Surface{.mode = 2, .extent = {renderer->ribbon_width * 0.5f, 0.0f}} : Surface{});
         draw_mesh(ribbon.mesh, model, normals, renderer->color);
+        use_surface(Surface{});
         if (!ribbon.kerb_red.empty()) draw_mesh(ribbon.kerb_red, model, normals, palette::kKerbRed);
         if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite);
         continue;
+      }
+      if (renderer->material == kChequered) {
+        use_surface(
+            {.mode = 4,
+             .extent = {std::max(1.0f, std::round(scale.x / 0.8f)), std::max(1.0f, std::round(scale.z / 0.8f))}});
+      } else {
+        use_surface(Surface{});
       }
       draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color);
     }
   });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+
+  // The ground goes along under the camera, so it reaches the fog in every direction; it is
+  // pushed back a little in depth so that roads lying on it win.
+  use_surface({.mode = 1});
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 4.0f);
+  const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};
+  draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
+            normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  if (!shadows.empty()) {
+    use_surface({.mode = 3});
+    glDepthMask(GL_FALSE);
+    const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
+    for (const ShadowPatch& patch : shadows) {
+      draw_mesh(patch_, model_matrix(patch.position, patch.turn, {patch.size.x, 1.0f, patch.size.z}), flat,
+                {0.02f, 0.02f, 0.04f, patch.opacity});
+    }
+    glDepthMask(GL_TRUE);
+  }
+  use_surface(Surface{});
   glDisable(GL_DEPTH_TEST);
 }
 

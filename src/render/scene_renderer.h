@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/widgets.h"
 #include "render/mesh.h"
 #include "render/shader.h"
 #include "render/window.h"
@@ -42,11 +43,13 @@ class SceneRenderer {
   // Nearest and farthest distances drawn, and where distant things have faded into the sky.
   static constexpr float kNear = 0.3f;
   static constexpr float kFar = 2500.0f;
-  static constexpr float kFogStart = 180.0f;
-  static constexpr float kFogEnd = 1100.0f;
   // The kerbs along a road's edges: how wide they are and how long each stripe.
   static constexpr float kKerbWidth = 1.0f;
   static constexpr float kKerbStripe = 2.5f;
+  // Soft shadows lie this far above the ground, over the road and its kerbs.
+  static constexpr float kShadowLift = 0.07f;
+  // A box drawn with this material shows black and white squares of about 0.8 m (the finish line).
+  static constexpr const char* kChequered = "chequered";
 
  private:
   // A road's mesh, kept while its points and width stay the same.
@@ -56,9 +59,18 @@ class SceneRenderer {
     GpuMesh mesh;                      // uploaded strip
     GpuMesh kerb_red;                  // a road's red kerb stripes (empty for other ribbons)
     GpuMesh kerb_white;                // and its white ones
+    bool road = false;                 // a road: drawn as asphalt with its markings
     bool seen = false;                 // drawn this frame; unseen entries go
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
+
+  // How the lit program shades what is drawn next.
+  struct Surface {
+    int mode = 0;                        // 0 plain, 1 ground, 2 road, 3 soft shadow, 4 chequered
+    float gloss = 0.0f;                  // strength of the sun's shine on it
+    engine::Color emissive{0, 0, 0, 0};  // light of its own (lamps, lit windows), added
+    engine::Vec2 extent{0, 0};           // road: half its width; chequered: squares across and along
+  };
 
   std::string error_;                                       // why drawing is impossible, if it is
   std::unique_ptr<ShaderProgram> lit_;                      // shaded surfaces
@@ -66,6 +78,7 @@ class SceneRenderer {
   GpuMesh box_;                                             // unit cube
   GpuMesh cylinder_;                                        // unit cylinder along x
   GpuMesh ground_;                                          // the ground square
+  GpuMesh patch_;                                           // the square a soft shadow is drawn on
   uint32_t sky_vertices_ = 0;                               // empty vertex array for the full-screen triangle
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;  // by the component that draws them
 };

@@ -133,6 +133,7 @@ void fill_level(GameObject& root, const LevelData& level) {
   ground.set_layer(ground_layer);
   ground.transform().set_position(level.ground.center - Vec3{0, 0.5f, 0});
   ground.add_component<engine::BoxCollider>().set_size({level.ground.size.x, 1.0f, level.ground.size.y});
+  add_ground_look(ground, level.theme);
 
   GameObject& road = root.create_child("Road");
   road.set_tag("Road");
@@ -179,9 +180,11 @@ void fill_level(GameObject& root, const LevelData& level) {
   triggers.set_tag(level.triggers.tag);
   for (const TriggerBox& checkpoint : level.checkpoints) trigger_box(triggers, checkpoint);
   trigger_box(triggers, level.finish_line);  // the last child: never a checkpoint
-  GameObject& line = look(*triggers.child(triggers.child_count() - 1), {level.road.width, 0.05f, 1.5f},
-                          engine::Color::white(), {0, kRoadLift + 0.01f, 0});
-  line.set_name("finish line");
+  GameObject& line = *triggers.child(triggers.child_count() - 1);
+  add_finish_line_look(line, level.road.width, kRoadLift + 0.01f);
+  add_grid_slot(line, level.player_start.pose.position, level.player_start.pose.rotation, kRoadLift + 0.01f);
+  for (const Opponent& opponent : level.opponents)
+    add_grid_slot(line, opponent.start.position, opponent.start.rotation, kRoadLift + 0.01f);
 
   GameObject& hurdles = root.create_child("Hurdles");
   for (const Hurdle& hurdle : level.hurdles) {
@@ -232,6 +235,7 @@ void fill_level(GameObject& root, const LevelData& level) {
     object.add_component<engine::Rigidbody>().set_mass(car.mass);
     object.add_component<engine::BoxCollider>().set_size(car.size);
     look(object, car.size, {0.7f, 0.7f, 0.75f, 1});
+    add_shadow(object, car.size.x * 1.15f, car.size.z * 1.08f);
   }
 
   GameObject& tutorial = root.create_child(level.tutorial.name);
@@ -276,6 +280,7 @@ GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* 
     const float z = (w < 2 ? 0.33f : -0.33f) * model.length;
     look(car, {0.35f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {x, 0.35f, z}, engine::MeshKind::Cylinder).set_name("wheel");
   }
+  add_shadow(car, model.width * 1.15f, model.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(model.mass);
   auto& collider = car.add_component<engine::BoxCollider>();
@@ -307,6 +312,7 @@ GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const 
        {0, 0.55f, 0});
   auto& badge = look(car, {0.8f, 0.8f, 0.05f}, engine::Color::white(), {0, 2.2f, 0});
   badge.set_name("position badge");
+  add_shadow(car, model.width * 1.15f, model.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(1000);
   body.set_kinematic(true);
