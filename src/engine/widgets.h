@@ -506,7 +506,7 @@ enum class MeshKind {
   Ribbon,    // a flat strip along ribbon_points (roads, kerbs, skid marks)
   Ground,    // the level's ground, reaching the horizon all round the camera, in this colour
   Shadow,    // a soft dark patch on the ground under the object, as wide and long as its scale
-  Model,     // part `model_part` of the model file `model` (data/models/<model>.gltf)
+  Model,     // part `model_part` of the glTF model file `model`
 };
 
 // How a 3D object is drawn.
@@ -517,7 +517,7 @@ class Renderer : public Component {
   MeshKind mesh = MeshKind::Box;    // the shape drawn
   std::vector<Vec3> ribbon_points;  // Ribbon: the centre line, in the object's space
   float ribbon_width = 1.0f;        // Ribbon: width across the centre line
-  std::string model;                // Model: the model's name
+  std::string model;                // Model: the model file's path
   int model_part = -1;              // Model: which of its meshes
 };
 

@@ -19,23 +19,41 @@ void main() {
 }
 )";
 
-// Samples taken along the line from each pixel towards the centre; the offset grows with the
-// distance from the centre, so the middle stays sharp and the edges streak.
+// Samples taken along the line from each pixel towards the centre. The middle of the picture
+// (where the car and the road ahead are; it reaches further down than up, as the car sits below
+// the centre) stays sharp; the streaks grow from there to the edges, where thin speed lines flash.
 const char* kBlurFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 uniform sampler2D u_picture;
 uniform vec2 u_center;
 uniform float u_reach;
+uniform float u_aspect;
+uniform float u_lines;
+uniform float u_seed;
 out vec4 frag_color;
-const int kTaps = 8;
+const int kTaps = 7;
+float hash(float n) { return fract(sin(n * 12.9898 + u_seed * 78.233) * 43758.5453); }
 void main() {
   vec2 to_center = u_center - v_uv;
+  vec2 d = -to_center;
+  d.x *= u_aspect;
+  if (d.y < 0.0) d.y *= 0.55;
+  float r = length(d);
+  float amount = smoothstep(0.16, 0.62, r);
+  if (amount <= 0.0) {
+    frag_color = vec4(texture(u_picture, v_uv).rgb, 1.0);
+    return;
+  }
   vec3 sum = vec3(0.0);
   for (int i = 0; i < kTaps; ++i) {
-    sum += texture(u_picture, v_uv + to_center * (u_reach * float(i) / float(kTaps - 1))).rgb;
+    sum += texture(u_picture, v_uv + to_center * (u_reach * amount * float(i) / float(kTaps - 1))).rgb;
   }
-  frag_color = vec4(sum / float(kTaps), 1.0);
+  vec3 picture = sum / float(kTaps);
+  float angle = atan(d.y, d.x) * 40.0;
+  float line = step(0.88, hash(floor(angle))) * (1.0 - smoothstep(0.03, 0.12, abs(fract(angle) - 0.5)));
+  picture = mix(picture, vec3(1.0), line * smoothstep(0.42, 0.85, r) * u_lines);
+  frag_color = vec4(picture, 1.0);
 }
 )";
 
@@ -46,8 +64,10 @@ out vec4 frag_color;
 void main() { frag_color = vec4(1.0, 1.0, 1.0, u_intensity); }
 )";
 
-// How far towards the centre the last sample of a full-strength blur reaches.
-constexpr float kLongestStreak = 0.12f;
+// How far towards the centre the last sample of a full-strength blur reaches at the edges.
+constexpr float kLongestStreak = 0.22f;
+// How bright the speed lines are at full strength.
+constexpr float kSpeedLines = 0.45f;
 
 }  // namespace
 
@@ -94,6 +114,10 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size) {
     glUniform1i(blur_->uniform("u_picture"), 0);
     glUniform2f(blur_->uniform("u_center"), camera.radial_blur.center.x, camera.radial_blur.center.y);
     glUniform1f(blur_->uniform("u_reach"), strength * kLongestStreak);
+    glUniform1f(blur_->uniform("u_aspect"), static_cast<float>(size.width) / static_cast<float>(size.height));
+    glUniform1f(blur_->uniform("u_lines"), strength * kSpeedLines);
+    // The lines change every few frames, as they flicker past.
+    glUniform1f(blur_->uniform("u_seed"), static_cast<float>((frames_++ / 3) % 97));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, 0);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The main camera's image filters, drawn over the finished 3D picture and under the interface:
 // the nitro's radial blur (a few zoomed copies of the picture blended towards the blur's centre,
-// so streaks grow towards the edges) and its white flash (white laid over with its intensity).
+// none in the middle, where the car is, so streaks grow towards the edges, with speed lines
+// there) and its white flash (white laid over with its intensity).
 // One cheap full-screen pass each, and nothing at all while both are off.
 
 #include <memory>
@@ -38,6 +39,7 @@ class CameraFilters {
   uint32_t vertices_ = 0;                 // empty vertex array for the full-screen triangle
   uint32_t copy_ = 0;                     // texture holding the picture the blur reads
   PixelSize copy_size_{0, 0};             // its size, to make it anew when the window changes
+  long frames_ = 0;                       // blurred frames drawn, to move the speed lines on
 };
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/model_file.h"
 #include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
@@ -238,6 +239,36 @@ const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Render
   return entry;
 }
 
+const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string& name) {
+  auto found = models_.find(name);
+  if (found != models_.end()) return found->second;
+  ModelMeshes& meshes = models_[name];
+  const engine::ModelLoad& load = engine::shared_model(name);
+  if (!load.model) return meshes;  // the scene builder has said why, and drawn boxes instead
+  for (const auto& primitives : load.model->meshes) {
+    std::vector<ModelPart> parts;
+    for (const engine::ModelPrimitive& p : primitives) {
+      MeshData data;
+      for (size_t i = 0; i < p.positions.size(); ++i) data.vertices.push_back({p.positions[i], p.normals[i], {}});
+      data.indices = p.indices;
+      ModelPart part;
+      part.mesh = GpuMesh(data);
+      part.colour = {0.6f, 0.6f, 0.6f, 1};
+      if (p.material >= 0) {
+        const engine::ModelMaterial& m = load.model->materials[static_cast<size_t>(p.material)];
+        part.colour = m.colour;
+        part.emissive = m.emissive;
+        part.paint = m.paint;
+        part.lamp = m.lamp;
+        part.gloss = m.paint ? 0.45f : m.name == "glass" ? 0.9f : m.name == "rim" ? 0.5f : 0.05f;
+      }
+      parts.push_back(std::move(part));
+    }
+    meshes.push_back(std::move(parts));
+  }
+  return meshes;
+}
+
 void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   const palette::Sky& look = scene_sky(engine);
   glViewport(0, 0, size.width, size.height);
@@ -348,7 +379,18 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
           shadows.push_back({{p.x, kShadowLift, p.z}, Quat::euler(0, heading, 0), scale, opacity});
           continue;
         }
-        case engine::MeshKind::Model: continue;  // drawn once the model files are read
+        case engine::MeshKind::Model: {
+          const ModelMeshes& meshes = model_meshes(renderer->model);
+          if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
+          const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
+          const Mat3 normals = normal_matrix(t.rotation(), scale);
+          for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
+            const Vec3 glow = part.emissive * (part.lamp ? look.lamps : 1.0f);
+            use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
+            draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour);
+          }
+          continue;
+        }
         default: break;
       }
       const Mat4 model = model_matrix(t.position(), t.rotation(), scale);

@@ -64,6 +64,20 @@ class SceneRenderer {
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
 
+  // A model's meshes uploaded: per mesh its primitives, each with the material it is drawn in.
+  struct ModelPart {
+    GpuMesh mesh;           // the primitive's triangles
+    engine::Color colour;   // its material's base colour
+    engine::Vec3 emissive;  // its own light
+    bool paint = false;     // drawn in the object's colour instead
+    bool lamp = false;      // its own light follows the sky's lamps
+    float gloss = 0.05f;    // shine
+  };
+  using ModelMeshes = std::vector<std::vector<ModelPart>>;
+  // The uploaded meshes of the model file `name`, read and uploaded on first use (none when it
+  // cannot be read).
+  const ModelMeshes& model_meshes(const std::string& name);
+
   // How the lit program shades what is drawn next.
   struct Surface {
     int mode = 0;                        // 0 plain, 1 ground, 2 road, 3 soft shadow, 4 chequered
@@ -81,6 +95,7 @@ class SceneRenderer {
   GpuMesh patch_;                                           // the square a soft shadow is drawn on
   uint32_t sky_vertices_ = 0;                               // empty vertex array for the full-screen triangle
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;  // by the component that draws them
+  std::map<std::string, ModelMeshes> models_;               // uploaded models by name
 };
 
 }  // namespace render

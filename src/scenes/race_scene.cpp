@@ -127,6 +127,7 @@ engine::Color theme_colour(const std::string& theme, std::string_view what) {
 
 // Fills a level root with the level's objects, in the documented child order.
 void fill_level(GameObject& root, const LevelData& level) {
+  engine::Log& log = root.scene().engine().log();
   const int ground_layer = engine::layers::ground();
 
   GameObject& ground = root.create_child("Ground");
@@ -192,7 +193,10 @@ void fill_level(GameObject& root, const LevelData& level) {
     object.set_tag(hurdle.tag);
     object.transform().set_position_and_rotation(hurdle.box.position, hurdle.box.rotation);
     box_collider(object, hurdle.box, /*trigger=*/false);
-    look(object, hurdle.box.size, {0.85f, 0.35f, 0.1f, 1}, hurdle.box.center);
+    add_prop_look(object, hurdle.kind, hurdle.box.size, {0.85f, 0.35f, 0.1f, 1}, log);
+    object.child(object.child_count() - 1)
+        ->transform()
+        .set_local_position(hurdle.box.center - Vec3{0, hurdle.box.size.y * 0.5f, 0});
     GameObject& zone = object.create_child("hurdle trigger");
     zone.set_tag(hurdle.tag);
     Box around = hurdle.box;
@@ -234,7 +238,8 @@ void fill_level(GameObject& root, const LevelData& level) {
     place(object, car.pose);
     object.add_component<engine::Rigidbody>().set_mass(car.mass);
     object.add_component<engine::BoxCollider>().set_size(car.size);
-    look(object, car.size, {0.7f, 0.7f, 0.75f, 1});
+    add_prop_look(object, "parked_car", car.size, {0.7f, 0.7f, 0.75f, 1}, log);
+    object.child(object.child_count() - 1)->transform().set_local_position({0, -car.size.y * 0.5f, 0});
     add_shadow(object, car.size.x * 1.15f, car.size.z * 1.08f);
   }
 
@@ -260,7 +265,7 @@ void fill_level(GameObject& root, const LevelData& level) {
   for (const Prop& prop : level.props) {
     GameObject& object = props.create_child(prop.kind);
     place(object, prop.pose);
-    look(object, prop.size, theme_colour(level.theme, "prop"), {0, prop.size.y * 0.5f, 0});
+    add_prop_look(object, prop.kind, prop.size, theme_colour(level.theme, "prop"), log);
     if (prop.solid) {
       auto& collider = object.add_component<engine::BoxCollider>();
       collider.set_size(prop.size);
@@ -274,12 +279,7 @@ GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* 
   GameObject& car = parent.create_child(std::string(model.name));
   car.set_tag("Player");
   car.set_active(false);
-  look(car, {model.width, 0.9f, model.length}, model.colour, {0, 0.55f, 0}).set_name("body");
-  for (int w = 0; w < 4; ++w) {
-    const float x = (w % 2 ? 0.5f : -0.5f) * model.width;
-    const float z = (w < 2 ? 0.33f : -0.33f) * model.length;
-    look(car, {0.35f, 0.7f, 0.7f}, {0.1f, 0.1f, 0.1f, 1}, {x, 0.35f, z}, engine::MeshKind::Cylinder).set_name("wheel");
-  }
+  add_car_look(car, model, model.colour, parent.scene().engine().log(), /*steer=*/false);
   add_shadow(car, model.width * 1.15f, model.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(model.mass);
@@ -308,8 +308,8 @@ GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const 
   GameObject& car = scene.create(opponent.name);
   car.set_tag(opponent.tag);
   place(car, opponent.start);
-  look(car, {model.width, 0.9f, model.length}, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
-       {0, 0.55f, 0});
+  add_car_look(car, model, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
+               scene.engine().log(), /*steer=*/true);
   auto& badge = look(car, {0.8f, 0.8f, 0.05f}, engine::Color::white(), {0, 2.2f, 0});
   badge.set_name("position badge");
   add_shadow(car, model.width * 1.15f, model.length * 1.08f);

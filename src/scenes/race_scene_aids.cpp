@@ -118,15 +118,16 @@ int add_race_aids(engine::Scene& scene, const UiLayout& ui, gameplayManager& rac
 
   // --- The player's car: its vehicle behaviour, speed zones, tutorial steps, name label ---
   if (player != nullptr) {
-    // The body model is the car's first child, its wheels the children called "wheel":
-    // front left, front right, back left, back right.
+    // The body model is the car's first child, its wheels the children whose names begin with
+    // "wheel": front left, front right, back left, back right.
     GameObject* body = player->child(0);
     std::vector<GameObject*> wheels;
     for (size_t i = 0; i < player->child_count(); ++i) {
-      if (player->child(i)->name() == "wheel") wheels.push_back(player->child(i));
+      if (player->child(i)->name().starts_with("wheel")) wheels.push_back(player->child(i));
     }
-    const Vec3 size = body ? body->transform().local_scale() : Vec3{2, 1, 4.4f};
-    const float x = size.x * 0.5f, z = -size.z * 0.33f, y = 0.19f;  // at the back wheels, near the road
+    // At the back wheels' outsides, near the road.
+    const Vec3 back = wheels.size() >= 4 ? wheels[3]->transform().local_position() : Vec3{1, 0, -1.45f};
+    const float x = std::abs(back.x) + 0.1f, z = back.z, y = 0.19f;
     auto& car = player->add_component<CarBehaviour>();
     car.SmokeLeft = &emitter(*player, "SmokeLeft", "smoke", {-x, y, z});
     car.SmokeRight = &emitter(*player, "SmokeRight", "smoke", {x, y, z});

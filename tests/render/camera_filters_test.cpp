@@ -84,6 +84,8 @@ TEST_F(CameraFiltersTest, TheFlashLaysWhiteOverTheWorldWithItsIntensity) {
 }
 
 TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {
+  // A wide box: its sides reach out of the sharp middle, where the streaks are.
+  engine_.find("Box")->transform().set_local_scale({11, 4, 4});
   const Picture plain = frame();
   // The box's right edge on the middle row.
   int edge = 320;
@@ -99,6 +101,11 @@ TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {
   const auto centre_after = blurred.at(320, 180);
   EXPECT_NEAR(centre_after.r, centre_before.r, 3) << "the centre stays sharp";
   EXPECT_NEAR(centre_after.b, centre_before.b, 3);
+  // Where the chase camera shows the car, below the middle, the picture stays sharp too.
+  for (const auto& [x, y] : {std::pair{320, 240}, std::pair{320, 262}, std::pair{345, 250}}) {
+    EXPECT_NEAR(blurred.at(x, y).r, plain.at(x, y).r, 1) << "below the centre at " << x << "," << y;
+    EXPECT_NEAR(blurred.at(x, y).b, plain.at(x, y).b, 1) << "below the centre at " << x << "," << y;
+  }
   EXPECT_LT(int{blurred.at(outside, 180).b} + 25, int{plain.at(outside, 180).b})
       << "the red box smears outwards into the sky";
   const auto corner = blurred.at(20, 340);

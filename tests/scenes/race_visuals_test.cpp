@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
+#include "support/race_game.h"
 
 namespace {
 
@@ -45,6 +46,49 @@ TEST(RaceVisuals, EveryChaseSettingShowsTheCarCloseWithTheSkyAboveTheHorizon) {
     EXPECT_GT(down, 0.0f);
     EXPECT_LT(down, lens.field_of_view * 0.5f - 10.0f);
   }
+}
+
+TEST(RaceVisuals, CarsAreDrawnWithTheirModelsBodyFirstAndTheirWheelsRollAndSteer) {
+  test::RaceGame game(2, 3);
+  struct Case {
+    const char* tag;    // the car
+    const char* model;  // the model file it is drawn with
+  };
+  const Case cases[] = {{"Player", "car_suv.gltf"}, {"AiCar1", nullptr}, {"AiCar2", nullptr}, {"AiCar3", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    engine::GameObject* car = game.engine.find_with_tag(c.tag);
+    ASSERT_NE(car, nullptr);
+    engine::GameObject* body = car->child(0);
+    EXPECT_EQ(body->name(), "body") << "the painted body is the car's first child";
+    const auto* renderer = body->get_component<engine::Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->mesh, engine::MeshKind::Model);
+    if (c.model != nullptr) {
+      EXPECT_TRUE(renderer->model.ends_with(c.model)) << renderer->model;
+    }
+    const auto* wheels = car->get_component<vortelo::CarWheels>();
+    ASSERT_NE(wheels, nullptr);
+    EXPECT_TRUE(wheels->front_left && wheels->front_right && wheels->rear_left && wheels->rear_right);
+  }
+  EXPECT_FALSE(game.engine.log().contains("model")) << "every model was found";
+
+  // The opponents drive off after the intro and the countdown: their wheels roll, and in the
+  // first bend the front wheels steer while the rear ones only roll.
+  auto& wheels = *game.engine.find_with_tag("AiCar1")->get_component<vortelo::CarWheels>();
+  float steered = 0.0f;
+  for (int i = 0; i < 20 * 70; ++i) {
+    game.frames(1);
+    steered = std::max(steered, std::abs(wheels.steer));
+  }
+  EXPECT_NE(wheels.spin, 0.0f);
+  EXPECT_GT(steered, 2.0f);
+  const Vec3 rear = wheels.rear_left->transform().local_rotation() * Vec3::forward();
+  EXPECT_NEAR(rear.x, 0.0f, 1e-3f) << "rear wheels do not steer";
+  const Vec3 tyre = wheels.rear_left->child(0)->transform().local_rotation() * Vec3::forward();
+  EXPECT_GT(std::abs(tyre.y), 1e-3f) << "but their tyres roll";
+  EXPECT_FALSE(game.player().get_component<vortelo::CarWheels>()->steers)
+      << "the player's front wheels are steered by the vehicle behaviour";
 }
 
 }  // namespace

@@ -1,0 +1,358 @@
+#include "model_generator/models.h"
+
+#include <cmath>
+
+namespace model_gen {
+
+namespace {
+
+using vortelo::CarBody;
+
+// The materials every car shares; "paint" takes the car's colour in the game.
+std::vector<Material> car_materials(const vortelo::CarSpec& spec) {
+  return {
+      {.name = "paint",
+       .r = spec.colour.r,
+       .g = spec.colour.g,
+       .b = spec.colour.b,
+       .metallic = 0.4f,
+       .roughness = 0.35f},
+      {.name = "glass", .r = 0.10f, .g = 0.14f, .b = 0.20f, .roughness = 0.1f},
+      {.name = "trim", .r = 0.09f, .g = 0.09f, .b = 0.10f},
+      {.name = "tyre", .r = 0.06f, .g = 0.06f, .b = 0.06f, .roughness = 0.95f},
+      {.name = "rim", .r = 0.72f, .g = 0.73f, .b = 0.75f, .metallic = 0.9f, .roughness = 0.3f},
+      {.name = "lamp_head", .r = 0.95f, .g = 0.95f, .b = 0.85f, .er = 1.0f, .eg = 0.95f, .eb = 0.75f},
+      {.name = "lamp_tail", .r = 0.60f, .g = 0.05f, .b = 0.05f, .er = 0.9f, .eg = 0.08f, .eb = 0.05f},
+  };
+}
+
+// How a body kind is drawn, as shares of the catalogue's length, width and height.
+struct Shape {
+  float hull_top;      // the top of the lower body (bonnet and boot), share of the height
+  float hull_bottom;   // the body's underside above the ground, share of the wheel radius
+  float nose_drop;     // how much lower the bonnet's front edge is, share of the height
+  float cabin_from;    // the cabin's rear foot, share of the length from the back (0) to the front (1)
+  float cabin_to;      // its front foot (the windscreen's base)
+  float roof_from;     // the roof's rear edge
+  float roof_to;       // its front edge
+  float roof_narrow;   // the roof's half width as a share of the body's
+  bool bed = false;    // an open load bed behind the cabin (pickup)
+  bool box = false;    // a tall cargo box behind the cabin (truck)
+  bool wing = false;   // a rear wing (supercar)
+  bool scoop = false;  // a bonnet scoop (muscle car)
+  bool rack = false;   // a roof rack (SUV)
+};
+
+Shape shape_of(CarBody body) {
+  switch (body) {
+    case CarBody::Sports: return {0.52f, 0.55f, 0.10f, 0.22f, 0.62f, 0.30f, 0.50f, 0.80f};
+    case CarBody::Coupe: return {0.50f, 0.55f, 0.06f, 0.18f, 0.68f, 0.28f, 0.56f, 0.84f};
+    case CarBody::Muscle: return {0.55f, 0.55f, 0.03f, 0.12f, 0.55f, 0.20f, 0.44f, 0.84f, false, false, false, true};
+    case CarBody::Suv:
+      return {0.50f, 0.80f, 0.03f, 0.05f, 0.70f, 0.07f, 0.62f, 0.90f, false, false, false, false, true};
+    case CarBody::Pickup: return {0.50f, 0.80f, 0.03f, 0.42f, 0.72f, 0.44f, 0.66f, 0.88f, true};
+    case CarBody::Hatchback: return {0.50f, 0.60f, 0.05f, 0.04f, 0.70f, 0.08f, 0.58f, 0.86f};
+    case CarBody::Supercar: return {0.45f, 0.45f, 0.16f, 0.28f, 0.64f, 0.36f, 0.52f, 0.72f, false, false, true};
+    case CarBody::Truck: return {0.42f, 0.80f, 0.0f, 0.62f, 0.86f, 0.63f, 0.84f, 0.94f, false, true};
+  }
+  return {};
+}
+
+std::string lower_body_name(CarBody body) { return std::string(vortelo::body_name(body)); }
+
+}  // namespace
+
+Model car_model(const vortelo::CarSpec& spec) {
+  const Shape s = shape_of(spec.body);
+  const float L = spec.length, W = spec.width, H = spec.height, r = spec.wheel_radius;
+  const float half = W * 0.5f;
+  const float back = -L * 0.5f, front = L * 0.5f;
+  auto at = [&](float share) { return back + L * share; };
+  const float bottom = r * s.hull_bottom;
+  const float hull_top = std::max(H * s.hull_top, bottom + 0.25f);
+
+  Model model;
+  model.name = "car_" + lower_body_name(spec.body);
+  model.materials = car_materials(spec);
+
+  Part body{.name = "body"};
+  Mesh& paint = body.with("paint");
+  // The lower body: a slab whose front edge drops towards the nose.
+  paint.frustum(bottom, hull_top - H * s.nose_drop, half, back, front, half - 0.04f, back + 0.05f, front - 0.12f);
+  if (s.nose_drop > 0.0f) {
+    // The bonnet slopes up from the nose to the windscreen.
+    paint.frustum(hull_top - H * s.nose_drop, hull_top, half - 0.04f, at(0.0f) + 0.05f, at(s.cabin_to), half - 0.06f,
+                  at(0.02f), at(s.cabin_to));
+  }
+  // The cabin: glass all round under a painted roof.
+  const float roof = H;
+  const float roof_thick = std::min(0.08f, (roof - hull_top) * 0.2f);
+  body.with("glass").frustum(hull_top, roof - roof_thick, half - 0.08f, at(s.cabin_from), at(s.cabin_to),
+                             half * s.roof_narrow, at(s.roof_from), at(s.roof_to));
+  paint.frustum(roof - roof_thick, roof, half * s.roof_narrow, at(s.roof_from), at(s.roof_to),
+                half * s.roof_narrow - 0.02f, at(s.roof_from) + 0.02f, at(s.roof_to) - 0.02f);
+  Mesh& trim = body.with("trim");
+  // Bumpers and the grille.
+  trim.box({-half + 0.02f, bottom - 0.02f, front - 0.08f}, {half - 0.02f, bottom + 0.16f, front + 0.04f});
+  trim.box({-half + 0.02f, bottom - 0.02f, back - 0.04f}, {half - 0.02f, bottom + 0.16f, back + 0.08f});
+  trim.box({-half * 0.5f, bottom + 0.18f, front - 0.02f}, {half * 0.5f, bottom + 0.32f, front + 0.02f});
+  // Lights: a pair at the front and a pair at the back.
+  const float lamp_y = std::min(bottom + 0.36f, hull_top - 0.08f);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = side * (half - 0.12f), x1 = side * (half - 0.42f);
+    body.with("lamp_head")
+        .box({std::min(x0, x1), lamp_y - 0.06f, front - 0.04f}, {std::max(x0, x1), lamp_y + 0.06f, front + 0.015f});
+    body.with("lamp_tail")
+        .box({std::min(x0, x1), lamp_y - 0.05f, back - 0.015f}, {std::max(x0, x1), lamp_y + 0.05f, back + 0.04f});
+  }
+  if (s.bed) {
+    // The load bed's walls behind the cab.
+    const float wall_top = hull_top + 0.28f;
+    paint.box({-half, hull_top, back}, {-half + 0.08f, wall_top, at(s.cabin_from)});
+    paint.box({half - 0.08f, hull_top, back}, {half, wall_top, at(s.cabin_from)});
+    paint.box({-half, hull_top, back}, {half, wall_top, back + 0.08f});
+    trim.box({-half + 0.08f, hull_top - 0.01f, back + 0.08f}, {half - 0.08f, hull_top + 0.01f, at(s.cabin_from)});
+  }
+  if (s.box) {
+    // A cargo box up to the cab's roof, a little narrower than the body.
+    body.with("paint").box({-half + 0.02f, hull_top, back + 0.05f},
+                           {half - 0.02f, roof * 1.02f, at(s.cabin_from) - 0.12f});
+    trim.box({-half + 0.02f, roof * 1.02f, back + 0.05f},
+             {half - 0.02f, roof * 1.02f + 0.04f, at(s.cabin_from) - 0.12f});
+  }
+  if (s.wing) {
+    trim.box({-half + 0.1f, hull_top + 0.28f, back + 0.05f}, {half - 0.1f, hull_top + 0.34f, back + 0.45f});
+    trim.box({-half + 0.3f, hull_top, back + 0.2f}, {-half + 0.36f, hull_top + 0.3f, back + 0.3f});
+    trim.box({half - 0.36f, hull_top, back + 0.2f}, {half - 0.3f, hull_top + 0.3f, back + 0.3f});
+  }
+  if (s.scoop) trim.box({-0.25f, hull_top, at(0.68f)}, {0.25f, hull_top + 0.1f, at(0.86f)});
+  if (s.rack) {
+    for (float z : {at(s.roof_from) + 0.15f, at(s.roof_to) - 0.15f})
+      trim.box({-half * s.roof_narrow, roof, z - 0.03f}, {half * s.roof_narrow, roof + 0.07f, z + 0.03f});
+  }
+  model.parts.push_back(std::move(body));
+
+  // The wheels, centred on their axles so that the game can turn and steer them.
+  const float axle_front = front - r * 1.45f - (spec.body == CarBody::Truck ? 0.15f : 0.0f);
+  const float axle_rear = back + r * 1.45f;
+  const float tyre_width = std::max(0.22f, r * 0.7f);
+  const char* names[4] = {"wheel_front_left", "wheel_front_right", "wheel_rear_left", "wheel_rear_right"};
+  for (int w = 0; w < 4; ++w) {
+    const float side = w % 2 == 0 ? -1.0f : 1.0f;
+    Part wheel{.name = names[w],
+               .translation = {side * (half - tyre_width * 0.5f + 0.02f), r, w < 2 ? axle_front : axle_rear}};
+    // The wheel part turns to steer; the tyre under it rolls.
+    Part spin{.name = std::string(names[w]) + "_tyre"};
+    spin.with("tyre").drum({0, 0, 0}, r, tyre_width, 12);
+    spin.with("rim").drum({side * (tyre_width * 0.5f + 0.005f), 0, 0}, r * 0.62f, 0.02f, 6);
+    wheel.children.push_back(std::move(spin));
+    model.parts.push_back(std::move(wheel));
+  }
+  return model;
+}
+
+std::vector<Model> prop_models() {
+  std::vector<Model> models;
+  auto prop = [&](const std::string& kind, std::vector<Material> materials) -> Part& {
+    models.push_back({.name = "prop_" + kind, .materials = std::move(materials), .parts = {Part{.name = kind}}});
+    return models.back().parts.back();
+  };
+  const Material bark{.name = "bark", .r = 0.36f, .g = 0.24f, .b = 0.14f};
+  const Material leaves{.name = "leaves", .r = 0.22f, .g = 0.48f, .b = 0.20f};
+  const Material stone{.name = "stone", .r = 0.56f, .g = 0.52f, .b = 0.47f};
+  const Material white{.name = "white", .r = 0.90f, .g = 0.90f, .b = 0.88f};
+  const Material red{.name = "red", .r = 0.78f, .g = 0.14f, .b = 0.12f};
+  const Material dark{.name = "dark", .r = 0.12f, .g = 0.12f, .b = 0.14f};
+  const Material metal{.name = "metal", .r = 0.55f, .g = 0.57f, .b = 0.60f, .metallic = 0.8f};
+  const Material window{
+      .name = "lamp_window", .r = 0.16f, .g = 0.20f, .b = 0.28f, .er = 1.0f, .eg = 0.78f, .eb = 0.40f};
+  const Material bulb{.name = "lamp_bulb", .r = 0.95f, .g = 0.92f, .b = 0.80f, .er = 1.0f, .eg = 0.90f, .eb = 0.60f};
+
+  {  // A broadleaf tree: a trunk and two lumps of leaves, upright, the trunk's foot at the ground.
+    Part& p = prop("tree", {bark, leaves});
+    p.with("bark").post({0, 0, 0}, 0.45f, 0.07f, 0.05f, 6);
+    p.with("leaves").ball({0, 0.62f, 0}, {0.46f, 0.30f, 0.46f}, 0.12f, 11);
+    p.with("leaves").ball({0.05f, 0.85f, -0.03f}, {0.32f, 0.16f, 0.32f}, 0.12f, 12);
+  }
+  {  // A dead tree: a bare trunk with three crooked branches.
+    Part& p = prop("dead_tree", {bark});
+    Mesh& m = p.with("bark");
+    m.post({0, 0, 0}, 0.75f, 0.09f, 0.05f, 6);
+    m.frustum(0.5f, 0.95f, 0.04f, -0.04f, 0.04f, 0.02f, 0.25f, 0.30f);
+    m.frustum(0.4f, 0.85f, 0.04f, -0.04f, 0.04f, 0.02f, -0.32f, -0.27f);
+    m.post({0, 0.7f, 0}, 0.3f, 0.04f, 0.0f, 5);
+  }
+  {  // A rock: a lumpy boulder sunk a little into the ground.
+    Part& p = prop("rock", {stone});
+    p.with("stone").ball({0, 0.42f, 0}, {0.5f, 0.58f, 0.5f}, 0.18f, 7, 5, 7);
+  }
+  {  // A cactus: a ribbed column with two arms.
+    const Material green{.name = "cactus", .r = 0.30f, .g = 0.52f, .b = 0.25f};
+    Part& p = prop("cactus", {green});
+    Mesh& m = p.with("cactus");
+    m.post({0, 0, 0}, 1.0f, 0.16f, 0.12f, 8);
+    m.box({-0.42f, 0.42f, -0.07f}, {-0.1f, 0.52f, 0.07f});
+    m.post({-0.38f, 0.42f, 0}, 0.42f, 0.08f, 0.07f, 6);
+    m.box({0.1f, 0.55f, -0.06f}, {0.40f, 0.64f, 0.06f});
+    m.post({0.36f, 0.55f, 0}, 0.3f, 0.07f, 0.06f, 6);
+  }
+  {  // A house: walls with windows, a door and a pitched roof.
+    const Material wall{.name = "wall", .r = 0.88f, .g = 0.82f, .b = 0.70f};
+    const Material tiles{.name = "roof", .r = 0.62f, .g = 0.24f, .b = 0.18f};
+    Part& p = prop("house", {wall, tiles, window, dark});
+    p.with("wall").box({-0.5f, 0, -0.5f}, {0.5f, 0.62f, 0.5f});
+    Mesh& roof = p.with("roof");
+    roof.frustum(0.62f, 1.0f, 0.55f, -0.55f, 0.55f, 0.55f, -0.01f, 0.01f);
+    for (float y : {0.12f, 0.38f}) {
+      for (float z : {-0.3f, 0.0f, 0.3f}) {
+        if (y < 0.2f && z == 0.0f) continue;
+        for (float x : {-0.505f, 0.495f})
+          p.with("lamp_window").box({x, y, z - 0.08f}, {x + 0.01f, y + 0.14f, z + 0.08f});
+      }
+    }
+    p.with("dark").box({-0.505f, 0, -0.07f}, {0.505f, 0.24f, 0.07f});
+  }
+  {  // A tall building: a concrete tower with rows of windows and a roof edge.
+    const Material concrete{.name = "concrete", .r = 0.50f, .g = 0.52f, .b = 0.56f};
+    Part& p = prop("building", {concrete, window, dark});
+    p.with("concrete").box({-0.5f, 0, -0.5f}, {0.5f, 1.0f, 0.5f});
+    p.with("dark").box({-0.48f, 1.0f, -0.48f}, {0.48f, 1.02f, 0.48f});
+    for (int row = 0; row < 6; ++row) {
+      const float y = 0.08f + 0.15f * static_cast<float>(row);
+      for (int col = 0; col < 4; ++col) {
+        const float c = -0.36f + 0.24f * static_cast<float>(col);
+        p.with("lamp_window").box({c - 0.07f, y, -0.505f}, {c + 0.07f, y + 0.08f, 0.505f});
+        p.with("lamp_window").box({-0.505f, y, c - 0.07f}, {0.505f, y + 0.08f, c + 0.07f});
+      }
+    }
+  }
+  {  // A barn: red walls, white trim and a dark roof.
+    const Material barn_red{.name = "barn", .r = 0.62f, .g = 0.16f, .b = 0.12f};
+    Part& p = prop("barn", {barn_red, white, dark});
+    p.with("barn").box({-0.5f, 0, -0.5f}, {0.5f, 0.6f, 0.5f});
+    p.with("dark").frustum(0.6f, 1.0f, 0.54f, -0.52f, 0.52f, 0.12f, -0.52f, 0.52f);
+    p.with("white").box({-0.2f, 0, 0.495f}, {0.2f, 0.42f, 0.51f});
+    p.with("dark").box({-0.17f, 0, 0.5f}, {0.17f, 0.39f, 0.515f});
+  }
+  {  // A round hay bale lying on its side.
+    const Material hay{.name = "hay", .r = 0.86f, .g = 0.72f, .b = 0.36f};
+    Part& p = prop("hay_bale", {hay});
+    p.with("hay").drum({0, 0.5f, 0}, 0.5f, 1.0f, 10);
+  }
+  {  // A street lamp: a post, an arm and a glowing lamp head.
+    Part& p = prop("lamp", {metal, bulb});
+    p.with("metal").post({0, 0, 0}, 0.92f, 0.5f, 0.35f, 6);
+    p.with("metal").box({-0.5f, 0.92f, -0.5f}, {0.5f, 0.96f, 0.5f});
+    p.with("lamp_bulb").box({-0.45f, 0.88f, -0.45f}, {0.45f, 0.92f, 0.45f});
+  }
+  {  // A flag on a pole.
+    Part& p = prop("flag", {metal, red});
+    p.with("metal").post({0, 0, 0}, 1.0f, 0.3f, 0.25f, 6);
+    p.with("red").box({-0.04f, 0.72f, 0.0f}, {0.04f, 0.95f, 4.0f});
+  }
+  {  // A billboard: two legs and a board with a bright face.
+    const Material face{.name = "board", .r = 0.95f, .g = 0.72f, .b = 0.10f};
+    Part& p = prop("billboard", {metal, face, white});
+    p.with("metal").box({-0.1f, 0, -0.38f}, {0.1f, 0.45f, -0.32f});
+    p.with("metal").box({-0.1f, 0, 0.32f}, {0.1f, 0.45f, 0.38f});
+    p.with("white").box({-0.3f, 0.45f, -0.5f}, {0.3f, 1.0f, 0.5f});
+    p.with("board").box({-0.32f, 0.5f, -0.46f}, {0.32f, 0.95f, 0.46f});
+  }
+  {  // A road sign: two posts and a green panel.
+    const Material panel{.name = "panel", .r = 0.10f, .g = 0.42f, .b = 0.25f};
+    Part& p = prop("sign", {metal, panel, white});
+    p.with("metal").box({-0.2f, 0, -0.3f}, {0.2f, 0.6f, -0.26f});
+    p.with("metal").box({-0.2f, 0, 0.26f}, {0.2f, 0.6f, 0.3f});
+    p.with("panel").box({-0.3f, 0.58f, -0.5f}, {0.3f, 1.0f, 0.5f});
+    p.with("white").box({-0.32f, 0.75f, -0.35f}, {0.32f, 0.8f, 0.35f});
+  }
+  {  // Reeds: a clump of thin stalks.
+    const Material reed{.name = "reed", .r = 0.45f, .g = 0.52f, .b = 0.26f};
+    Part& p = prop("reeds", {reed});
+    for (int i = 0; i < 9; ++i) {
+      const float a = static_cast<float>(i) * 2.4f, d = 0.12f + 0.04f * static_cast<float>(i % 4);
+      p.with("reed").post({d * std::cos(a), 0, d * std::sin(a)}, 0.7f + 0.03f * static_cast<float>(i % 5 * 2), 0.04f,
+                          0.0f, 4);
+    }
+  }
+  {  // A pond: a flat pool of water with a muddy rim.
+    const Material water{.name = "water", .r = 0.18f, .g = 0.32f, .b = 0.40f, .roughness = 0.1f};
+    const Material mud{.name = "mud", .r = 0.33f, .g = 0.28f, .b = 0.20f};
+    Part& p = prop("pond", {water, mud});
+    p.with("mud").post({0, 0, 0}, 0.6f, 0.5f, 0.48f, 12);
+    p.with("water").post({0, 0, 0}, 0.9f, 0.45f, 0.45f, 12);
+  }
+  {  // A grandstand: tiers of seats rising away from the road, a back wall and a roof on posts.
+    const Material seats{.name = "seats", .r = 0.20f, .g = 0.40f, .b = 0.78f};
+    Part& p = prop("grandstand", {stone, seats, white, metal});
+    for (int tier = 0; tier < 5; ++tier) {
+      const float x0 = -0.5f + 0.14f * static_cast<float>(tier);
+      p.with("stone").box({x0, 0, -0.5f}, {x0 + 0.14f, 0.1f + 0.11f * static_cast<float>(tier), 0.5f});
+      p.with("seats").box({x0 + 0.02f, 0.1f + 0.11f * static_cast<float>(tier), -0.48f},
+                          {x0 + 0.07f, 0.14f + 0.11f * static_cast<float>(tier), 0.48f});
+    }
+    p.with("stone").box({0.2f, 0, -0.5f}, {0.5f, 0.62f, 0.5f});
+    for (float z : {-0.48f, 0.0f, 0.48f}) p.with("metal").box({0.44f, 0.62f, z - 0.01f}, {0.48f, 0.95f, z + 0.01f});
+    p.with("white").frustum(0.95f, 1.0f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f);
+  }
+  {  // A tyre wall: stacked tyres in a row along z.
+    Part& p = prop("tyre_wall", {dark, white});
+    for (int i = 0; i < 10; ++i) {
+      const float z = -0.45f + 0.1f * static_cast<float>(i);
+      for (float y : {0.25f, 0.75f}) {
+        Mesh& m = p.with(i % 2 == 0 ? "dark" : "white");
+        m.post({0, y - 0.25f, z}, 0.5f, 0.5f, 0.5f, 8, 0.1f);
+      }
+    }
+  }
+  // Obstacles on the road, one per theme, and the parked cars.
+  {  // A pile of logs lying across: three below, two on top.
+    Part& p = prop("logs", {bark});
+    for (int i = 0; i < 3; ++i) p.with("bark").drum({0, 0.17f, -0.34f + 0.34f * static_cast<float>(i)}, 0.17f, 1.0f, 8);
+    for (int i = 0; i < 2; ++i)
+      p.with("bark").drum({0, 0.46f, -0.17f + 0.34f * static_cast<float>(i)}, 0.17f, 0.96f, 8);
+  }
+  {
+    Part& p = prop("rocks", {stone});
+    p.with("stone").ball({-0.2f, 0.35f, -0.2f}, {0.3f, 0.38f, 0.3f}, 0.2f, 21, 4, 6);
+    p.with("stone").ball({0.2f, 0.3f, 0.22f}, {0.28f, 0.32f, 0.28f}, 0.2f, 22, 4, 6);
+    p.with("stone").ball({0.05f, 0.6f, 0.0f}, {0.25f, 0.3f, 0.3f}, 0.2f, 23, 4, 6);
+  }
+  {
+    Part& p = prop("tyre_stack", {dark, white});
+    for (int i = 0; i < 3; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        p.with(k % 2 == 0 ? "dark" : "white")
+            .post({0, 0.33f * static_cast<float>(k), -0.33f + 0.33f * static_cast<float>(i)}, 0.33f, 0.48f, 0.48f, 8,
+                  0.34f);
+      }
+    }
+  }
+  {
+    Part& p = prop("barrier", {red, white});
+    p.with("white").frustum(0.0f, 1.0f, 0.5f, -0.5f, 0.5f, 0.15f, -0.5f, 0.5f);
+    for (int i = 0; i < 3; ++i) {
+      const float z = -0.4f + 0.4f * static_cast<float>(i);
+      p.with("red").box({-0.31f, 0.55f, z - 0.08f}, {0.31f, 0.75f, z + 0.08f});
+    }
+  }
+  {  // A parked car in the way: a boxy van with windows and dark wheels.
+    const Material van{.name = "van", .r = 0.70f, .g = 0.71f, .b = 0.75f};
+    const Material glass{.name = "glass", .r = 0.10f, .g = 0.14f, .b = 0.20f};
+    Part& p = prop("parked_car", {van, glass, dark});
+    p.with("van").box({-0.5f, 0.15f, -0.5f}, {0.5f, 0.55f, 0.5f});
+    p.with("glass").frustum(0.55f, 0.9f, 0.48f, -0.45f, 0.25f, 0.44f, -0.42f, 0.1f);
+    p.with("van").box({-0.44f, 0.9f, -0.42f}, {0.44f, 0.96f, 0.1f});
+    for (float z : {-0.32f, 0.32f}) p.with("dark").drum({0, 0.16f, z}, 0.16f, 1.02f, 10);
+  }
+  return models;
+}
+
+std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue) {
+  std::vector<Model> models;
+  for (const vortelo::CarSpec& car : catalogue.cars) models.push_back(car_model(car));
+  for (Model& m : prop_models()) models.push_back(std::move(m));
+  return models;
+}
+
+}  // namespace model_gen

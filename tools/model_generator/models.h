@@ -1,0 +1,28 @@
+#pragma once
+// The game's models, made from the car catalogue and the scenery's kinds: eight cars (a body
+// part painted in the car's colour, with windows and lights, and four wheels) and one model for
+// each kind of prop, obstacle and parked car the levels place.
+
+#include <string>
+#include <vector>
+
+#include "model_generator/shapes.h"
+#include "scenes/car_catalogue.h"
+
+namespace model_gen {
+
+// The car for `spec`: parts "body" (first), "wheel_front_left", "wheel_front_right",
+// "wheel_rear_left", "wheel_rear_right" (each steering about its axle's centre, with the tyre that
+// rolls as its one child, "<wheel>_tyre"), in metres, the origin on the ground under its middle,
+// facing +z. Its file name is car_<body kind>.
+Model car_model(const vortelo::CarSpec& spec);
+
+// The prop, obstacle and parked car models, each one part of unit size standing on the ground
+// (x and z in -0.5..0.5, y in 0..1), scaled by the level to the size it gives; named
+// prop_<kind>.
+std::vector<Model> prop_models();
+
+// Every model the game uses: the catalogue's eight cars and the props.
+std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue);
+
+}  // namespace model_gen
