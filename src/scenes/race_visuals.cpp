@@ -134,26 +134,26 @@ void missing_model(engine::Log& log, const std::string& name, const std::string&
 
 }  // namespace
 
-void add_car_look(engine::GameObject& car, const CarSpec& spec, engine::Color paint, engine::Log& log, bool steer) {
-  const std::string name = "car_" + std::string(body_name(spec.body));
+void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Color paint, engine::Log& log, bool steer) {
+  const std::string name = "car_" + std::string(body_name(car_spec.body));
   std::string error;
   if (!add_model(car, name, paint, error)) {
     missing_model(log, name, error);
-    flat_look(car, "body", {spec.width, 0.9f, spec.length}, {0, 0.55f, 0}, paint);
+    flat_look(car, "body", {car_spec.width, 0.9f, car_spec.length}, {0, 0.55f, 0}, paint);
     for (int w = 0; w < 4; ++w) {
       static const char* kNames[4] = {"wheel_front_left", "wheel_front_right", "wheel_rear_left", "wheel_rear_right"};
-      const float x = (w % 2 ? 0.5f : -0.5f) * spec.width;
-      const float z = (w < 2 ? 0.33f : -0.33f) * spec.length;
+      const float x = (w % 2 ? 0.5f : -0.5f) * car_spec.width;
+      const float z = (w < 2 ? 0.33f : -0.33f) * car_spec.length;
       engine::GameObject& wheel = car.create_child(kNames[w]);
-      wheel.transform().set_local_position({x, spec.wheel_radius, z});
+      wheel.transform().set_local_position({x, car_spec.wheel_radius, z});
       flat_look(wheel, (std::string(kNames[w]) + "_tyre").c_str(),
-                {0.35f, 2 * spec.wheel_radius, 2 * spec.wheel_radius}, {}, {0.1f, 0.1f, 0.1f, 1})
+                {0.35f, 2 * car_spec.wheel_radius, 2 * car_spec.wheel_radius}, {}, {0.1f, 0.1f, 0.1f, 1})
           .get_component<engine::Renderer>()
           ->mesh = engine::MeshKind::Cylinder;
     }
   }
   auto& wheels = car.add_component<CarWheels>();
-  wheels.radius = spec.wheel_radius;
+  wheels.radius = car_spec.wheel_radius;
   wheels.steers = steer;
   wheels.find_wheels();
 }

@@ -50,7 +50,7 @@ bool add_model(engine::GameObject& parent, const std::string& name, engine::Colo
 // rolled by CarWheels, which also steers the front wheels when `steer` is set (the player's car
 // has the game's vehicle behaviour to steer them). Without the model file the car gets a painted
 // box with four wheel discs, and `log` says why.
-void add_car_look(engine::GameObject& car, const CarSpec& spec, engine::Color paint, engine::Log& log, bool steer);
+void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Color paint, engine::Log& log, bool steer);
 // A prop's, obstacle's or parked car's look: its model (prop_<kind>) scaled to `size`, standing
 // on the object's origin; a box of `fallback` colour without the model file.
 void add_prop_look(engine::GameObject& object, const std::string& kind, engine::Vec3 size, engine::Color fallback,

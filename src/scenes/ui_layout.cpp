@@ -761,17 +761,17 @@ class Reader {
           fail(field_path(use.where, field), "'" + name + "' (" + it->second + ") is not inside " + use.node);
         }
       };
-      inside(use.spec.content, "content");
-      if (!use.spec.viewport.empty()) {
-        inside(use.spec.viewport, "viewport");
-        const std::string& content = names_.find(use.spec.content)->second;
-        const std::string& window = names_.find(use.spec.viewport)->second;
+      inside(use.named.content, "content");
+      if (!use.named.viewport.empty()) {
+        inside(use.named.viewport, "viewport");
+        const std::string& content = names_.find(use.named.content)->second;
+        const std::string& window = names_.find(use.named.viewport)->second;
         if (content.rfind(window + "/", 0) != 0) {
-          fail(field_path(use.where, "content"), "'" + use.spec.content + "' is not inside the viewport " + window);
+          fail(field_path(use.where, "content"), "'" + use.named.content + "' is not inside the viewport " + window);
         }
       }
       for (const auto& [name, field] :
-           {std::pair{use.spec.horizontal_bar, "horizontal_bar"}, std::pair{use.spec.vertical_bar, "vertical_bar"}}) {
+           {std::pair{use.named.horizontal_bar, "horizontal_bar"}, std::pair{use.named.vertical_bar, "vertical_bar"}}) {
         if (name.empty()) continue;
         if (!names_.contains(name)) fail(field_path(use.where, field), "no node called '" + name + "' in the file");
         if (!bars_.contains(name)) fail(field_path(use.where, field), "'" + name + "' has no scroll_bar");
@@ -782,9 +782,9 @@ class Reader {
  private:
   // A scroll view of the file and what it names.
   struct ViewUse {
-    std::string node;     // its node's path
-    std::string where;    // its field's path, for messages
-    ScrollViewSpec spec;  // what it names
+    std::string node;      // its node's path
+    std::string where;     // its field's path, for messages
+    ScrollViewSpec named;  // what it names
   };
   std::map<std::string, std::string, std::less<>> names_;  // node name → where it was first used
   std::vector<ViewUse> views_;                             // the scroll views, in file order
@@ -969,14 +969,14 @@ class Builder {
       const auto it = objects.find(name);
       return it == objects.end() ? nullptr : it->second.get();
     };
-    for (const auto& [handle, spec] : views) {
+    for (const auto& [handle, named] : views) {
       engine::ScrollView* view = handle.get();
       if (view == nullptr) continue;
-      if (GameObject* content = find(spec.content)) view->content = content->get_component<engine::RectTransform>();
-      if (GameObject* window = find(spec.viewport)) view->viewport = window;
-      if (GameObject* bar = find(spec.horizontal_bar))
+      if (GameObject* content = find(named.content)) view->content = content->get_component<engine::RectTransform>();
+      if (GameObject* window = find(named.viewport)) view->viewport = window;
+      if (GameObject* bar = find(named.horizontal_bar))
         view->set_horizontal_bar(bar->get_component<engine::ScrollBar>());
-      if (GameObject* bar = find(spec.vertical_bar)) view->set_vertical_bar(bar->get_component<engine::ScrollBar>());
+      if (GameObject* bar = find(named.vertical_bar)) view->set_vertical_bar(bar->get_component<engine::ScrollBar>());
     }
   }
 

@@ -41,12 +41,12 @@ TEST(CarModelsWindow, TheEightCarsShowTheirPaintAndEachItsOwnOutline) {
   // the horizon.
   constexpr float kSpacing = 6.5f;
   for (int k = 0; k < 8; ++k) {
-    const vortelo::CarSpec& spec = catalogue->catalogue->car(k);
-    engine::GameObject& car = engine.active_scene().create(spec.name_en);
+    const vortelo::CarSpec& car_spec = catalogue->catalogue->car(k);
+    engine::GameObject& car = engine.active_scene().create(car_spec.name_en);
     car.transform().set_position({(static_cast<float>(k) - 3.5f) * kSpacing, 0, 0});
     car.transform().set_rotation(engine::Quat::euler(0, 90, 0));
-    vortelo::add_car_look(car, spec, spec.colour, engine.log(), /*steer=*/true);
-    vortelo::add_shadow(car, spec.width * 1.15f, spec.length * 1.08f);
+    vortelo::add_car_look(car, car_spec, car_spec.colour, engine.log(), /*steer=*/true);
+    vortelo::add_shadow(car, car_spec.width * 1.15f, car_spec.length * 1.08f);
   }
   engine::GameObject& eye = engine.active_scene().create("Camera");
   eye.transform().set_position({0, 0.6f, -36});
@@ -75,7 +75,7 @@ TEST(CarModelsWindow, TheEightCarsShowTheirPaintAndEachItsOwnOutline) {
   std::vector<std::vector<int>> outlines;
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    const vortelo::CarSpec& spec = catalogue->catalogue->car(k);
+    const vortelo::CarSpec& car_spec = catalogue->catalogue->car(k);
     const int centre = size.width / 2 + static_cast<int>((static_cast<float>(k) - 3.5f) * kSpacing / metres_per_pixel);
     std::vector<int> outline;
     for (int step = -4; step <= 4; ++step)
@@ -83,17 +83,17 @@ TEST(CarModelsWindow, TheEightCarsShowTheirPaintAndEachItsOwnOutline) {
     EXPECT_LT(*std::min_element(outline.begin(), outline.end()), size.height / 2) << "the car rises above the horizon";
     outlines.push_back(outline);
     // The paint: the body's side, half way up from the wheel tops to the waist.
-    const float paint_height = (spec.wheel_radius * 0.7f + spec.height * 0.48f) * 0.5f + 0.05f;
+    const float paint_height = (car_spec.wheel_radius * 0.7f + car_spec.height * 0.48f) * 0.5f + 0.05f;
     const int paint_y = size.height / 2 + static_cast<int>((0.6f - paint_height) / metres_per_pixel);
     const auto p = picture.at(centre, paint_y);
-    const float brightest = std::max({spec.colour.r, spec.colour.g, spec.colour.b});
-    if (brightest == spec.colour.r && spec.colour.r > spec.colour.b + 0.3f) {
+    const float brightest = std::max({car_spec.colour.r, car_spec.colour.g, car_spec.colour.b});
+    if (brightest == car_spec.colour.r && car_spec.colour.r > car_spec.colour.b + 0.3f) {
       EXPECT_GT(p.r, p.b + 20) << "the paint shows";
     }
-    if (brightest == spec.colour.b && spec.colour.b > spec.colour.r + 0.3f) {
+    if (brightest == car_spec.colour.b && car_spec.colour.b > car_spec.colour.r + 0.3f) {
       EXPECT_GT(p.b, p.r + 20) << "the paint shows";
     }
-    if (brightest == spec.colour.g && spec.colour.g > spec.colour.r + 0.3f) {
+    if (brightest == car_spec.colour.g && car_spec.colour.g > car_spec.colour.r + 0.3f) {
       EXPECT_GT(p.g, p.r + 20) << "the paint shows";
     }
   }

@@ -113,16 +113,16 @@ TEST(CarCatalogue, TheRaceBuildsEveryCarFromIt) {
   for (int k : {0, 3, 7}) {
     SCOPED_TRACE(k);
     test::RaceGame race(2, k);
-    const vortelo::CarSpec& spec = catalogue->catalogue->cars[static_cast<size_t>(k)];
+    const vortelo::CarSpec& car_spec = catalogue->catalogue->cars[static_cast<size_t>(k)];
     engine::GameObject& player = race.player();
-    EXPECT_EQ(player.name(), spec.name);
-    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::velocityIs(k)), spec.maximum_velocity);
-    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::accelerationIs(k)), spec.acceleration);
-    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::steeringSpeedIs(k)), spec.steering_speed);
+    EXPECT_EQ(player.name(), car_spec.name);
+    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::velocityIs(k)), car_spec.maximum_velocity);
+    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::accelerationIs(k)), car_spec.acceleration);
+    EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::steeringSpeedIs(k)), car_spec.steering_speed);
     race.frames(2);
     const auto* vehicle = player.get_component<kit::VehicleController>();
     ASSERT_NE(vehicle, nullptr);
-    EXPECT_FLOAT_EQ(vehicle->maximum_velocity, spec.maximum_velocity);
+    EXPECT_FLOAT_EQ(vehicle->maximum_velocity, car_spec.maximum_velocity);
     engine::GameObject* cars = race.engine.find("PlayerCars");
     ASSERT_NE(cars, nullptr);
     for (int other = 0; other < vortelo::kCarCount; ++other) {

@@ -9,12 +9,12 @@ namespace {
 using vortelo::CarBody;
 
 // The materials every car shares; "paint" takes the car's colour in the game.
-std::vector<Material> car_materials(const vortelo::CarSpec& spec) {
+std::vector<Material> car_materials(const vortelo::CarSpec& car_spec) {
   return {
       {.name = "paint",
-       .r = spec.colour.r,
-       .g = spec.colour.g,
-       .b = spec.colour.b,
+       .r = car_spec.colour.r,
+       .g = car_spec.colour.g,
+       .b = car_spec.colour.b,
        .metallic = 0.4f,
        .roughness = 0.35f},
       {.name = "glass", .r = 0.10f, .g = 0.14f, .b = 0.20f, .roughness = 0.1f},
@@ -62,9 +62,9 @@ std::string lower_body_name(CarBody body) { return std::string(vortelo::body_nam
 
 }  // namespace
 
-Model car_model(const vortelo::CarSpec& spec) {
-  const Shape s = shape_of(spec.body);
-  const float L = spec.length, W = spec.width, H = spec.height, r = spec.wheel_radius;
+Model car_model(const vortelo::CarSpec& car_spec) {
+  const Shape s = shape_of(car_spec.body);
+  const float L = car_spec.length, W = car_spec.width, H = car_spec.height, r = car_spec.wheel_radius;
   const float half = W * 0.5f;
   const float back = -L * 0.5f, front = L * 0.5f;
   auto at = [&](float share) { return back + L * share; };
@@ -72,8 +72,8 @@ Model car_model(const vortelo::CarSpec& spec) {
   const float hull_top = std::max(H * s.hull_top, bottom + 0.25f);
 
   Model model;
-  model.name = "car_" + lower_body_name(spec.body);
-  model.materials = car_materials(spec);
+  model.name = "car_" + lower_body_name(car_spec.body);
+  model.materials = car_materials(car_spec);
 
   Part body{.name = "body"};
   Mesh& paint = body.with("paint");
@@ -133,7 +133,7 @@ Model car_model(const vortelo::CarSpec& spec) {
   model.parts.push_back(std::move(body));
 
   // The wheels, centred on their axles so that the game can turn and steer them.
-  const float axle_front = front - r * 1.45f - (spec.body == CarBody::Truck ? 0.15f : 0.0f);
+  const float axle_front = front - r * 1.45f - (car_spec.body == CarBody::Truck ? 0.15f : 0.0f);
   const float axle_rear = back + r * 1.45f;
   const float tyre_width = std::max(0.22f, r * 0.7f);
   const char* names[4] = {"wheel_front_left", "wheel_front_right", "wheel_rear_left", "wheel_rear_right"};
