@@ -5,6 +5,7 @@
 #include "engine/pref_store.h"
 #include "progress/game.h"
 #include "scenes/race_scene.h"
+#include "scenes/save_notice.h"
 
 namespace vortelo {
 
@@ -25,7 +26,12 @@ GameRuntime::GameRuntime(RuntimeOptions options)
   } else {
     engine_.log().capture();
   }
-  if (options.progress_file) engine_.set_prefs(engine::PrefStore::open(*options.progress_file, engine_.log()));
+  if (options.progress_file) {
+    engine_.set_prefs(engine::PrefStore::open(*options.progress_file, engine_.log()));
+    // A store on disk that cannot save says so on the screen too, in every scene (a store kept in
+    // memory on purpose, for tests and tools, needs no notice).
+    add_save_notice(engine_);
+  }
   engine_.time().set_target_frame_rate(kFrameRate);
   register_game_scenes(engine_);
 }
