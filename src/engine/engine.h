@@ -97,6 +97,11 @@ class Engine {
   // Runs one frame that took `real_seconds` of real time.
   void frame(double real_seconds);
 
+  // Asks the game to end after this frame (the quit button): the window loop and the script
+  // runner stop once they see it.
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
   // Number of behaviours alive, for benchmarks and diagnostics.
   size_t behaviour_count() const { return behaviours_.size(); }
 
@@ -171,6 +176,7 @@ class Engine {
   // The kept answer for `key` in `cache`, or the one `look` gives, kept.
   template <class Look>
   GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
+  bool quit_requested_ = false;  // quit() was called
   mutable LookupCache by_name_;  // kept answers of find
   mutable LookupCache by_tag_;   // kept answers of find_with_tag
 };

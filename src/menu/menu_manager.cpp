@@ -1,15 +1,597 @@
 #include "menu/menu_manager.h"
 
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scroll_view.h"
+#include "engine/transform.h"
+#include "engine/tweens.h"
+#include "menu/first_run.h"
+#include "menu/level_selection.h"
+#include "menu/shown.h"
+#include "progress/game.h"
+#include "progress/keys.h"
+#include "services/ui_script.h"
+
 namespace vortelo {
+
+using menu::is_shown;
+using menu::set_shown;
+
+namespace {
+
+// The stage progress texts of the level map: each shows the total until it reaches the
+// stage's requirement, then the requirement itself.
+struct StageText {
+  std::string_view stars_text;   // object showing the star total
+  std::string_view crowns_text;  // object showing the crown total
+  int stars;                     // stars the next stage asks for
+  int crowns;                    // crowns the next stage asks for
+};
+constexpr std::array<StageText, 3> kStageTexts = {{
+    {"stage1StarsText", "stage1CrownText", 13, 9},
+    {"stage2StarsText", "stage2CrownText", 26, 20},
+    {"stage3StarsText", "stage3CrownText", 40, 34},
+}};
+
+// The shop's scroll positions of its three sections.
+constexpr float kShopTop = 1.0f;
+constexpr float kShopGems = 0.516f;
+constexpr float kShopCoinsFromTop = 0.06018066f;
+constexpr float kShopCoins = 0.01553369f;
+
+// The picture layer of the showroom cars, which the garage adds to the menu camera.
+constexpr int kShowroomLayer = 9;
+
+void set_text(engine::GameObject* object, const std::string& value) {
+  if (object == nullptr) return;
+  if (auto* text = object->get_component<engine::Text>()) text->text = value;
+}
+
+void set_text(const engine::Handle<engine::Text>& text, const std::string& value) {
+  if (engine::Text* t = text.get()) t->text = value;
+}
+
+}  // namespace
+
+std::shared_ptr<MenuManager> MenuManager::instance;
 
 const engine::Fields& MenuManager::fields() const {
   static const auto table = engine::Fields::of<MenuManager>({
       {"car_counter", &MenuManager::car_counter},
       {"rewadedint", &MenuManager::rewadedint},
+      {"total_stars", &MenuManager::total_stars},
+      {"total_crowns", &MenuManager::total_crowns},
+      {"loadingnum", &MenuManager::loadingnum},
+      {"inappScrololerValue", &MenuManager::inappScrololerValue},
+      {"IsTopinappbtns", &MenuManager::IsTopinappbtns},
   });
   return table;
 }
 
-std::shared_ptr<MenuManager> MenuManager::instance;
+const engine::Operations& MenuManager::operations() const {
+  static const auto table = engine::Operations::of<MenuManager>({
+      {"levels_panel", &MenuManager::levels_panel},
+      {"levels_panel_rewind", &MenuManager::levels_panel_rewind},
+      {"store_panel", &MenuManager::store_panel},
+      {"store_panel_rewind", &MenuManager::store_panel_rewind},
+      {"back_menu", &MenuManager::back_menu},
+      {"back_menu_rewind", &MenuManager::back_menu_rewind},
+      {"back_store", &MenuManager::back_store},
+      {"back_store_rewind", &MenuManager::back_store_rewind},
+      {"Go", &MenuManager::Go},
+      {"Go_rewind", &MenuManager::Go_rewind},
+      {"paint_car", &MenuManager::paint_car},
+      {"paint_car_rewind", &MenuManager::paint_car_rewind},
+      {"back_to_Store_out", &MenuManager::back_to_Store_out},
+      {"back_store_out_rewind", &MenuManager::back_store_out_rewind},
+      {"inAppPanelFunc", &MenuManager::inAppPanelFunc},
+      {"inAppPanelFunc_rewind", &MenuManager::inAppPanelFunc_rewind},
+      {"inAppPanelClose", &MenuManager::inAppPanelClose},
+      {"inAppPanelClose_rewind", &MenuManager::inAppPanelClose_rewind},
+      {"escape_inappRewind", &MenuManager::escape_inappRewind},
+      {"Close_not_enough_gems", &MenuManager::Close_not_enough_gems},
+      {"close_not_enough_gems_rewind", &MenuManager::close_not_enough_gems_rewind},
+      {"goTOInappShopFromNotEnoughGems", &MenuManager::goTOInappShopFromNotEnoughGems},
+      {"goTOSpinnerFromNotEnoughGems", &MenuManager::goTOSpinnerFromNotEnoughGems},
+      {"gems_btn_topMenu", &MenuManager::gems_btn_topMenu},
+      {"coins_btn_topMenu", &MenuManager::coins_btn_topMenu},
+      {"recommended_btn", &MenuManager::recommended_btn},
+      {"gems_btn", &MenuManager::gems_btn},
+      {"coins_btn", &MenuManager::coins_btn},
+      {"recommend_anim", &MenuManager::recommend_anim},
+      {"gems_anim", &MenuManager::gems_anim},
+      {"coins_anim", &MenuManager::coins_anim},
+      {"close_videoNotAvail", &MenuManager::close_videoNotAvail},
+      {"quit_panel", &MenuManager::quit_panel},
+      {"quitYes", &MenuManager::quitYes},
+      {"quitNo", &MenuManager::quitNo},
+      {"goDailyRewardPanleClose", &MenuManager::goDailyRewardPanleClose},
+      {"goDailyRewardPanleReward", &MenuManager::goDailyRewardPanleReward},
+      {"showAchievments", &MenuManager::showAchievments},
+      {"showTopPlayers", &MenuManager::showTopPlayers},
+      {"Click_YinsiButton", &MenuManager::Click_YinsiButton},
+      {"OnGraphicChange", &MenuManager::OnGraphicChange},
+      {"showRewardAvailable", &MenuManager::showRewardAvailable},
+      {"levelSelectionLogic", &MenuManager::levelSelectionLogic},
+      {"totalStarOnleveComplete", &MenuManager::totalStarOnleveComplete},
+      {"totalCrownOnleveComplete", &MenuManager::totalCrownOnleveComplete},
+  });
+  return table;
+}
+
+std::optional<float> MenuManager::map_position(int level) {
+  switch (level) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: return 0.0f;
+    case 5:
+    case 6:
+    case 8: return 0.2142411f;
+    case 7:
+    case 9:
+    case 10:
+    case 11: return 0.4262947f;
+    case 12:
+    case 13:
+    case 14: return 0.6363372f;
+    case 15:
+    case 16:
+    case 18: return 0.8539634f;
+    case 17:
+    case 19:
+    case 20:
+    case 21: return 1.0f;
+    default: return std::nullopt;
+  }
+}
+
+void MenuManager::awake() {
+  engine().time().set_target_frame_rate(kFrameRate);
+  OnGraphicChange(engine().prefs().get_int(keys::myGraphics));
+}
+
+void MenuManager::start() {
+  auto& prefs = engine().prefs();
+  // The banner would be hidden here once the advertising facade joins.
+  rewadedint = 0;
+  loadingnum = engine().random().range(0, 4);
+  if (auto* image = loadingImage.get() ? loadingImage->get_component<engine::Image>() : nullptr) {
+    image->sprite = loadingSprites[static_cast<size_t>(loadingnum)];
+  }
+  if (prefs.get_int(keys::isSave) == 1) invoke("showRewardAvailable", 2.0);
+  if (prefs.get_int(keys::IsNext) == 1) {
+    levels_panel();
+    prefs.set_int(keys::IsNext, 0);
+  }
+  if (prefs.get_int(keys::IsUpgradePanel) == 1) {
+    store_panel();
+    prefs.set_int(keys::IsUpgradePanel, 0);
+  }
+  starsonLevels();
+  crownonLevels();
+  engine().time().set_time_scale(1.0f);
+  instance = shared_self<MenuManager>();
+  const int shown = prefs.get_int(keys::car_counter_is);
+  car_counter = prefs.get_int(keys::LockCar(shown)) != 0 || !is_car(shown) ? 0 : shown;
+  create_menu_keys(prefs);
+  create_volume_keys(prefs);
+}
+
+void MenuManager::update() {
+  auto& prefs = engine().prefs();
+  back_key();
+  if (const engine::Input* input = engine::Input::of(engine()); input && input->back_key_up()) {
+    prefs.set_int(keys::IsEscape, 0);
+  }
+  if (is_shown(menu) && car_counter > 0 && prefs.get_int(keys::LockCar(car_counter)) == 1) --car_counter;
+
+  set_text(engine().find("topMenuCrownText"), std::to_string(total_crowns));
+  if (is_shown(menu)) {
+    set_text(engine().find("MainMenuStarText"), std::to_string(total_stars));
+    set_text(engine().find("MainMenuCrownText"), std::to_string(total_crowns));
+  }
+  // The daily prize calendar's countdown is copied into Reward_time here once the calendar joins.
+  if (engine::GameObject* player = engine().find_with_tag("Player")) set_text(carNames, player->name());
+  set_text(gems, std::to_string(prefs.get_int(keys::gems)));
+  set_text(cash, std::to_string(prefs.get_int(keys::cash)));
+
+  // The showroom shows the current car; the garage's own refresh of its pages joins with it.
+  if (engine::GameObject* cars = showroom()) {
+    for (size_t k = 0; k < cars->child_count(); ++k) {
+      engine::GameObject* car = cars->child(k);
+      if (car->active_self() != (static_cast<int>(k) == car_counter))
+        car->set_active(static_cast<int>(k) == car_counter);
+    }
+  }
+  if (is_car(car_counter))
+    publish_car_values(prefs, car_counter, carValues[static_cast<size_t>(car_counter)], engine().log());
+  prefs.set_int(keys::car_counter_is, car_counter);
+}
+
+void MenuManager::back_key() {
+  const engine::Input* input = engine::Input::of(engine());
+  auto& prefs = engine().prefs();
+  if (input == nullptr || !input->back_key_down() || prefs.get_int(keys::IsEscape) != 0) return;
+  // The wheel, the settings, the profile and the shop's pop-ups are not part of the menu yet:
+  // their panels count as hidden, so their rules never match.
+  if (is_shown(inappPanel)) {
+    rewind_tweens();
+    invoke("escape_inappRewind", 0.4);
+  } else if (is_shown(menu)) {
+    set_shown(quitPanel, true);
+  } else if (is_shown(finalPurchasedPanel)) {
+    set_shown(finalPurchasedPanel, false);
+  } else if (is_shown(buyConfirmPanel)) {
+    set_shown(buyConfirmPanel, false);
+  } else if (is_shown(store) && is_shown(store_out)) {
+    back_menu();
+  } else if (is_shown(paint_shop)) {
+    back_to_Store_out();
+  } else if (is_shown(levels)) {
+    back_store();
+  } else if (is_shown(totallLaps)) {
+    if (LevelSelection::instance) LevelSelection::instance->closeObjective();
+  }
+  prefs.set_int(keys::IsEscape, 1);
+}
+
+void MenuManager::rewind_tweens() {
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
+}
+
+void MenuManager::restart_tweens() {
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
+engine::GameObject* MenuManager::showroom() const { return engine().find("cars"); }
+
+engine::GameObject* MenuManager::level_buttons() const {
+  engine::GameObject* node = levels.get();
+  for (int i = 0; i < 3 && node != nullptr; ++i) node = node->child(0);
+  return node;
+}
+
+engine::ScrollBar* MenuManager::map_bar() const {
+  engine::GameObject* panel = levels.get();
+  engine::GameObject* bar = panel != nullptr ? panel->child(1) : nullptr;
+  return bar != nullptr ? bar->get_component<engine::ScrollBar>() : nullptr;
+}
+
+// --- panel switches ---
+
+void MenuManager::levels_panel() {
+  rewind_tweens();
+  invoke("levels_panel_rewind", 0.4);
+}
+
+void MenuManager::levels_panel_rewind() {
+  set_shown(levels, true);
+  levelSelectionLogic();
+  set_shown(menu, false);
+  restart_tweens();
+  // The interstitial is asked for here once the advertising facade joins.
+}
+
+void MenuManager::store_panel() {
+  if (engine::GameObject* camera = engine().find("MainCamera")) {
+    if (auto* lens = camera->get_component<engine::Camera>()) lens->show_layer(kShowroomLayer);
+  }
+  rewind_tweens();
+  invoke("store_panel_rewind", 0.5);
+}
+
+void MenuManager::store_panel_rewind() {
+  if (engine::GameObject* animated = anim1.get()) {
+    if (auto* animation = animated->get_component<engine::Animation>()) animation->set_enabled(false);
+  }
+  set_shown(store, true);
+  set_shown(rotating_block, true);
+  set_shown(menu, false);
+  restart_tweens();
+}
+
+void MenuManager::back_menu() {
+  // While the wheel turns this is ignored; the wheel is not part of the menu yet.
+  rewind_tweens();
+  invoke("back_menu_rewind", 0.4);
+}
+
+void MenuManager::back_menu_rewind() {
+  set_shown(levels, false);
+  set_shown(store, false);
+  set_shown(menu, true);
+  restart_tweens();
+}
+
+void MenuManager::back_store() {
+  rewind_tweens();
+  invoke("back_store_rewind", 0.4);
+}
+
+void MenuManager::back_store_rewind() {
+  if (engine::GameObject* cars = showroom()) {
+    if (auto* turntable = cars->get_component<engine::Behaviour>()) turntable->set_enabled(true);
+  }
+  set_shown(levels, false);
+  set_shown(store, true);
+  set_shown(menu, false);
+  restart_tweens();
+}
+
+void MenuManager::Go() {
+  rewind_tweens();
+  invoke("Go_rewind", 0.4);
+}
+
+void MenuManager::Go_rewind() {
+  set_shown(store, false);
+  set_shown(levels, true);
+  restart_tweens();
+  levelSelectionLogic();
+}
+
+void MenuManager::paint_car() {
+  rewind_tweens();
+  invoke("paint_car_rewind", 0.4);
+}
+
+void MenuManager::paint_car_rewind() {
+  restart_tweens();
+  set_shown(paint_shop, true);
+  set_shown(store_out, false);
+}
+
+void MenuManager::back_to_Store_out() {
+  rewind_tweens();
+  invoke("back_store_out_rewind", 0.4);
+}
+
+void MenuManager::back_store_out_rewind() {
+  set_shown(paint_shop, false);
+  set_shown(store_out, true);
+  restart_tweens();
+}
+
+void MenuManager::inAppPanelFunc() {
+  rewind_tweens();
+  invoke("inAppPanelFunc_rewind", 0.6);
+}
+
+void MenuManager::inAppPanelFunc_rewind() {
+  set_shown(inappPanel, true);
+  if (!IsTopinappbtns && is_shown(menu)) {
+    inappScrololerValue = kShopTop;
+    set_tab_labels(0);
+  }
+  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
+    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(inappScrololerValue);
+  }
+  restart_tweens();
+  switch_package(0, true);
+  IsTopinappbtns = false;
+}
+
+void MenuManager::inAppPanelClose() {
+  for (size_t i = 0; i < inappPackages.size(); ++i) switch_package(i, false);
+  rewind_tweens();
+  invoke("inAppPanelClose_rewind", 0.6);
+}
+
+void MenuManager::inAppPanelClose_rewind() {
+  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
+    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
+  }
+  set_shown(inappPanel, false);
+  restart_tweens();
+}
+
+void MenuManager::escape_inappRewind() {
+  set_shown(inappPanel, false);
+  restart_tweens();
+}
+
+void MenuManager::Close_not_enough_gems() {
+  rewind_tweens();
+  invoke("close_not_enough_gems_rewind", 0.5);
+}
+
+void MenuManager::close_not_enough_gems_rewind() {
+  set_shown(not_enough_gems, false);
+  set_shown(buyConfirmPanel, false);
+  restart_tweens();
+}
+
+void MenuManager::goTOInappShopFromNotEnoughGems() {
+  Close_not_enough_gems();
+  inappScrololerValue = kShopTop;
+  inAppPanelFunc();
+}
+
+void MenuManager::goTOSpinnerFromNotEnoughGems() {
+  Close_not_enough_gems();
+  // The wheel's panel opens here once the wheel joins the menu.
+}
+
+// --- shop tabs ---
+
+void MenuManager::set_tab_labels(int yellow) {
+  const std::array<engine::Handle<engine::Text>*, 3> labels = {&RecommendedinappText, &gemsinappText, &coinsinappText};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (engine::Text* label = labels[i]->get()) {
+      label->color = static_cast<int>(i) == yellow ? engine::Color{1, 0.92f, 0.016f, 1} : engine::Color::white();
+    }
+  }
+}
+
+void MenuManager::switch_package(size_t index, bool on) {
+  engine::GameObject* package = inappPackages[index].get();
+  if (package == nullptr) return;
+  if (auto* animation = package->get_component<engine::Animation>()) animation->set_enabled(on);
+}
+
+void MenuManager::gems_btn_topMenu() {
+  IsTopinappbtns = true;
+  inappScrololerValue = kShopGems;
+  inAppPanelFunc();
+  switch_package(1, true);
+  set_tab_labels(1);
+}
+
+void MenuManager::coins_btn_topMenu() {
+  IsTopinappbtns = true;
+  inappScrololerValue = kShopCoinsFromTop;
+  inAppPanelFunc();
+  switch_package(2, true);
+  set_tab_labels(2);
+}
+
+void MenuManager::recommended_btn() {
+  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
+    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
+  }
+  switch_package(0, true);
+  set_tab_labels(0);
+}
+
+void MenuManager::gems_btn() {
+  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
+    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopGems);
+  }
+  switch_package(1, true);
+  set_tab_labels(1);
+}
+
+void MenuManager::coins_btn() {
+  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
+    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopCoins);
+  }
+  switch_package(2, true);
+  set_tab_labels(2);
+}
+
+void MenuManager::recommend_anim() {
+  switch_package(1, false);
+  switch_package(2, false);
+  set_tab_labels(0);
+}
+
+void MenuManager::gems_anim() {
+  switch_package(0, false);
+  switch_package(2, false);
+  set_tab_labels(1);
+}
+
+void MenuManager::coins_anim() {
+  switch_package(0, false);
+  switch_package(1, false);
+  set_tab_labels(2);
+}
+
+// --- small panels and requests ---
+
+void MenuManager::close_videoNotAvail() { set_shown(videoNotAvail, false); }
+
+void MenuManager::quit_panel() { set_shown(quitPanel, true); }
+
+void MenuManager::quitYes() {
+  engine().prefs().flush();
+  engine().quit();
+}
+
+void MenuManager::quitNo() { set_shown(quitPanel, false); }
+
+void MenuManager::goDailyRewardPanleClose() { set_shown(goDailyRewadPanel, false); }
+
+void MenuManager::goDailyRewardPanleReward() {
+  set_shown(goDailyRewadPanel, false);
+  // The daily prize calendar opens here once it joins the menu.
+}
+
+void MenuManager::showAchievments() {
+  if (UIScript::Instance) UIScript::Instance->ShowAchievements();
+}
+
+void MenuManager::showTopPlayers() {
+  if (UIScript::Instance) UIScript::Instance->ShowLeaderboards();
+}
+
+void MenuManager::Click_YinsiButton() {
+  // The privacy page is asked of the native bridge once the bridge joins.
+  engine().log().info("privacy page requested");
+}
+
+void MenuManager::OnGraphicChange(int option) {
+  if (option < 0 || option > 2) return;
+  engine().prefs().set_int(keys::myGraphics, option);
+  engine().prefs().set_int(keys::tab2, option);
+}
+
+void MenuManager::showRewardAvailable() {
+  const engine::Text* reward = Reward_time.get();
+  if (reward == nullptr || reward->text != kRewardReadyText) return;
+  set_shown(goDailyRewadPanel, true);
+}
+
+// --- level map ---
+
+void MenuManager::levelSelectionLogic() {
+  const int chosen = engine().prefs().get_int(keys::currentLevelis);
+  if (LevelSelection::instance) LevelSelection::instance->currentLevel = chosen;
+  if (LevelSelection::instance) LevelSelection::instance->move_selector(chosen);
+  if (const std::optional<float> position = map_position(chosen)) {
+    if (engine::ScrollBar* bar = map_bar()) bar->set_value(*position);
+  }
+  for (const StageText& stage : kStageTexts) {
+    set_text(engine().find(stage.stars_text), std::to_string(std::min(total_stars, stage.stars)));
+    set_text(engine().find(stage.crowns_text), std::to_string(std::min(total_crowns, stage.crowns)));
+  }
+}
+
+int MenuManager::light_icons(std::string_view prefix, size_t first, bool touch_icons) {
+  const auto& prefs = engine().prefs();
+  engine::GameObject* buttons = touch_icons ? level_buttons() : nullptr;
+  int total = 0;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const int grade = prefs.get_int(keys::indexed(prefix, n));
+    total += grade;
+    if (buttons == nullptr || grade < 1 || grade > 3) continue;
+    engine::GameObject* button = buttons->child(static_cast<size_t>(n - 1));
+    if (button == nullptr) continue;
+    for (int i = 0; i < grade; ++i) {
+      engine::GameObject* icon = button->child(first + static_cast<size_t>(i));
+      if (icon == nullptr) continue;
+      if (auto* image = icon->get_component<engine::Image>()) image->color = engine::Color::white();
+    }
+  }
+  return total;
+}
+
+void MenuManager::starsonLevels() { total_stars += light_icons(keys::prefix::S_level, 0, true); }
+
+void MenuManager::crownonLevels() { total_crowns += light_icons(keys::prefix::C_level, 3, true); }
+
+void MenuManager::totalStarOnleveComplete() { totalStarOnleveComplete(engine().prefs()); }
+
+void MenuManager::totalCrownOnleveComplete() { totalCrownOnleveComplete(engine().prefs()); }
+
+int MenuManager::grade_total(const engine::PrefStore& prefs, std::string_view prefix) {
+  int total = 0;
+  for (int n = 1; n <= kLevelCount; ++n) total += prefs.get_int(keys::indexed(prefix, n));
+  return total;
+}
+
+void MenuManager::totalStarOnleveComplete(const engine::PrefStore& prefs) {
+  total_stars = grade_total(prefs, keys::prefix::S_level);
+}
+
+void MenuManager::totalCrownOnleveComplete(const engine::PrefStore& prefs) {
+  total_crowns = grade_total(prefs, keys::prefix::C_level);
+}
 
 }  // namespace vortelo

@@ -1,11 +1,26 @@
 #pragma once
-// The main menu's controller. The race scene reads the chosen car through its static instance,
-// which keeps the record alive after the menu scene has been unloaded. The menu's own work
-// (panels, balances, first-run keys, the back key) joins this class with the menu scene.
+// The main menu's controller: the main menu, the switches to the level map and the garage, the
+// shop and quit panels, the back key, the balances, the first-run keys and the car restored
+// from the last run. The race scene reads the chosen car and the star and crown totals through
+// the static instance, which keeps the record alive after the menu scene has been unloaded.
+//
+// The panels of the wheel, the daily prize calendar, the settings, the profile and the shop's
+// content are not built yet: they count as hidden and the calls into them are skipped.
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
+#include "engine/widgets.h"
+#include "menu/car_values.h"
+#include "progress/game.h"
+
+namespace engine {
+class PrefStore;
+}
 
 namespace vortelo {
 
@@ -13,15 +28,148 @@ class MenuManager : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "MenuManager"; }
   const engine::Fields& fields() const override;
+  const engine::Operations& operations() const override;
 
-  // The menu's record; stays readable from the race scene.
+  // The menu's record; set on the menu's first frame, stays readable from the race scene.
   static std::shared_ptr<MenuManager> instance;
 
-  int car_counter = 0;  // the car chosen in the garage, 0 to 7
-  int rewadedint = 0;   // pending reward of a rewarded video: 0 none, 1 steering, 2 spin, 3 gems, 4 cash
+  // The text the daily prize calendar shows when the next prize can be claimed.
+  static constexpr std::string_view kRewardReadyText = "恭喜! 你获得了今天的奖励";
+
+  // --- panels ---
+  engine::Handle<engine::GameObject> menu;                          // main-menu panel
+  engine::Handle<engine::GameObject> levels;                        // level-selection panel
+  engine::Handle<engine::GameObject> store;                         // garage panel
+  engine::Handle<engine::GameObject> store_out;                     // car page of the garage
+  engine::Handle<engine::GameObject> paint_shop;                    // paint page of the garage
+  engine::Handle<engine::GameObject> inappPanel;                    // shop of rewarded-video products
+  engine::Handle<engine::GameObject> quitPanel;                     // asks whether to quit
+  engine::Handle<engine::GameObject> videoNotAvail;                 // no rewarded video can be played
+  engine::Handle<engine::GameObject> goDailyRewadPanel;             // a daily reward is ready
+  engine::Handle<engine::GameObject> rotating_block;                // shown when the garage opens
+  engine::Handle<engine::GameObject> anim1;                         // its animation stops when the garage opens
+  engine::Handle<engine::GameObject> finalPurchasedPanel;           // part bought
+  engine::Handle<engine::GameObject> buyConfirmPanel;               // confirm a part purchase
+  engine::Handle<engine::GameObject> not_enough_gems;               // a purchase the gems do not cover
+  engine::Handle<engine::GameObject> totallLaps;                    // laps text of the level objective
+  engine::Handle<engine::GameObject> CarName;                       // car-name text of the level objective
+  engine::Handle<engine::GameObject> loadingImage;                  // the loading picture
+  std::array<std::string, 4> loadingSprites;                        // candidates for the loading picture
+  std::array<engine::Handle<engine::GameObject>, 3> inappPackages;  // shop entries: offer, gems, coins
+  engine::Handle<engine::Text> RecommendedinappText;                // shop tab label: recommended
+  engine::Handle<engine::Text> gemsinappText;                       // shop tab label: gems
+  engine::Handle<engine::Text> coinsinappText;                      // shop tab label: coins
+
+  // --- texts ---
+  engine::Handle<engine::Text> gems;         // gem balance
+  engine::Handle<engine::Text> cash;         // cash balance
+  engine::Handle<engine::Text> carNames;     // name of the car on show
+  engine::Handle<engine::Text> Reward_time;  // copy of the daily calendar's countdown
+
+  // --- values ---
+  int loadingnum = 0;             // index of the loading picture chosen, 0..3
+  float inappScrololerValue = 1;  // shop scroll position to apply when it opens (1 = top)
+  bool IsTopinappbtns = false;    // the shop was opened from a top-bar balance button
+  int car_counter = 0;            // the current car, 0 to 7
+  int total_stars = 0;            // sum of the star grades of the 21 levels
+  int total_crowns = 0;           // sum of the crown grades of the 21 levels
+  // The cars' own driving values, which the menu publishes for the car on show until the
+  // garage's upgrades take over; filled from the car catalogue when the scene is built.
+  std::array<CarValues, kCarCount> carValues{};
+  int rewadedint = 0;  // pending reward of a rewarded video: 0 none, 1 steering, 2 spin, 3 gems, 4 cash
+
+  // --- panel switches (each rewinds the tweens, then its second step swaps the panels) ---
+  void levels_panel();
+  void levels_panel_rewind();
+  void store_panel();
+  void store_panel_rewind();
+  void back_menu();
+  void back_menu_rewind();
+  void back_store();
+  void back_store_rewind();
+  void Go();
+  void Go_rewind();
+  void paint_car();
+  void paint_car_rewind();
+  void back_to_Store_out();
+  void back_store_out_rewind();
+  void inAppPanelFunc();
+  void inAppPanelFunc_rewind();
+  void escape_inappRewind();
+  void inAppPanelClose();
+  void inAppPanelClose_rewind();
+  void Close_not_enough_gems();
+  void close_not_enough_gems_rewind();
+  void goTOInappShopFromNotEnoughGems();
+  void goTOSpinnerFromNotEnoughGems();
+
+  // --- shop tabs ---
+  void gems_btn_topMenu();
+  void coins_btn_topMenu();
+  void recommended_btn();
+  void gems_btn();
+  void coins_btn();
+  void recommend_anim();
+  void gems_anim();
+  void coins_anim();
+
+  // --- small panels and requests ---
+  void close_videoNotAvail();
+  // The menu's quit button: asks whether to quit, as the back key does on the main menu.
+  void quit_panel();
+  void quitYes();
+  void quitNo();
+  void goDailyRewardPanleClose();
+  void goDailyRewardPanleReward();
+  void showAchievments();
+  void showTopPlayers();
+  void Click_YinsiButton();
+  // Stores a graphics choice of 0, 1 or 2 in "myGraphics" and "tab2"; other values write nothing.
+  void OnGraphicChange(int option);
+  // Shows the daily-reward notice when the calendar says a prize is ready.
+  void showRewardAvailable();
+
+  // --- level map (shared with the level selection) ---
+  // Prepares the level panel each time it opens: the chosen level, the selector, the map's
+  // scroll position, the stage progress texts.
+  void levelSelectionLogic();
+  // On the first frame: lights the star (crown) icons of the level buttons from the grades and
+  // sums them into total_stars (total_crowns).
+  void starsonLevels();
+  void crownonLevels();
+  // Recomputes the totals from the grades, touching no icon; the race calls them after a race.
+  void totalStarOnleveComplete();
+  void totalCrownOnleveComplete();
+  // The same from a given store: the race keeps this record after the menu scene is gone, and
+  // a race opened from the command line has a record made outside any engine.
+  void totalStarOnleveComplete(const engine::PrefStore& prefs);
+  void totalCrownOnleveComplete(const engine::PrefStore& prefs);
+  // The sum of the grades under `prefix` ("S_level", "C_level") over the 21 levels.
+  static int grade_total(const engine::PrefStore& prefs, std::string_view prefix);
+
+  // The scroll bar value (0 start .. 1 end) of the level map for a preselected level; nullopt
+  // for a number outside 1..21, which leaves the map where it is.
+  static std::optional<float> map_position(int level);
 
  protected:
-  void awake() override { instance = shared_self<MenuManager>(); }
+  void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  void back_key();
+  void rewind_tweens();
+  void restart_tweens();
+  // The parent of the 21 level buttons: child 0 three times from the level panel.
+  engine::GameObject* level_buttons() const;
+  // The map's scroll bar: child 1 of the level panel.
+  engine::ScrollBar* map_bar() const;
+  // Lights the icons first..first+2 of each level button from the grades under `prefix`.
+  int light_icons(std::string_view prefix, size_t first, bool touch_icons);
+  void set_tab_labels(int yellow);
+  void switch_package(size_t index, bool on);
+  // The showroom's turntable, the object named "cars".
+  engine::GameObject* showroom() const;
 };
 
 }  // namespace vortelo

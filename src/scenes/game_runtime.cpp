@@ -4,16 +4,20 @@
 
 #include "engine/pref_store.h"
 #include "progress/game.h"
+#include "scenes/boot_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/race_scene.h"
 #include "scenes/save_notice.h"
 
 namespace vortelo {
 
 void register_game_scenes(engine::Engine& engine) {
-  // The race scene "after", loaded by the menu, Retry and the next level.
+  // The boot scene, the first scene the game loads; it loads "Menu" by name.
+  register_boot_scene(engine);
+  // "Menu": the main menu, the level map and the garage; it loads "after" by name.
+  register_menu_scene(engine);
+  // The race scene "after", loaded by the menu, Retry and the next level; it goes home to "Menu".
   register_race_scene(engine);
-  // Next: the boot scene (the first scene the game loads) and "Menu", each registered by one
-  // call here; the menu loads "after" by name and "after" goes home to "Menu" by name.
 }
 
 GameRuntime::GameRuntime(RuntimeOptions options)

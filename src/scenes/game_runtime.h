@@ -25,8 +25,8 @@ struct RuntimeOptions {
   engine::Log::Sink log_sink{};
 };
 
-// Registers the recipe of every scene of the game with `engine`'s scene manager: today the race
-// "after"; the boot scene and "Menu" join here, and nowhere else, as they are written.
+// Registers the recipe of every scene of the game with `engine`'s scene manager, here and
+// nowhere else: the boot scene, "Menu" and the race "after".
 void register_game_scenes(engine::Engine& engine);
 
 class GameRuntime {

@@ -60,9 +60,9 @@ int tutorial_steps(engine::Engine& engine) {
 HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race) {
   engine::Engine& engine = game.engine();
   HeadlessRaceResult result;
-  result.before = snapshot(engine, race.level);
-
   choose_race(engine, race.level, race.car);
+  // What the race starts from: a fresh store has the first-run keys by now.
+  result.before = snapshot(engine, race.level);
   engine.scenes().load_now(kRaceScene);
   if (const std::string& error = engine.active_scene().error(); !error.empty()) {
     result.error = error;

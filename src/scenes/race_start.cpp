@@ -1,13 +1,11 @@
 #include "scenes/race_start.h"
 
-#include <algorithm>
-
 #include "engine/engine.h"
-#include "engine/log.h"
+#include "menu/car_values.h"
+#include "menu/first_run.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
 #include "progress/keys.h"
-#include "progress/saved_values.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/race_scene.h"
 
@@ -16,6 +14,8 @@ namespace vortelo {
 void choose_race(engine::Engine& engine, int level, int car) {
   if (!MenuManager::instance) MenuManager::instance = std::make_shared<MenuManager>();
   if (!LevelSelection::instance) LevelSelection::instance = std::make_shared<LevelSelection>();
+  // A race opened without the menu finds the store as the menu would have left it on a first run.
+  create_first_run_keys(engine.prefs());
   MenuManager::instance->car_counter = car;
   LevelSelection::instance->currentLevel = level;
 
@@ -25,18 +25,8 @@ void choose_race(engine::Engine& engine, int level, int car) {
     return;
   }
   const CarSpec& model = catalogue->catalogue->car(car);
-  auto& prefs = engine.prefs();
-  engine::Log& log = engine.log();
-  // As the garage does: the value of the last upgrade once one was bought, else the car's own.
-  // A step count or a value no garage could have saved counts as missing, so the car races on
-  // its own value.
-  auto publish = [&](std::string_view counter, std::string_view upgraded, std::string_view published, float own) {
-    const bool upgraded_once = saved::read_int(prefs, counter, saved::kUpgradeSteps, log) != 0;
-    prefs.set_float(published, upgraded_once ? saved::read_float(prefs, upgraded, saved::kCarValue, log, own) : own);
-  };
-  publish(keys::SpeedUpgradeCounter(car), keys::SpeedUpgraded(car), keys::velocityIs(car), model.maximum_velocity);
-  publish(keys::MassUpgradeCounter(car), keys::MassUpgraded(car), keys::accelerationIs(car), model.acceleration);
-  publish(keys::EnginUpgradeCounter(car), keys::EnginUpgraded(car), keys::steeringSpeedIs(car), model.steering_speed);
+  publish_car_values(engine.prefs(), car, {model.maximum_velocity, model.acceleration, model.steering_speed},
+                     engine.log());
 }
 
 }  // namespace vortelo

@@ -86,7 +86,7 @@ TEST_P(EveryLevel, TheAutopilotFinishesItAndTheRacePaysItsPosition) {
   ASSERT_LE(place, 4) << *position;
   ASSERT_TRUE(item(run.output, "race time")) << run.output;
 
-  // Fresh progress: every key starts at 0.
+  // Fresh progress: the first-run keys ("levels" 1, the balances 0), no grade yet.
   const auto stars = moved(run.output, "S_level" + l);
   const auto frontier = moved(run.output, "levels");
   const auto cash = moved(run.output, "cash");
@@ -96,11 +96,12 @@ TEST_P(EveryLevel, TheAutopilotFinishesItAndTheRacePaysItsPosition) {
   if (place <= 3) {
     EXPECT_EQ(stars->second, 4 - place) << "the star grade of the place";
     // A first win unlocks the next level; the last level has none after it.
-    EXPECT_EQ(frontier->second, level == 21 ? 0 : 1);
+    EXPECT_EQ(frontier->first, 1);
+    EXPECT_EQ(frontier->second, level == 21 ? 1 : 2);
     EXPECT_GT(gems->second, gems->first) << "a place on the podium pays gems";
   } else {
     EXPECT_EQ(stars->second, 0) << "fourth place grades no stars";
-    EXPECT_EQ(frontier->second, 0) << "a loss unlocks nothing";
+    EXPECT_EQ(frontier->second, frontier->first) << "a loss unlocks nothing";
   }
 }
 
@@ -117,7 +118,7 @@ TEST(RaceRunner, TheAutopilotCompletesTheTutorialAnsweringEveryStep) {
             "completed: the finish line was crossed and the tutorial-complete panel shows");
   EXPECT_FALSE(item(run.output, "position")) << "the tutorial has no finishing position";
   EXPECT_EQ(moved(run.output, "S_level1"), (std::pair{0, 3}));
-  EXPECT_EQ(moved(run.output, "currentLevelis"), (std::pair{0, 2})) << "the next race is level 2";
+  EXPECT_EQ(moved(run.output, "currentLevelis"), (std::pair{1, 2})) << "the next race is level 2";
 }
 
 // The same race twice, at once, with its own progress each: the two summaries.

@@ -224,6 +224,10 @@ TEST(OpenAlBackend, ARealRaceRecordedFromTheCameraHasAnEnginePitchThatRisesWithT
   ASSERT_NE(owned, nullptr);
   OpenAlBackend& backend = *owned;
   AudioSystem audio(engine, std::move(owned));
+  // The engine's note alone: the music and the effects (at full volume on a first run) would
+  // drown its pitch.
+  engine.prefs().set_float("menuMusic", 0.0f);
+  engine.prefs().set_float("menuAudio", 0.0f);
   vortelo::choose_race(engine, 2, 0);
   engine.scenes().load_now(vortelo::kRaceScene);
 

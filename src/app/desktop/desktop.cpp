@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ads/aa.h"
 #include "app/desktop/demo_scene.h"
 #include "app/startup.h"
 #include "engine/engine.h"
@@ -124,11 +125,13 @@ int run_desktop(const Options& options) {
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
 
-  // Until the menu exists the window opens straight into a race (or the demo scene, the
-  // window's own).
+  // The game opens at the boot scene, which hands over to the menu; --level or --car opens a
+  // race straight away (for testing), and --demo the window's demo scene.
   if (options.demo) {
     register_demo_scene(engine.scenes());
     engine.scenes().load_now(kDemoScene);
+  } else if (!options.race_asked && !options.autopilot) {
+    engine.scenes().load_now(kBootScene);
   } else {
     choose_race(engine, options.level, options.car);
     engine.scenes().load_now(kRaceScene);
@@ -179,6 +182,11 @@ int run_desktop(const Options& options) {
     last = frame_start;
     engine.frame(real_seconds);
     ++frames;
+    // The quit button: the store is written and the window closes.
+    if (engine.quit_requested()) {
+      engine.prefs().flush();
+      running = false;
+    }
 
     if (limit && frames >= *limit) {
       running = false;

@@ -1,0 +1,36 @@
+#include "scenes/boot_scene.h"
+
+#include <string>
+
+#include "ads/aa.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "scenes/ui_layout.h"
+#include "scenes/ui_wiring.h"
+
+namespace vortelo {
+
+namespace {
+
+const UiWiring<AA> kBootWiring = {wire("m_Text", "bootText", &AA::m_Text)};
+
+void build_boot_scene(engine::Scene& scene) {
+  engine::Engine& engine = scene.engine();
+  engine::GameObject& canvas = scene.create("Canvas");
+  UiLayout ui = load_ui_layout(ui_layout_path("boot"), canvas);
+  if (!ui.ok()) engine.log().error("boot scene: " + ui.error());
+  auto& boot = scene.create("AA").add_component<AA>();
+  apply_wiring(kBootWiring, boot, ui, engine.log(), "boot scene");
+  resolve_bindings(ui, scene_resolver(scene), engine.log());
+}
+
+}  // namespace
+
+void register_boot_scene(engine::Engine& engine) {
+  engine::SceneRecipe recipe;
+  recipe.build = [](engine::Scene& scene, std::any&) { build_boot_scene(scene); };
+  engine.scenes().register_scene(std::string(kBootScene), std::move(recipe));
+}
+
+}  // namespace vortelo

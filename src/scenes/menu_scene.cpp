@@ -1,0 +1,206 @@
+#include "scenes/menu_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "menu/cam_orbit.h"
+#include "menu/level_selection.h"
+#include "menu/menu_manager.h"
+#include "rules/scene_behaviours.h"
+#include "scenes/car_catalogue.h"
+#include "scenes/ui_layout.h"
+#include "scenes/ui_wiring.h"
+#include "services/ui_script.h"
+
+namespace vortelo {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr std::string_view kWho = "menu scene";
+
+const UiWiring<MenuManager> kMenuWiring = {
+    wire("menu", &MenuManager::menu),
+    wire("levels", &MenuManager::levels),
+    wire("store", &MenuManager::store),
+    wire("store_out", &MenuManager::store_out),
+    wire("paint_shop", &MenuManager::paint_shop),
+    wire("inappPanel", &MenuManager::inappPanel),
+    wire("quitPanel", &MenuManager::quitPanel),
+    wire("videoNotAvail", &MenuManager::videoNotAvail),
+    wire("goDailyRewadPanel", &MenuManager::goDailyRewadPanel),
+    wire("rotating_block", &MenuManager::rotating_block),
+    wire("anim1", &MenuManager::anim1),
+    wire("finalPurchasedPanel", &MenuManager::finalPurchasedPanel),
+    wire("buyConfirmPanel", &MenuManager::buyConfirmPanel),
+    wire("not_enough_gems", &MenuManager::not_enough_gems),
+    wire("totallLaps", &MenuManager::totallLaps),
+    wire("CarName", &MenuManager::CarName),
+    wire("loadingImage", &MenuManager::loadingImage),
+    wire_at("inappPackages", 0, "inappPackage0", &MenuManager::inappPackages),
+    wire_at("inappPackages", 1, "inappPackage1", &MenuManager::inappPackages),
+    wire_at("inappPackages", 2, "inappPackage2", &MenuManager::inappPackages),
+    wire("RecommendedinappText", &MenuManager::RecommendedinappText),
+    wire("gemsinappText", &MenuManager::gemsinappText),
+    wire("coinsinappText", &MenuManager::coinsinappText),
+    wire("gems", &MenuManager::gems),
+    wire("cash", &MenuManager::cash),
+    wire("carNames", &MenuManager::carNames),
+    wire("Reward_time", &MenuManager::Reward_time),
+};
+
+const UiWiring<LevelSelection> kLevelWiring = {
+    wire("levels", "mapContent", &LevelSelection::levels),
+    wire("loading", &LevelSelection::loading),
+    wire("selectorLevels", &LevelSelection::selectorLevels),
+    wire("m_Text", "loadingText", &LevelSelection::m_Text),
+};
+
+const UiWiring<GameServicesScript> kServicesWiring = {
+    wire("achievementsPanel", &GameServicesScript::achievementsPanel),
+    wire("leaderboardNotice", &GameServicesScript::leaderboardNotice),
+};
+
+// A shape to look at, on the showroom's layer.
+GameObject& look(GameObject& parent, Vec3 size, engine::Color colour, Vec3 offset,
+                 engine::MeshKind mesh = engine::MeshKind::Box) {
+  GameObject& shape = parent.create_child("look");
+  shape.set_layer(kShowroomLayer);
+  shape.transform().set_local_position(offset);
+  shape.transform().set_local_scale(size);
+  auto& renderer = shape.add_component<engine::Renderer>();
+  renderer.color = colour;
+  renderer.mesh = mesh;
+  return shape;
+}
+
+// One car of the showroom, named as the whole game names it: body, cabin and wheels.
+void make_showroom_car(GameObject& cars, const CarSpec& model) {
+  GameObject& car = cars.create_child(model.name);
+  car.set_tag("Player");
+  car.set_layer(kShowroomLayer);
+  car.set_active(false);
+  const float body = model.height * 0.55f;
+  look(car, {model.width, body, model.length}, model.colour, {0, model.wheel_radius + body * 0.5f, 0}).set_name("body");
+  const engine::Color glass{0.16f, 0.2f, 0.28f, 1};
+  look(car, {model.width * 0.82f, model.height - body, model.length * 0.5f}, glass,
+       {0, model.wheel_radius + body + (model.height - body) * 0.5f, -model.length * 0.05f})
+      .set_name("cabin");
+  for (int w = 0; w < 4; ++w) {
+    const float x = (w % 2 ? 0.5f : -0.5f) * model.width;
+    const float z = (w < 2 ? 0.32f : -0.32f) * model.length;
+    const float d = model.wheel_radius * 2;
+    look(car, {0.32f, d, d}, {0.08f, 0.08f, 0.09f, 1}, {x, model.wheel_radius, z}, engine::MeshKind::Cylinder)
+        .set_name("wheel");
+  }
+}
+
+// The showroom: a round stage on a floor, the turntable "cars" with the eight cars, and the
+// camera that circles them.
+void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
+  GameObject& floor = scene.create("showroomFloor");
+  floor.set_layer(kShowroomLayer);
+  look(floor, {80, 0.1f, 80}, {0.3f, 0.33f, 0.4f, 1}, {0, -0.3f, 0});
+  GameObject& stage = scene.create("showroomStage");
+  stage.set_layer(kShowroomLayer);
+  // A cylinder lies along its x axis: turned upright, it is a round stage of 8 m.
+  look(stage, {0.25f, 8, 8}, {0.62f, 0.64f, 0.7f, 1}, {0, -0.125f, 0}, engine::MeshKind::Cylinder)
+      .transform()
+      .set_local_euler_angles({0, 0, 90});
+
+  GameObject& cars = scene.create("cars");
+  cars.set_layer(kShowroomLayer);
+  cars.add_component<Rotatewings>();
+  for (const CarSpec& model : catalogue.cars) make_showroom_car(cars, model);
+
+  GameObject& camera = scene.create("MainCamera");
+  camera.set_tag("MainCamera");
+  auto& lens = camera.add_component<engine::Camera>();
+  lens.field_of_view = 40;
+  lens.show_layer(kShowroomLayer);
+  // Looking down a little at the stage from the front left.
+  camera.transform().set_euler_angles({16, 215, 0});
+  auto& orbit = camera.add_component<CamOrbit>();
+  orbit.target = &cars;
+  orbit.distanceMin = 9;
+  orbit.distanceMax = 16;
+  orbit.distanceInitial = 11.5f;
+  orbit.yMinLimit = 4;
+  orbit.yMaxLimit = 40;
+}
+
+}  // namespace
+
+void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
+  engine::Engine& engine = scene.engine();
+  build_showroom(scene, catalogue);
+
+  GameObject& canvas = scene.create("Canvas");
+  UiLayout ui = load_ui_layout(ui_layout_path("menu"), canvas);
+  if (!ui.ok()) engine.log().error(std::string(kWho) + ": " + ui.error());
+
+  // The menu controller first: its first frame (totals, the record) comes before the level
+  // selection's, which opens the buttons by those totals.
+  GameObject& managers = scene.create("MenuManager");
+  auto& menu = managers.add_component<MenuManager>();
+  menu.loadingSprites = {"loading_1", "loading_2", "loading_3", "loading_4"};
+  for (size_t k = 0; k < catalogue.cars.size(); ++k) {
+    const CarSpec& model = catalogue.cars[k];
+    menu.carValues[k] = {model.maximum_velocity, model.acceleration, model.steering_speed};
+  }
+  int unwired = apply_wiring(kMenuWiring, menu, ui, engine.log(), kWho);
+  auto& selection = scene.create("LevelSelection").add_component<LevelSelection>();
+  unwired += apply_wiring(kLevelWiring, selection, ui, engine.log(), kWho);
+
+  UIScript& achievements = ensure_achievements(engine);
+  if (GameObject* gateway = achievements.game_object()) {
+    if (auto* services = gateway->get_component<GameServicesScript>()) {
+      unwired += apply_wiring(kServicesWiring, *services, ui, engine.log(), kWho);
+    }
+  }
+
+  // The buttons name the menu's controllers and the achievements gateway, which lives on.
+  const BindingResolver in_scene = scene_resolver(scene);
+  resolve_bindings(
+      ui,
+      [&](std::string_view target) -> engine::Behaviour* {
+        if (target == "UIScript") return &achievements;
+        if (target == "GameServicesScript" && achievements.game_object()) {
+          return achievements.game_object()->get_component<GameServicesScript>();
+        }
+        return in_scene(target);
+      },
+      engine.log());
+  if (unwired > 0) {
+    engine.log().error(std::string(kWho) + ": " + std::to_string(unwired) + " field(s) could not be wired to " +
+                       ui.source());
+  }
+}
+
+void register_menu_scene(engine::Engine& engine) {
+  engine::SceneRecipe recipe;
+  recipe.prepare = [](const engine::SceneRecipe::Progress& progress) {
+    auto cars = game_car_catalogue();
+    progress(1.0f);
+    return std::any(cars);
+  };
+  recipe.build = [](engine::Scene& scene, std::any& prepared) {
+    const auto* cars = std::any_cast<std::shared_ptr<const CarCatalogueLoad>>(&prepared);
+    if (cars == nullptr || !*cars) return;
+    if (!(*cars)->ok()) {
+      scene.engine().log().error(std::string(kWho) + ": " + (*cars)->error);
+      return;
+    }
+    build_menu_scene(scene, *(*cars)->catalogue);
+  };
+  engine.scenes().register_scene(std::string(kMenuScene), std::move(recipe));
+}
+
+}  // namespace vortelo

@@ -1,0 +1,133 @@
+// The whole game through its binary, as a player goes through it: the boot scene, the menu,
+// the level map, an objective, a race won by the autopilot and the ways back to the menu.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "support/run_game.h"
+
+namespace {
+
+using test::GameRun;
+using test::run_game;
+
+class MenuScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vortelo-menu-scenario-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  GameRun play(const std::string& script) {
+    const auto path = dir_ / "script.txt";
+    std::ofstream(path) << script;
+    return run_game("--script " + path.string() + " --data-dir " + (dir_ / "data").string());
+  }
+
+  // Every "WHAT = VALUE" line, by "WHAT"; a repeated print keeps each in order under "WHAT#n".
+  static std::map<std::string, std::string> values(const GameRun& run) {
+    std::map<std::string, std::string> out;
+    std::map<std::string, int> seen;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t eq = line.find(" = ");
+      if (eq == std::string::npos || line.rfind("log = ", 0) == 0) continue;
+      const std::string what = line.substr(0, eq);
+      out[what + "#" + std::to_string(++seen[what])] = line.substr(eq + 3);
+    }
+    return out;
+  }
+
+  std::filesystem::path dir_;  // this test's folder: its script and its saved progress
+};
+
+TEST_F(MenuScenario, BootMenuLevelTwoRaceWinNextAndHome) {
+  const GameRun run = play(
+      "scene boot\n"
+      "print scene\n"
+      "seconds 0.5\n"
+      "print scene\n"
+      "print has LockCar7\n"
+      "print has LockCar0\n"
+      "print has engin0\n"
+      "print int levels\n"
+      "tap levelsButton\n"
+      "seconds 0.6\n"
+      "print shown levels\n"
+      "tap level2\n"
+      "tap levelsNext\n"
+      "seconds 0.8\n"
+      "print shown objective2\n"
+      "print text totallLaps\n"
+      "print text CarName\n"
+      "tap objective2Play\n"
+      "seconds 2.5\n"
+      "print text loadingText\n"
+      "seconds 0.5\n"
+      "print scene\n"
+      "autopilot on\n"
+      "seconds 200\n"
+      "print field wrongDirection.pos\n"
+      "tap NextBtn\n"
+      "seconds 3\n"
+      "print scene\n"
+      "print shown levels\n"
+      "print shown menu\n"
+      "print field LevelSelection.currentLevel\n"
+      "print int IsNext\n"
+      "print interactable level3\n"
+      "tap levelsNext\n"
+      "seconds 0.8\n"
+      "print text totallLaps\n"
+      "tap objective3Play\n"
+      "seconds 3\n"
+      "print scene\n"
+      "seconds 200\n"
+      "print field wrongDirection.pos\n"
+      "tap homeBtn\n"
+      "seconds 3\n"
+      "print scene\n"
+      "print shown menu\n"
+      "print shown levels\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = values(run);
+  EXPECT_EQ(v["scene#1"], "boot");
+  EXPECT_EQ(v["scene#2"], "Menu");
+  EXPECT_EQ(v["has LockCar7#1"], "1");
+  EXPECT_EQ(v["has LockCar0#1"], "0");
+  EXPECT_EQ(v["has engin0#1"], "0");
+  EXPECT_EQ(v["int levels#1"], "1");
+  EXPECT_EQ(v["shown levels#1"], "1");
+  EXPECT_EQ(v["shown objective2#1"], "1");
+  EXPECT_EQ(v["text totallLaps#1"], "3");
+  EXPECT_EQ(v["text CarName#1"], "飞燕");
+  EXPECT_EQ(v["text loadingText#1"].rfind("Loading: ", 0), 0u) << v["text loadingText#1"];
+  EXPECT_EQ(v["scene#3"], "after");
+  EXPECT_EQ(v["field wrongDirection.pos#1"], "1") << run.output;
+  // Next: the level panel with the next level chosen.
+  EXPECT_EQ(v["scene#4"], "Menu");
+  EXPECT_EQ(v["shown levels#2"], "1");
+  EXPECT_EQ(v["shown menu#1"], "0");
+  EXPECT_EQ(v["field LevelSelection.currentLevel#1"], "3");
+  EXPECT_EQ(v["int IsNext#1"], "0");
+  EXPECT_EQ(v["interactable level3#1"], "1");
+  EXPECT_EQ(v["text totallLaps#2"], "2");
+  EXPECT_EQ(v["scene#5"], "after");
+  // Home from the second race: the main menu.
+  EXPECT_EQ(v["scene#6"], "Menu");
+  EXPECT_EQ(v["shown menu#2"], "1");
+  EXPECT_EQ(v["shown levels#3"], "0");
+}
+
+}  // namespace
