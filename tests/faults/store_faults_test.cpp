@@ -745,13 +745,16 @@ TEST(StoreFaultsKilled, WhileRacing) {
            for (const auto& payout : kPayouts) keys.insert(keys.end(), payout.begin(), payout.end());
            const Opened opened = reopen_after_kill(dir, keys, trial);
            for (const auto& payout : kPayouts) {
-             // Before the payout none of its keys exists; after it every one holds the race's value.
+             // Before the payout each of its keys is missing or holds the value a first run gives
+             // it (the race starts by creating them); after it every one holds the race's value.
+             static const std::map<std::string, int> first_run{{"gems", 0}, {"cash", 0}, {"levels", 1}};
              int paid = 0;
              int untouched = 0;
              for (const auto& key : payout) {
                const auto it = opened.ints.find(key);
+               const auto created = first_run.find(key);
                if (it != opened.ints.end() && it->second == reference.values.at(key)) ++paid;
-               if (it == opened.ints.end()) ++untouched;
+               if (it == opened.ints.end() || (created != first_run.end() && it->second == created->second)) ++untouched;
              }
              if (paid != static_cast<int>(payout.size()) && untouched != static_cast<int>(payout.size())) {
                ++trial.torn_payouts;
