@@ -1,12 +1,14 @@
 #include "engine/pref_store.h"
 
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <bit>
@@ -34,25 +36,10 @@ using engine::Log;
 using engine::PrefStore;
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: the same clock in both processes
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
+// A fresh folder per test, removed after.
+class TempDir : public test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vortelo-prefs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;  // the folder
+  TempDir() : test::TempDir("vortelo-prefs") {}
 };
 
 std::string read_bytes(const fs::path& path) {

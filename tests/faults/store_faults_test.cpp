@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,25 +42,9 @@ const std::string kGame = VORTELO_BINARY_PATH;
 constexpr uid_t kNobody = 65534;
 
 // A fresh folder per test, open to every user (some runs are as another user), removed after.
-class TempDir {
+class TempDir : public test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vortelo-faults-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::permissions(path_, fs::perms::all);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;  // the folder
+  TempDir() : test::TempDir("vortelo-faults", /*open_to_everyone=*/true) {}
 };
 
 int env_number(const char* name, int fallback) {
@@ -754,7 +740,8 @@ TEST(StoreFaultsKilled, WhileRacing) {
                const auto it = opened.ints.find(key);
                const auto created = first_run.find(key);
                if (it != opened.ints.end() && it->second == reference.values.at(key)) ++paid;
-               if (it == opened.ints.end() || (created != first_run.end() && it->second == created->second)) ++untouched;
+               if (it == opened.ints.end() || (created != first_run.end() && it->second == created->second))
+                 ++untouched;
              }
              if (paid != static_cast<int>(payout.size()) && untouched != static_cast<int>(payout.size())) {
                ++trial.torn_payouts;
