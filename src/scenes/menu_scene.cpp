@@ -13,6 +13,7 @@
 #include "menu/menu_manager.h"
 #include "rules/scene_behaviours.h"
 #include "scenes/car_catalogue.h"
+#include "scenes/menu_parts.h"
 #include "scenes/ui_layout.h"
 #include "scenes/ui_wiring.h"
 #include "services/ui_script.h"
@@ -166,7 +167,17 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
     }
   }
 
-  // The buttons name the menu's controllers and the achievements gateway, which lives on.
+  MenuBuild parts{scene, ui, menu, catalogue};
+  build_menu_garage(parts);
+  build_menu_shop(parts);
+  build_menu_wheel(parts);
+  build_menu_daily(parts);
+  build_menu_settings(parts);
+  build_menu_profile(parts);
+  unwired += parts.unwired;
+
+  // The buttons name the menu's controllers, the achievements gateway, which lives on, and
+  // what the parts name.
   const BindingResolver in_scene = scene_resolver(scene);
   resolve_bindings(
       ui,
@@ -175,6 +186,7 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
         if (target == "GameServicesScript" && achievements.game_object()) {
           return achievements.game_object()->get_component<GameServicesScript>();
         }
+        if (auto it = parts.targets.find(target); it != parts.targets.end()) return it->second;
         return in_scene(target);
       },
       engine.log());

@@ -791,22 +791,6 @@ class Reader {
   std::set<std::string, std::less<>> bars_;                // names of the nodes with a scroll bar
 };
 
-std::vector<NodeSpec> read_layout(const Json& root) {
-  Fields f(root, "");
-  const int format = read_int(f.at("format"), "format");
-  if (format != kUiLayoutFormat) {
-    fail("format", "expected " + std::to_string(kUiLayoutFormat) + ", found " + std::to_string(format));
-  }
-  const Json& nodes = f.at("nodes");
-  if (!nodes.is_array()) fail("nodes", "expected a list");
-  Reader reader;
-  std::vector<NodeSpec> out;
-  for (size_t i = 0; i < nodes.size(); ++i) out.push_back(reader.node(nodes[i], index_path("nodes", i), ""));
-  f.finish();
-  reader.check_references();
-  return out;
-}
-
 // nlohmann's messages start with "[json.exception.parse_error.101] "; what follows is the
 // useful part.
 std::string without_exception_prefix(std::string message) {
@@ -815,6 +799,97 @@ std::string without_exception_prefix(std::string message) {
     if (end != std::string::npos) message.erase(0, end + 2);
   }
   return message;
+}
+
+// A layout may take nodes from other files of data/ui/: a node {"include": "menu_garage"}
+// stands for all the nodes of menu_garage.json, in their order, at its place. Each panel of a
+// large scene can so live in a file of its own. The name is a plain file name (letters, digits,
+// '_' and '-'), so a layout cannot reach outside the folder; a file included into itself, or
+// more than kIncludeDepth deep, is refused.
+constexpr int kIncludeDepth = 8;
+
+bool plain_file_name(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+void expand_includes(Json& nodes, const std::string& path, const UiIncludeReader& read_include,
+                     std::vector<std::string>& open_files);
+
+// The nodes of the included file `name`, their own includes expanded.
+Json included_nodes(const std::string& name, const std::string& path, const UiIncludeReader& read_include,
+                    std::vector<std::string>& open_files) {
+  if (!plain_file_name(name)) fail(path, "expected the plain name of a file in data/ui/ (letters, digits, '_', '-')");
+  if (std::find(open_files.begin(), open_files.end(), name) != open_files.end()) {
+    fail(path, "'" + name + "' includes itself");
+  }
+  if (static_cast<int>(open_files.size()) >= kIncludeDepth) fail(path, "includes nest too deep");
+  std::string problem;
+  const std::optional<std::string> text = read_include(name, problem);
+  if (!text) fail(path, name + ".json: " + problem);
+  const std::string inner = path + ": " + name + ".json: ";
+  Json root;
+  try {
+    root = Json::parse(text->begin(), text->end());
+  } catch (const Json::parse_error& error) {
+    fail(bare(inner), "not valid JSON: " + without_exception_prefix(error.what()));
+  }
+  if (!root.is_object()) fail(bare(inner), "expected a JSON object at the top level");
+  Fields f(root, inner);
+  const int format = read_int(f.at("format"), f.path("format"));
+  if (format != kUiLayoutFormat) {
+    fail(f.path("format"), "expected " + std::to_string(kUiLayoutFormat) + ", found " + std::to_string(format));
+  }
+  Json nodes = f.at("nodes");
+  if (!nodes.is_array()) fail(f.path("nodes"), "expected a list");
+  f.finish();
+  open_files.push_back(name);
+  expand_includes(nodes, inner + "nodes", read_include, open_files);
+  open_files.pop_back();
+  return nodes;
+}
+
+void expand_includes(Json& nodes, const std::string& path, const UiIncludeReader& read_include,
+                     std::vector<std::string>& open_files) {
+  if (!nodes.is_array()) return;  // the reader reports it
+  Json out = Json::array();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Json& node = nodes[i];
+    const std::string here = index_path(path, i);
+    if (node.is_object() && node.contains("include")) {
+      if (node.size() != 1) fail(here, "an include stands alone: no other fields beside \"include\"");
+      const std::string name = read_name(node.at("include"), field_path(here, "include"));
+      for (Json& included : included_nodes(name, field_path(here, "include"), read_include, open_files)) {
+        out.push_back(std::move(included));
+      }
+      continue;
+    }
+    if (node.is_object() && node.contains("children")) {
+      expand_includes(node["children"], field_path(here, "children"), read_include, open_files);
+    }
+    out.push_back(std::move(node));
+  }
+  nodes = std::move(out);
+}
+
+std::vector<NodeSpec> read_layout(Json& root, const UiIncludeReader& read_include) {
+  Fields f(root, "");
+  const int format = read_int(f.at("format"), "format");
+  if (format != kUiLayoutFormat) {
+    fail("format", "expected " + std::to_string(kUiLayoutFormat) + ", found " + std::to_string(format));
+  }
+  if (!root.at("nodes").is_array()) fail("nodes", "expected a list");
+  std::vector<std::string> open_files;
+  expand_includes(root["nodes"], "nodes", read_include, open_files);
+  const Json& nodes = f.at("nodes");
+  Reader reader;
+  std::vector<NodeSpec> out;
+  for (size_t i = 0; i < nodes.size(); ++i) out.push_back(reader.node(nodes[i], index_path("nodes", i), ""));
+  f.finish();
+  reader.check_references();
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1056,7 +1131,27 @@ std::filesystem::path ui_layout_path(std::string_view name) {
   return asset_dir() / "ui" / (std::string(name) + ".json");
 }
 
-UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObject& parent) {
+UiIncludeReader ui_includes_in(std::filesystem::path folder) {
+  return [folder = std::move(folder)](std::string_view name, std::string& problem) -> std::optional<std::string> {
+    const std::filesystem::path file = folder / (std::string(name) + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::error_code ec;
+      problem = std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file";
+      return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+      problem = "cannot be read";
+      return std::nullopt;
+    }
+    return text.str();
+  };
+}
+
+UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObject& parent,
+                         const UiIncludeReader& read_include) {
   UiLayout layout;
   layout.source_ = std::string(source);
   const std::string prefix = layout.source_ + ": ";
@@ -1073,7 +1168,7 @@ UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObj
       layout.error_ = prefix + "expected a JSON object at the top level";
       return layout;
     }
-    nodes = read_layout(root);
+    nodes = read_layout(root, read_include ? read_include : ui_includes_in(asset_dir() / "ui"));
   } catch (const FieldError& error) {
     layout.error_ = prefix + (error.path.empty() ? "" : error.path + ": ") + error.problem;
     return layout;
@@ -1107,7 +1202,7 @@ UiLayout load_ui_layout(const std::filesystem::path& file, GameObject& parent) {
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return failed("cannot be read");
-  return parse_ui_layout(text.str(), source, parent);
+  return parse_ui_layout(text.str(), source, parent, ui_includes_in(file.parent_path()));
 }
 
 int resolve_bindings(UiLayout& layout, const BindingResolver& resolver, engine::Log& log) {

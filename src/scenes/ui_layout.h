@@ -9,7 +9,10 @@
 //     "nodes": [<node>, ...]                     built in order under the parent, later on top
 //   }
 //
-//   <node> = {
+//   <node> = {"include": "menu_garage"}          all the nodes of data/ui/menu_garage.json (a
+//                                                file of the same outline), in their place;
+//                                                in "nodes" and in "children" alike
+//          | {
 //     "name": "pausePanel",                      required, unique in the file, not all digits
 //     "tag": "boostReduce",                      optional (default "Untagged")
 //     "active": false,                           optional shown flag (default true)
@@ -95,6 +98,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +114,10 @@ class Scene;
 }  // namespace engine
 
 namespace vortelo {
+
+// Reads the text of the layout file `name` that an include names (no folder, no ".json"); on
+// failure returns nothing and says why in `problem`.
+using UiIncludeReader = std::function<std::optional<std::string>(std::string_view name, std::string& problem)>;
 
 // The file format this loader reads.
 inline constexpr int kUiLayoutFormat = 1;
@@ -154,7 +162,7 @@ class UiLayout {
   std::vector<std::string> binding_targets() const;
 
  private:
-  friend UiLayout parse_ui_layout(std::string_view, std::string_view, engine::GameObject&);
+  friend UiLayout parse_ui_layout(std::string_view, std::string_view, engine::GameObject&, const UiIncludeReader&);
   friend UiLayout load_ui_layout(const std::filesystem::path&, engine::GameObject&);
   friend int resolve_bindings(UiLayout&, const BindingResolver&, engine::Log&);
 
@@ -174,10 +182,16 @@ T* UiLayout::component(std::string_view name) const {
 // asset_dir()/ui/<name>.json: where the shipped layouts are ("race" → data/ui/race.json).
 std::filesystem::path ui_layout_path(std::string_view name);
 
+// The included layout files of the folder `folder`: reads <folder>/<name>.json, or says why not.
+UiIncludeReader ui_includes_in(std::filesystem::path folder);
+
 // Reads a layout from JSON text and builds it under `parent`. `source` names the text in
-// messages. On a mistake nothing is built and error() says what and where.
-UiLayout parse_ui_layout(std::string_view text, std::string_view source, engine::GameObject& parent);
-// Reads a layout file; a missing or unreadable file is an error naming it.
+// messages. On a mistake nothing is built and error() says what and where. Includes come from
+// `read_include`, or without one from the shipped layouts of data/ui/.
+UiLayout parse_ui_layout(std::string_view text, std::string_view source, engine::GameObject& parent,
+                         const UiIncludeReader& read_include = {});
+// Reads a layout file, its includes from the same folder; a missing or unreadable file is an
+// error naming it.
 UiLayout load_ui_layout(const std::filesystem::path& file, engine::GameObject& parent);
 
 // Gives every binding of the layout its target through `resolver`, once the scene's

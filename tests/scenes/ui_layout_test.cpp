@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -493,6 +495,53 @@ TEST(UiLayout, TheMenusPiecesBuildFromData) {
       vortelo::parse_ui_layout(R"({"format": 1, "nodes": [{"name": "ribbon", "rotation": -30}]})", "t.json", *f.canvas);
   ASSERT_TRUE(turned.ok()) << turned.error();
   EXPECT_NEAR(engine::canvas_turn(*turned.object("ribbon")), -30.0f, 1e-3f);
+}
+
+// Includes: the named file's nodes stand at the include's place, in the top list and among
+// children, and every include that cannot be honoured is a clear error that builds nothing.
+TEST(UiLayout, IncludesSpliceOtherFilesNodesInPlaceOrSayWhyNot) {
+  const std::map<std::string, std::string, std::less<>> files = {
+      {"panel", R"({"format": 1, "nodes": [{"name": "p1"}, {"name": "p2", "children": [{"include": "leaf"}]}]})"},
+      {"leaf", R"({"format": 1, "nodes": [{"name": "leaf"}]})"},
+      {"loop", R"({"format": 1, "nodes": [{"include": "loop"}]})"},
+      {"broken", R"({"format": 1, "nodes": [{"name": "x", "colour": 1}]})"},
+      {"old", R"({"format": 0, "nodes": []})"},
+  };
+  const vortelo::UiIncludeReader reader = [&](std::string_view name,
+                                              std::string& problem) -> std::optional<std::string> {
+    if (auto it = files.find(name); it != files.end()) return it->second;
+    problem = "no such file";
+    return std::nullopt;
+  };
+  Fixture f;
+  vortelo::UiLayout layout = vortelo::parse_ui_layout(
+      R"({"format": 1, "nodes": [{"name": "a"}, {"include": "panel"}, {"name": "z"}]})", "top.json", *f.canvas, reader);
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  ASSERT_EQ(f.canvas->child_count(), 4u);
+  EXPECT_EQ(f.canvas->child(1)->name(), "p1");
+  EXPECT_EQ(f.canvas->child(3)->name(), "z");
+  ASSERT_NE(layout.object("leaf"), nullptr);
+  EXPECT_EQ(layout.object("leaf")->parent(), layout.object("p2"));
+
+  const struct {
+    std::string_view text;
+    std::string_view error;
+  } cases[] = {
+      {R"({"format": 1, "nodes": [{"include": "../secret"}]})", "nodes[0].include: expected the plain name"},
+      {R"({"format": 1, "nodes": [{"include": "gone"}]})", "nodes[0].include: gone.json: no such file"},
+      {R"({"format": 1, "nodes": [{"include": "loop"}]})", "'loop' includes itself"},
+      {R"({"format": 1, "nodes": [{"include": "broken"}]})", "x: colour: unknown field"},
+      {R"({"format": 1, "nodes": [{"include": "old"}]})", "old.json: format: expected 1, found 0"},
+      {R"({"format": 1, "nodes": [{"include": "leaf", "name": "x"}]})", "an include stands alone"},
+      {R"({"format": 1, "nodes": [{"include": "leaf"}, {"include": "leaf"}]})", "leaf"},
+  };
+  for (const auto& c : cases) {
+    Fixture g;
+    const vortelo::UiLayout bad = vortelo::parse_ui_layout(c.text, "top.json", *g.canvas, reader);
+    EXPECT_FALSE(bad.ok()) << c.text;
+    EXPECT_NE(bad.error().find(c.error), std::string::npos) << c.text << " → " << bad.error();
+    EXPECT_EQ(g.canvas->child_count(), 0u) << c.text;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
