@@ -13,6 +13,7 @@
 
 #include "ads/aa.h"
 #include "app/desktop/demo_scene.h"
+#include "app/desktop/desktop_platform.h"
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -104,6 +105,8 @@ int run_desktop(const Options& options) {
   log_startup(engine, options);
   // Pictures of the screen for sharing, answered by the renderer.
   engine::ScreenCapture capture(engine, engine::resolve_cache_dir());
+  // Web pages, folders and the clipboard of the desktop the window is on.
+  DesktopPlatform platform(engine);
   render::GameRenderer renderer(*window, {.font = options.font, .pictures = asset_dir() / "art"});
   if (!renderer.error().empty()) {
     std::fprintf(stderr, "vortelo: the graphics driver cannot draw the game (%s)\n", renderer.error().c_str());
