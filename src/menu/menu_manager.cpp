@@ -15,6 +15,7 @@
 #include "menu/shown.h"
 #include "progress/game.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 #include "services/ui_script.h"
 
 namespace vortelo {
@@ -576,22 +577,16 @@ void MenuManager::starsonLevels() { total_stars += light_icons(keys::prefix::S_l
 
 void MenuManager::crownonLevels() { total_crowns += light_icons(keys::prefix::C_level, 3, true); }
 
-void MenuManager::totalStarOnleveComplete() { totalStarOnleveComplete(engine().prefs()); }
+void MenuManager::totalStarOnleveComplete() { totalStarOnleveComplete(engine().prefs(), engine().log()); }
 
-void MenuManager::totalCrownOnleveComplete() { totalCrownOnleveComplete(engine().prefs()); }
+void MenuManager::totalCrownOnleveComplete() { totalCrownOnleveComplete(engine().prefs(), engine().log()); }
 
-int MenuManager::grade_total(const engine::PrefStore& prefs, std::string_view prefix) {
-  int total = 0;
-  for (int n = 1; n <= kLevelCount; ++n) total += prefs.get_int(keys::indexed(prefix, n));
-  return total;
+void MenuManager::totalStarOnleveComplete(const engine::PrefStore& prefs, engine::Log& log) {
+  total_stars = saved::star_total(prefs, log);
 }
 
-void MenuManager::totalStarOnleveComplete(const engine::PrefStore& prefs) {
-  total_stars = grade_total(prefs, keys::prefix::S_level);
-}
-
-void MenuManager::totalCrownOnleveComplete(const engine::PrefStore& prefs) {
-  total_crowns = grade_total(prefs, keys::prefix::C_level);
+void MenuManager::totalCrownOnleveComplete(const engine::PrefStore& prefs, engine::Log& log) {
+  total_crowns = saved::crown_total(prefs, log);
 }
 
 }  // namespace vortelo

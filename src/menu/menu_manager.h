@@ -19,8 +19,9 @@
 #include "progress/game.h"
 
 namespace engine {
+class Log;
 class PrefStore;
-}
+}  // namespace engine
 
 namespace vortelo {
 
@@ -141,11 +142,10 @@ class MenuManager : public engine::Behaviour {
   void totalStarOnleveComplete();
   void totalCrownOnleveComplete();
   // The same from a given store: the race keeps this record after the menu scene is gone, and
-  // a race opened from the command line has a record made outside any engine.
-  void totalStarOnleveComplete(const engine::PrefStore& prefs);
-  void totalCrownOnleveComplete(const engine::PrefStore& prefs);
-  // The sum of the grades under `prefix` ("S_level", "C_level") over the 21 levels.
-  static int grade_total(const engine::PrefStore& prefs, std::string_view prefix);
+  // a race opened from the command line has a record made outside any engine. Each grade counts
+  // as 0..3 whatever the store holds; a damaged one is a warning in `log`.
+  void totalStarOnleveComplete(const engine::PrefStore& prefs, engine::Log& log);
+  void totalCrownOnleveComplete(const engine::PrefStore& prefs, engine::Log& log);
 
   // The scroll bar value (0 start .. 1 end) of the level map for a preselected level; nullopt
   // for a number outside 1..21, which leaves the map where it is.

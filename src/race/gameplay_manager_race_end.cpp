@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -14,6 +15,7 @@
 #include "engine/tweens.h"
 #include "engine/widgets.h"
 #include "menu/level_selection.h"
+#include "menu/menu_manager.h"
 #include "progress/balance.h"
 #include "progress/keys.h"
 #include "progress/saved_values.h"
@@ -66,12 +68,16 @@ bool is_first_frontier(int levels) { return levels == 5 || levels == 10 || level
 // Sets the flag of the row whose frontier (`frontier_of`) is the saved "levels", when the
 // totals of before this race reach the row's minimums; other flags stay as they are.
 void check_stage_rows(gameplayManager& race, int StageRow::*frontier_of) {
-  // The menu record's totalStarOnleveComplete and totalCrownOnleveComplete compute the same
-  // sums from the same keys; the race calls them there once the level selection joins.
+  // The totals are the menu record's: it recomputes them from the grades, so the main menu
+  // shows this race's progress when the player goes back.
   const engine::PrefStore& prefs = race.engine().prefs();
   engine::Log& log = race.engine().log();
-  const int stars = saved::star_total(prefs, log);
-  const int crowns = saved::crown_total(prefs, log);
+  if (!MenuManager::instance) MenuManager::instance = std::make_shared<MenuManager>();
+  MenuManager& menu = *MenuManager::instance;
+  menu.totalStarOnleveComplete(prefs, log);
+  menu.totalCrownOnleveComplete(prefs, log);
+  const int stars = menu.total_stars;
+  const int crowns = menu.total_crowns;
   const int levels = saved::read_int(prefs, keys::levels, saved::kFrontier, log);
   for (const StageRow& row : kStages) {
     if (levels == row.*frontier_of && stars >= row.stars && crowns >= row.crowns) race.*(row.flag) = true;

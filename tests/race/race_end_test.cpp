@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "menu/menu_manager.h"
 #include "progress/keys.h"
 #include "race_fixture.h"
 
@@ -66,7 +69,16 @@ TEST(RaceEnd, ProgressionTable) {
     race.give_grades(c.level, c.other_stars, c.other_crowns);
     prefs.set_int(keys::levels, c.levels_before);
     if (c.stored_stars > 0) prefs.set_int(keys::S_level(c.level), c.stored_stars);
+    ASSERT_TRUE(vortelo::MenuManager::instance);
+    vortelo::MenuManager::instance->total_stars = -1;
+    vortelo::MenuManager::instance->total_crowns = -1;
     race.end_in(c.place);
+    // A stage check runs on the frontiers before a stage's first level, and it leaves the totals
+    // of the grades from before this race on the menu's record, which the main menu shows.
+    if (std::set<int>{5, 6, 10, 11, 15, 16}.contains(c.levels_before)) {
+      EXPECT_EQ(vortelo::MenuManager::instance->total_stars, c.other_stars + c.stored_stars);
+      EXPECT_EQ(vortelo::MenuManager::instance->total_crowns, c.other_crowns);
+    }
     EXPECT_EQ(prefs.get_int(keys::levels), c.levels_after);
     EXPECT_EQ(vortelo::LevelSelection::instance->currentLevel, c.level_after);
     EXPECT_EQ(prefs.get_int(keys::currentLevelis), c.currentLevelis_after);
