@@ -113,8 +113,26 @@ bool Input::hold(std::string_view name) { return queue_by_name(Kind::Hold, name)
 bool Input::release(std::string_view name) { return queue_by_name(Kind::Release, name); }
 
 void Input::select(GameObject* object) {
+  GameObject* current = selected_.get();
+  if (focus_marked_ && current != nullptr && current != object) {
+    std::erase_if(focus_history_, [&](const Handle<GameObject>& h) { return h.get() == current || !h; });
+    focus_history_.push_back(selected_);
+    if (focus_history_.size() > kFocusHistory) focus_history_.erase(focus_history_.begin());
+  }
   selected_ = Handle<GameObject>(object);
   focus_marked_ = object != nullptr;
+}
+
+void Input::return_focus() {
+  const GameObject* current = selected_.get();
+  if (!focus_marked_ || (current != nullptr && current->active_in_hierarchy())) return;
+  for (size_t i = focus_history_.size(); i-- > 0;) {
+    const GameObject* earlier = focus_history_[i].get();
+    if (earlier == nullptr || !earlier->active_in_hierarchy()) continue;
+    selected_ = focus_history_[i];
+    focus_history_.resize(i);
+    return;
+  }
 }
 
 GameObject* Input::focused() const {
@@ -140,6 +158,7 @@ void Input::on_input(Engine& /*engine*/) {
     t.touch.delta = Vec2::zero();
   }
   wheel_ = std::exchange(pending_wheel_, 0.0f);
+  return_focus();
 
   // Handlers run by these events may feed more input; that waits for the next frame.
   std::vector<Event> events = std::exchange(queue_, {});

@@ -227,6 +227,12 @@ class Input final : public EngineSystem {
   float pending_wheel_ = 0.0f;              // wheel movement fed since the last input step
   Handle<GameObject> selected_;             // the selected interface object
   bool focus_marked_ = false;               // the selection came from navigation or code
+  // The marked focuses before the current one, oldest first (at most kFocusHistory): when the
+  // focused control is hidden (its panel closed), the focus goes back to the latest of them
+  // that is still shown, so a controller player is never left without one.
+  std::vector<Handle<GameObject>> focus_history_;
+  static constexpr size_t kFocusHistory = 16;
+  void return_focus();
 };
 
 }  // namespace engine

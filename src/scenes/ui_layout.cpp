@@ -24,6 +24,7 @@
 #include "engine/ui_space.h"
 #include "kit/hold_button.h"
 #include "kit/pedal_button.h"
+#include "menu/cam_orbit.h"
 #include "scenes/json_fields.h"
 #include "scenes/level_data.h"
 
@@ -224,6 +225,7 @@ struct NodeSpec {
   std::optional<ScrollBarSpec> scroll_bar;    // a scroll bar
   std::optional<ScrollViewSpec> scroll_view;  // a scroll view over a descendant
   std::optional<float> hide_after;            // seconds shown before it hides itself
+  bool focus_on_enable = false;               // takes the keyboard/controller focus when shown
   std::vector<NodeSpec> children;             // in order
 };
 
@@ -736,6 +738,12 @@ class Reader {
       n.hide_after = read_float(*v, f.path("hide_after"), kLayoutLimit);
       if (*n.hide_after <= 0.0f) fail(f.path("hide_after"), "expected a time above 0");
     }
+    if (const Json* v = f.find("focus_on_enable")) {
+      n.focus_on_enable = read_bool(*v, f.path("focus_on_enable"));
+      if (n.focus_on_enable && !n.button && !n.hold && !n.slider) {
+        fail(f.path("focus_on_enable"), "only a button or a slider can take the focus");
+      }
+    }
     if (n.slider && (n.button || n.hold)) fail(f.path("slider"), "a node is a slider or a button, not both");
     if (n.text && (n.button || n.hold) && !n.image && !n.raw_image) {
       fail(f.path("text"), "a button draws its face over its own text; put the label on a child node");
@@ -1031,6 +1039,7 @@ class Builder {
       tween.play_on_enable = t.play_on_enable;
     }
     if (n.hide_after) o.add_component<UiAutoHide>().seconds = *n.hide_after;
+    if (n.focus_on_enable) o.add_component<GetFocusOnEnable>();
 
     objects.emplace(n.name, engine::Handle<GameObject>(o));
     for (const NodeSpec& child : n.children) build(child, o);

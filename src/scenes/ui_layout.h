@@ -68,6 +68,8 @@
 //                a slide ends by default at the rect's position, a scale at the node's scale],
 //     "hide_after": 3.0,                         hides the node that many seconds of game time
 //                                                after each time it is shown
+//     "focus_on_enable": true,                   a button or slider that takes the keyboard and
+//                                                controller focus each time it is shown
 //     "children": [<node>, ...]
 //   }
 //

@@ -130,4 +130,54 @@ TEST_F(MenuScenario, BootMenuLevelTwoRaceWinNextAndHome) {
   EXPECT_EQ(v["shown levels#3"], "0");
 }
 
+// A player with a game controller alone: each panel gives the focus to its main button when it
+// shows, the pad moves it, A presses it and B goes back, from the main menu into a race.
+TEST_F(MenuScenario, AControllerAloneGoesFromTheMenuIntoARaceAndBack) {
+  const GameRun run = play(
+      "scene boot\n"
+      "seconds 0.5\n"
+      "print focus\n"
+      "focus press\n"
+      "seconds 0.8\n"
+      "print shown levels\n"
+      "print focus\n"
+      "back\n"
+      "seconds 0.8\n"
+      "print shown store\n"
+      "back\n"
+      "seconds 0.8\n"
+      "print shown menu\n"
+      "back\n"
+      "frames 2\n"
+      "print shown quitPanel\n"
+      "print focus\n"
+      "focus press\n"
+      "frames 2\n"
+      "print shown quitPanel\n"
+      "print focus\n"
+      "focus press\n"
+      "seconds 0.8\n"
+      "focus press\n"
+      "seconds 0.8\n"
+      "print shown objective1\n"
+      "print focus\n"
+      "focus press\n"
+      "seconds 3\n"
+      "print scene\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = values(run);
+  EXPECT_EQ(v["focus#1"], "levelsButton");
+  EXPECT_EQ(v["shown levels#1"], "1");
+  EXPECT_EQ(v["focus#2"], "levelsNext");
+  EXPECT_EQ(v["shown store#1"], "1") << "B on the level panel goes back to the garage";
+  EXPECT_EQ(v["shown menu#1"], "1") << "and from the garage to the main menu";
+  EXPECT_EQ(v["shown quitPanel#1"], "1") << "B on the main menu asks whether to quit";
+  EXPECT_EQ(v["focus#3"], "quitNo") << "the quit question offers No first";
+  EXPECT_EQ(v["shown quitPanel#2"], "0");
+  EXPECT_EQ(v["focus#4"], "levelsButton") << "a closed panel gives the focus back to where it was";
+  EXPECT_EQ(v["shown objective1#1"], "1");
+  EXPECT_EQ(v["focus#5"], "objective1Play");
+  EXPECT_EQ(v["scene#1"], "after");
+}
+
 }  // namespace

@@ -275,13 +275,10 @@ TEST_F(Scenario, TouchesAtScreenPointsAndTheFocusDriveTheInterface) {
       "frames 70\n"
       "print shown pausePanel\n"
       "print focus\n"
-      "focus press\n"
-      "frames 1\n"
-      "print shown pausePanel\n"
       "focus left\n"
       "frames 1\n"
       "print focus\n"
-      "focus left\n"
+      "focus right\n"
       "frames 1\n"
       "print focus\n"
       "focus press\n"
@@ -294,16 +291,15 @@ TEST_F(Scenario, TouchesAtScreenPointsAndTheFocusDriveTheInterface) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("log = ", 0) != 0) printed.push_back(line);
   }
-  ASSERT_EQ(printed.size(), 9u) << run.output;
+  ASSERT_EQ(printed.size(), 8u) << run.output;
   const int before = std::stoi(printed[0].substr(printed[0].find("= ") + 2));
   EXPECT_EQ(printed[1], "frame = " + std::to_string(before + 6)) << "a drag of 4 steps runs 6 frames";
   EXPECT_EQ(printed[2], "shown pausePanel = 1") << "the tap at the pause button's place paused the race";
-  EXPECT_EQ(printed[3], "focus = ") << "a tap selects quietly: no marked focus";
-  EXPECT_EQ(printed[4], "shown pausePanel = 1") << "a press without a focus presses nothing";
-  EXPECT_EQ(printed[5], "focus = pauseRetryBtn") << "from nothing, left starts at the rightmost of the panel";
-  EXPECT_EQ(printed[6], "focus = resumeBtn");
-  EXPECT_EQ(printed[7], "shown pausePanel = 0") << "pressing the focused resume button resumed the race";
-  EXPECT_EQ(printed[8], "timescale = 1");
+  EXPECT_EQ(printed[3], "focus = resumeBtn") << "the pause panel gives its resume button the focus";
+  EXPECT_EQ(printed[4], "focus = pauseHomeBtn") << "left of resume, within the panel";
+  EXPECT_EQ(printed[5], "focus = resumeBtn");
+  EXPECT_EQ(printed[6], "shown pausePanel = 0") << "pressing the focused resume button resumed the race";
+  EXPECT_EQ(printed[7], "timescale = 1");
 }
 
 TEST_F(Scenario, AWaitOnAPausedRaceStopsInsteadOfHanging) {

@@ -161,6 +161,40 @@ TEST(Focus, ATouchSelectsQuietlyAndPanelsOnTopHideWhatLiesBehind) {
   EXPECT_EQ(m.focused(), "right") << "from nothing, left starts at the rightmost";
 }
 
+// A panel that opens over the menu takes the focus; when it closes, the focus goes back to the
+// control that had it before, or to the one before that if that one is hidden too.
+TEST(Focus, AClosedPanelGivesTheFocusBackToWhereItWas) {
+  Menu m;
+  m.button("play", {640, 400});
+  m.button("garage", {300, 400});
+  auto& panel = m.engine.active_scene().create("panel");
+  m.button("ok", {640, 200}, {160, 80}, &panel);
+  auto& inner = m.engine.active_scene().create("inner");
+  m.button("close", {640, 600}, {160, 80}, &inner);
+
+  m.step(NavDirection::Right);
+  m.step(NavDirection::Right);
+  ASSERT_EQ(m.focused(), "play");
+  m.input.select(panel.find_child("ok"));
+  m.input.select(inner.find_child("close"));
+  inner.set_active(false);
+  m.engine.frame(kFrame);
+  EXPECT_EQ(m.focused(), "ok");
+  panel.set_active(false);
+  m.engine.frame(kFrame);
+  EXPECT_EQ(m.focused(), "play");
+
+  // Both closed at once: past the two hidden ones to the menu.
+  panel.set_active(true);
+  inner.set_active(true);
+  m.input.select(panel.find_child("ok"));
+  m.input.select(inner.find_child("close"));
+  panel.set_active(false);
+  inner.set_active(false);
+  m.engine.frame(kFrame);
+  EXPECT_EQ(m.focused(), "play");
+}
+
 TEST(Focus, AButtonOfAScrollViewComesIntoViewWhenFocused) {
   Menu m;
   auto& map = m.engine.active_scene().create("map");
