@@ -3,14 +3,15 @@
 #   window   opens a window (needs a display; scripts/test runs them under Xvfb)
 #   races    whole races played to their end, in the game binary or in the test
 #   faults   processes killed or crashed on purpose
-#   threads  the store's writer thread and background scene loads; CI also runs these under
+#   threads  the store's writer thread, background scene loads, answers of the advertising host
+#            from its own thread; CI also runs these under
 #            ThreadSanitizer (the tsan preset)
 # scripts/test --quick leaves out window, races and faults; the default and CI run everything.
 set(vortelo_test_labels
   window "^(RaceWindow|RaceLayoutPreview|WindowTest|SmallWindowTest|PictureWindowTest|GameWindow|SkyTest|CameraFiltersTest|ScreenCaptureWindow)\\."
   races "^(Levels2To21/EveryLevel|RaceRunner|Scenario|MenuScenario|WholeRace|HeadlessRace|LevelRace|LevelPace)\\."
   faults "^(Kills/PrefStoreKilled|OpenAlWaveDeathTest)\\."
-  threads "^(Stores/PrefStoreContract|PrefStoreFile|PrefChanges|Files/PrefStoreBadFile|PrefStoreBadFile|GameRuntime)\\.|^Scenes\\.Background"
+  threads "^(Stores/PrefStoreContract|PrefStoreFile|PrefChanges|Files/PrefStoreBadFile|PrefStoreBadFile|GameRuntime|AdsThreads)\\.|^Scenes\\.Background"
 )
 
 foreach(case IN LISTS vortelo_tests_TESTS)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/ads_manager.h"
+#include "ads/ads_manager_info.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -159,7 +161,7 @@ void MenuManager::awake() {
 
 void MenuManager::start() {
   auto& prefs = engine().prefs();
-  // The banner would be hidden here once the advertising facade joins.
+  if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
   rewadedint = 0;
   loadingnum = engine().random().range(0, 4);
   if (auto* image = loadingImage.get() ? loadingImage->get_component<engine::Image>() : nullptr) {
@@ -276,7 +278,7 @@ void MenuManager::levels_panel_rewind() {
   levelSelectionLogic();
   set_shown(menu, false);
   restart_tweens();
-  // The interstitial is asked for here once the advertising facade joins.
+  interstitial();
 }
 
 void MenuManager::store_panel() {
@@ -295,6 +297,7 @@ void MenuManager::store_panel_rewind() {
   set_shown(rotating_block, true);
   set_shown(menu, false);
   restart_tweens();
+  interstitial();
 }
 
 void MenuManager::back_menu() {
@@ -316,6 +319,7 @@ void MenuManager::back_store() {
 }
 
 void MenuManager::back_store_rewind() {
+  interstitial_placement("1");
   if (engine::GameObject* cars = showroom()) {
     if (auto* turntable = cars->get_component<engine::Behaviour>()) turntable->set_enabled(true);
   }
@@ -335,6 +339,7 @@ void MenuManager::Go_rewind() {
   set_shown(levels, true);
   restart_tweens();
   levelSelectionLogic();
+  interstitial();
 }
 
 void MenuManager::paint_car() {
@@ -346,6 +351,7 @@ void MenuManager::paint_car_rewind() {
   restart_tweens();
   set_shown(paint_shop, true);
   set_shown(store_out, false);
+  interstitial();
 }
 
 void MenuManager::back_to_Store_out() {
@@ -376,6 +382,7 @@ void MenuManager::inAppPanelFunc_rewind() {
   restart_tweens();
   switch_package(0, true);
   IsTopinappbtns = false;
+  interstitial();
 }
 
 void MenuManager::inAppPanelClose() {
@@ -453,6 +460,7 @@ void MenuManager::coins_btn_topMenu() {
 }
 
 void MenuManager::recommended_btn() {
+  interstitial_placement("game");
   if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
   }
@@ -461,6 +469,7 @@ void MenuManager::recommended_btn() {
 }
 
 void MenuManager::gems_btn() {
+  interstitial_placement("1");
   if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopGems);
   }
@@ -469,6 +478,7 @@ void MenuManager::gems_btn() {
 }
 
 void MenuManager::coins_btn() {
+  interstitial_placement("game");
   if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopCoins);
   }
@@ -523,8 +533,7 @@ void MenuManager::showTopPlayers() {
 }
 
 void MenuManager::Click_YinsiButton() {
-  // The privacy page is asked of the native bridge once the bridge joins.
-  engine().log().info("privacy page requested");
+  if (AdsManagerInfo* bridge = AdsManagerInfo::Instance.get()) bridge->Click_Yinsi({});
 }
 
 void MenuManager::OnGraphicChange(int option) {

@@ -170,6 +170,13 @@ class MenuManager : public engine::Behaviour {
   void switch_package(size_t index, bool on);
   // The showroom's turntable, the object named "cars".
   engine::GameObject* showroom() const;
+
+  // --- advertising (menu_manager_ads.cpp) ---
+  // The panel switches' interstitial: ShowInterstitail of the facade (placement "game").
+  void interstitial();
+  // An interstitial of placement `names` straight from the bridge (the shop tabs, the way back
+  // from the level map to the garage).
+  void interstitial_placement(std::string_view names);
 };
 
 }  // namespace vortelo

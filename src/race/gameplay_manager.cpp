@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics_body.h"
@@ -168,7 +169,7 @@ void gameplayManager::getColor() {
 
 void gameplayManager::start() {
   auto& prefs = engine().prefs();
-  // hideBanner: the advertising banner joins with the advertising facade.
+  if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
   from = engine().find_with_tag("from");
   toL = engine().find_with_tag("toL");
   toR = engine().find_with_tag("toR");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -202,8 +203,7 @@ void gameplayManager::checkStage() { check_stage_rows(*this, &StageRow::check_st
 void gameplayManager::checkStageFirst() { check_stage_rows(*this, &StageRow::check_stage_first_frontier); }
 
 void gameplayManager::adsOnComplete() {
-  // The interstitial (ShowInterstitail of the advertising facade) is requested here once the
-  // advertising facade joins.
+  if (adsManager* ads = adsManager::Instance()) ads->ShowInterstitail();
 }
 
 void gameplayManager::upgradePanel() { set_shown(upgrade_panel, true); }
@@ -249,8 +249,7 @@ void gameplayManager::loading_on() {
 
 void gameplayManager::Home_rewind() {
   start_sequence("LoadScene", LoadScene());
-  // The interstitial (ShowInterstitail of the advertising facade) is requested here once the
-  // advertising facade joins.
+  if (adsManager* ads = adsManager::Instance()) ads->ShowInterstitail();
 }
 
 void gameplayManager::Home_pause() {
@@ -297,8 +296,10 @@ void gameplayManager::pause() {
   set_shown(pausePanel, true);
   set_shown(newGui, false);
   engine().time().set_time_scale(kPauseTimeScale);
-  // An interstitial, then the banner (ShowInterstitail, showBanner of the advertising facade),
-  // are requested here once the advertising facade joins.
+  if (adsManager* ads = adsManager::Instance()) {
+    ads->ShowInterstitail();
+    ads->showBanner();
+  }
 }
 
 void gameplayManager::resume() {
@@ -313,8 +314,7 @@ void gameplayManager::resume() {
   if (const auto& pitch = race_rule_hooks().set_engine_pitch) pitch(1);
   set_shown(newGui, true);
   set_shown(pausePanel, false);
-  // The banner goes (hideBanner of the advertising facade) here once the advertising facade
-  // joins.
+  if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
 }
 
 void gameplayManager::onPauseObjectiveShow() {

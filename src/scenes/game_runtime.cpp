@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "ads/ads_manager.h"
 #include "engine/pref_store.h"
+#include "menu/ads_rewards_connection.h"
 #include "progress/game.h"
 #include "scenes/boot_scene.h"
 #include "scenes/menu_scene.h"
@@ -38,6 +40,9 @@ GameRuntime::GameRuntime(RuntimeOptions options)
   }
   engine_.time().set_target_frame_rate(kFrameRate);
   register_game_scenes(engine_);
+  // The advertising bridge and facade live for the whole run, before any scene asks for them.
+  connect_ads_rewards();
+  ensure_ads(engine_, std::move(options.ads_host));
 }
 
 }  // namespace vortelo

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "ads/ads_host.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -23,6 +25,9 @@ struct RuntimeOptions {
   bool threaded_loads = false;                           // background scene loads prepare on a worker thread
   // Where the engine log's lines go. Empty: the log keeps them in memory, where tests read them.
   engine::Log::Sink log_sink{};
+  // The native advertising library's host; none: the headless host, answering every video and
+  // interstitial at once.
+  std::shared_ptr<AdsHost> ads_host{};
 };
 
 // Registers the recipe of every scene of the game with `engine`'s scene manager, here and

@@ -143,7 +143,7 @@ TEST(ControllerFields, EveryGameBehaviourOfTheRaceSceneNamesItsFields) {
       "vortelo::getPositionSensor",   "vortelo::lerpCamera",       "vortelo::tutorial",
       "vortelo::anim_event_function", "vortelo::coinDimondHit",    "vortelo::drifting_points",
       "vortelo::EnableChild",         "vortelo::KeyboardButtons",  "vortelo::skyboxManager",
-      "vortelo::AddTarque",           "vortelo::GetFocusOnEnable",
+      "vortelo::AddTarque",           "vortelo::GetFocusOnEnable", "vortelo::adsManager",
   };
   for (const int level : {1, 7}) {
     Game game(level, 3);

@@ -53,7 +53,9 @@ TEST(GameRuntime, TheStoreAndTheLogAreWhereTheOptionsSay) {
     game.engine().prefs().set_int("cash", 1234);
     game.engine().log().info("a line for the sink");
   }
-  EXPECT_EQ(heard, std::vector<std::string>{"a line for the sink"});
+  // The advertising bridge starts with the runtime and says so first.
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"==================================checkInit False", "a line for the sink"}));
   vortelo::GameRuntime again({.progress_file = dir / "progress.db"});
   EXPECT_EQ(again.engine().prefs().get_int("cash"), 1234) << "the next run reads what the last one saved";
 

@@ -1,0 +1,62 @@
+#pragma once
+// The word table: a key text and its Chinese and English forms. Chinese is the language in use
+// unless the player chose English (the stored "language" setting, or --language for one run).
+// getWord gives the form in the chosen language, or the key itself when the table has no entry,
+// so a text nobody translated still reads as it was written.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/behaviour.h"
+#include "engine/handle.h"
+
+namespace engine {
+class PrefStore;
+class Text;
+}  // namespace engine
+
+namespace vortelo {
+
+class LangMgr {
+ public:
+  // The one table of the run, made on first use.
+  static LangMgr& Instance();
+
+  // The stored language setting: "cn" (the default) or "en".
+  static constexpr std::string_view kLanguageKey = "language";
+
+  std::unordered_map<std::string, std::string> cn;   // Chinese forms
+  std::unordered_map<std::string, std::string> eng;  // English forms
+  bool isCn = true;                                  // selects cn
+
+  // Fills both maps; running it again leaves them as they are.
+  void init();
+  // The form of `key` in the chosen language, or `key` itself.
+  std::string getWord(std::string_view key) const;
+
+  // Chooses the language by its code ("cn" or "en"); false (nothing changed) for any other.
+  bool choose(std::string_view code);
+  // The chosen language's code.
+  std::string_view language() const { return isCn ? "cn" : "en"; }
+  // Chooses the language the store names (nothing stored, or a code it does not know: Chinese).
+  void apply_stored(const engine::PrefStore& prefs);
+};
+
+// Sits on a text element: replaces its text with the word table's form when the element first
+// becomes active (an empty text takes the form of `str` instead).
+class TextTranslate : public engine::Behaviour {
+ public:
+  std::string_view type_name() const override { return "TextTranslate"; }
+
+  engine::Handle<engine::Text> text;  // the element it sits on
+  std::string str;                    // the key used when the element's own text is empty
+
+ protected:
+  void on_enable() override;
+
+ private:
+  bool done_ = false;  // translated once already
+};
+
+}  // namespace vortelo
