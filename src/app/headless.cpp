@@ -24,21 +24,7 @@ int run_headless(const Options& options) {
   engine::Engine& engine = game.engine();
   log_startup(engine, options);
 
-  if (options.script) {
-    if (*options.script == "-") return run_scenario(engine, std::cin, "standard input", std::cout, std::cerr);
-    const std::string shown = printable(*options.script);
-    std::error_code ec;
-    if (std::filesystem::is_directory(*options.script, ec)) {
-      std::fprintf(stderr, "vortelo: cannot read the script '%s': it is a folder\n", shown.c_str());
-      return 2;
-    }
-    std::ifstream file(*options.script);
-    if (!file) {
-      std::fprintf(stderr, "vortelo: cannot read the script '%s': %s\n", shown.c_str(), std::strerror(errno));
-      return 2;
-    }
-    return run_scenario(engine, file, *options.script, std::cout, std::cerr);
-  }
+  if (options.script) return run_scenario_file(engine, *options.script);
 
   if (options.race) {
     const HeadlessRace race{.level = *options.race,

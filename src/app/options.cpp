@@ -14,7 +14,7 @@ const std::string_view kUsage =
     "               [--press NAME@S]... [--hold NAME@S]...\n"
     "               [--frame-stats]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
-    "               [--script FILE|-] [--help-script]\n"
+    "               [--script FILE|- [--window]] [--help-script]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
@@ -50,6 +50,8 @@ const std::string_view kUsage =
     "  --script FILE      headless: run the scenario script FILE (- reads standard input);\n"
     "                     exit 0 when it ran to its end, 2 on a mistake in it, 1 when\n"
     "                     the game's data cannot be loaded\n"
+    "  --window           with --script: run the script in the window, each frame drawn\n"
+    "                     (its screenshot command writes the window to a PNG file)\n"
     "  --help-script      list the scenario script's commands\n";
 
 namespace {
@@ -128,6 +130,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     };
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--window") {
+      options.script_window = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--help-script") {
@@ -215,6 +219,13 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
     }
+  }
+  if (options.script_window) {
+    if (!options.script) {
+      error = "--window runs a --script in the window; the game has a window without it";
+      return std::nullopt;
+    }
+    options.headless = false;
   }
   if (options.frames && options.after) {
     error = "--frames and --after both say how long to run; give one";

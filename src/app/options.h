@@ -36,6 +36,7 @@ struct Options {
   int car = 0;                            // --car: the car to race (0..7)
   bool demo = false;                      // --demo: the window's demo scene instead of a race
   std::optional<std::string> script;      // --script: headless, run this scenario script ("-": standard input)
+  bool script_window = false;             // --window: the script runs in the window, frames drawn
   bool help_script = false;               // --help-script: print the scenario commands and stop
   std::optional<int> race;                // --race: headless, play one whole race of this level
   bool autopilot = false;                 // --autopilot: the player's car drives itself

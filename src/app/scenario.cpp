@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -70,6 +74,9 @@ const std::string_view kScenarioHelp =
     "  focus up|down|left|right       the keyboard/controller focus one step that way\n"
     "  focus press                    press the focused button (Enter, a controller's A)\n"
     "  print focus                    the name of the object with the focus, or empty\n"
+    "The window (vortelo --script FILE --window):\n"
+    "  screenshot FILE                runs a frame and writes it to the PNG file FILE; without a\n"
+    "                                 window a log line says no picture was written\n"
     "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
     "A mistake in the script stops it with exit status 2; a scene whose data cannot be\n"
     "loaded (a broken level or layout file) stops it with exit status 1.\n";
@@ -145,8 +152,8 @@ std::optional<MemberPath> member_path(std::string_view text) {
 
 class Scenario {
  public:
-  Scenario(engine::Engine& engine, std::ostream& out, long max_frames)
-      : engine_(engine), out_(out), passed_on_(engine.log().sink()), max_frames_(max_frames) {
+  Scenario(engine::Engine& engine, std::ostream& out, long max_frames, const ScenarioDisplay* display)
+      : engine_(engine), out_(out), passed_on_(engine.log().sink()), max_frames_(max_frames), display_(display) {
     // The script reads the log through `print log`; every line still goes where the runner
     // sends its log (the log file, warnings to the terminal).
     engine_.log().set_sink([this](engine::LogLevel level, std::string_view line) {
@@ -186,6 +193,7 @@ class Scenario {
     if (command == "print") return print(words);
     if (command == "touch" || command == "drag" || command == "finger" || command == "wheel") return pointer(words);
     if (command == "focus") return focus(words);
+    if (command == "screenshot") return screenshot(words, line);
     return "unknown command '" + std::string(command) + "'";
   }
 
@@ -634,9 +642,29 @@ class Scenario {
     if (engage_autopilot(engine_, pilot_cap_)) pilot_car_ = car;
   }
 
+  Result screenshot(const std::vector<Word>& w, std::string_view line) {
+    if (w.size() < 2) return "usage: screenshot FILE";
+    const std::string file(line.substr(w[1].at));
+    if (display_ == nullptr) {
+      engine_.log().info("screenshot " + file + ": no window, no picture written");
+      return std::nullopt;
+    }
+    shot_ = file;
+    frame();
+    if (shot_error_.empty()) return std::nullopt;
+    return std::exchange(shot_error_, {});
+  }
+
   void frame() {
     ++frames_run_;
     engine_.frame(kFrame);
+    if (display_ != nullptr) {
+      if (!shot_.empty() && display_->screenshot) {
+        if (std::string problem = display_->screenshot(shot_); !problem.empty()) shot_error_ = "screenshot: " + problem;
+        shot_.clear();
+      }
+      if (display_->present) display_->present();
+    }
     if (release_back_) {
       // The back key comes up in the frame after the one it went down in.
       input().release_key(engine::Key::Back);
@@ -658,13 +686,16 @@ class Scenario {
   bool pilot_wanted_ = false;                     // autopilot on
   float pilot_cap_ = 1.0f;                        // its speed cap
   engine::Handle<engine::GameObject> pilot_car_;  // the car it drives now
+  const ScenarioDisplay* display_ = nullptr;      // the window the frames are drawn in, if any
+  std::string shot_;                              // the file the next frame is written to
+  std::string shot_error_;                        // why the last screenshot was not written
 };
 
 }  // namespace
 
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
-                 std::ostream& err, long max_frames) {
-  Scenario scenario(engine, out, max_frames);
+                 std::ostream& err, long max_frames, const ScenarioDisplay* display) {
+  Scenario scenario(engine, out, max_frames, display);
   std::string line;
   long number = 1;
   for (; std::getline(script, line); ++number) {
@@ -682,6 +713,22 @@ int run_scenario(engine::Engine& engine, std::istream& script, std::string_view 
     return 2;
   }
   return 0;
+}
+
+int run_scenario_file(engine::Engine& engine, const std::string& path, const ScenarioDisplay* display) {
+  if (path == "-") return run_scenario(engine, std::cin, "standard input", std::cout, std::cerr, 0, display);
+  const std::string shown = printable(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "vortelo: cannot read the script '%s': it is a folder\n", shown.c_str());
+    return 2;
+  }
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "vortelo: cannot read the script '%s': %s\n", shown.c_str(), std::strerror(errno));
+    return 2;
+  }
+  return run_scenario(engine, file, path, std::cout, std::cerr, 0, display);
 }
 
 }  // namespace vortelo::app

@@ -4,6 +4,7 @@
 // drive) and print what the game shows and keeps. Tests, players' bug reports and benchmarks
 // are written in it. The commands and their output are listed in kScenarioHelp.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -26,7 +27,21 @@ extern const std::string_view kScenarioHelp;
 //
 // `max_frames` bounds the frames the whole script may run (0: no bound); a script that asks
 // for more stops there as a mistake. What a fuzzer or a service running strangers' scripts sets.
+//
+// With `display` (a script run in the window) every frame the script runs is drawn and shown,
+// and `screenshot FILE` writes the drawn frame; without it a screenshot is a log line.
+struct ScenarioDisplay {
+  // Shows the frame the engine has just drawn (swaps the window, takes its events).
+  std::function<void()> present;
+  // Writes the frame just drawn, before it is shown, to a PNG file; returns what went wrong, or
+  // an empty text.
+  std::function<std::string(const std::string& file)> screenshot;
+};
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
-                 std::ostream& err, long max_frames = 0);
+                 std::ostream& err, long max_frames = 0, const ScenarioDisplay* display = nullptr);
+
+// Runs the script in the file `path` ("-": standard input) as above, printing to standard
+// output and errors; a file that cannot be read is an error line and status 2.
+int run_scenario_file(engine::Engine& engine, const std::string& path, const ScenarioDisplay* display = nullptr);
 
 }  // namespace vortelo::app

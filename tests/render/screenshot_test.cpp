@@ -72,6 +72,43 @@ TEST_F(GameWindow, TheDemoScreenshotShowsSkyWorldAndInterface) {
   EXPECT_LT(button.r, 90);
 }
 
+// A scenario script run in the window draws every frame and writes the screenshots it asks for:
+// here the menu after the boot scene, whose gem plate and play button sit where the layout puts
+// them. The same script without a window only logs that no picture was written.
+TEST_F(GameWindow, AScriptInTheWindowWritesItsScreenshotsOfTheMenu) {
+  const fs::path script = dir_ / "menu.txt";
+  const fs::path shot = dir_ / "menu.png";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "scene boot\nseconds 2.5\nprint scene\nscreenshot %s\nprint log\n", shot.c_str());
+    std::fclose(f);
+  }
+  const GameRun headless = run_game("--script " + script.string() + " --data-dir " + (dir_ / "a").string());
+  ASSERT_EQ(headless.exit_code, 0) << headless.output;
+  EXPECT_NE(headless.output.find("screenshot " + shot.string() + ": no window, no picture written"), std::string::npos)
+      << headless.output;
+  EXPECT_FALSE(fs::exists(shot));
+
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    GTEST_SKIP() << "no display; scripts/test runs the window tests under xvfb-run -a";
+  }
+  const GameRun run = run_game("--script " + script.string() + " --window --data-dir " + (dir_ / "b").string());
+  if (run.output.find("no display") != std::string::npos) GTEST_SKIP() << run.output;
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("scene = Menu"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("wrote " + shot.string() + " (1280x720)"), std::string::npos) << run.output;
+  std::string error;
+  const auto picture = render::read_png(shot, error);
+  ASSERT_TRUE(picture) << error;
+  ASSERT_EQ(picture->width, 1280);
+  const auto play = picture->at(150, 640);
+  EXPECT_GT(play.r, 200) << "the orange play button at the bottom left";
+  EXPECT_GT(play.r, play.b + 80);
+  const auto plate = picture->at(300, 40);
+  EXPECT_LT(plate.r, 80) << "the dark gem plate of the top bar";
+}
+
 TEST_F(GameWindow, WithoutADisplayTheGameSaysSoInOneLine) {
   const GameRun run =
       run_game("--frames 5 --data-dir " + dir_.string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");

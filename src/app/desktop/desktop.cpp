@@ -14,6 +14,7 @@
 #include "ads/aa.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/scenario.h"
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -118,7 +119,7 @@ int run_desktop(const Options& options) {
   // Sound for a player at the window; a screenshot run is silent. No audio device is one log
   // line and silence.
   std::unique_ptr<audio::AudioSystem> sound;
-  if (!screenshot) {
+  if (!screenshot && !options.script) {
     sound =
         std::make_unique<audio::AudioSystem>(engine, audio::OpenAlBackend::open(asset_dir() / "audio", engine.log()));
   }
@@ -127,6 +128,31 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
+
+  // A script run in the window: the script loads its scenes and runs its frames, each drawn
+  // and shown at the game's fixed frame time, as in a screenshot run.
+  if (options.script) {
+    window->set_vsync(0);
+    ScenarioDisplay display;
+    display.present = [&] {
+      SDL_Event event;
+      while (SDL_PollEvent(&event) != 0) {
+        controllers.handle(event);
+        sdl_input.handle(event);
+      }
+      window->swap();
+    };
+    display.screenshot = [&](const std::string& file) {
+      const render::PixelSize pixels = window->drawable_size();
+      std::string problem;
+      if (!render::write_png(render::read_framebuffer(pixels.width, pixels.height), file, problem)) return problem;
+      std::printf("vortelo: wrote %s (%dx%d)\n", file.c_str(), pixels.width, pixels.height);
+      return std::string();
+    };
+    const int status = run_scenario_file(engine, *options.script, &display);
+    engine.remove_system(renderer);
+    return status;
+  }
 
   // The game opens at the boot scene, which hands over to the menu; --level or --car opens a
   // race straight away (for testing), and --demo the window's demo scene.
