@@ -97,6 +97,7 @@ void GameObject::attach(std::shared_ptr<Component> component) {
   Component& ref = *component;
   ref.game_object_ = this;
   components_.push_back(std::move(component));
+  type_answers_.clear();  // the new component may be the answer to any of them
   engine().component_attached(ref);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -65,13 +66,13 @@ class GameObject final : public Object {
   // The first component of type T (or derived from it), or nullptr.
   template <class T>
   T* get_component() const {
-    for (const auto& c : components_) {
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
-    }
-    return nullptr;
+    return static_cast<T*>(answer_for<T>().first);
   }
   template <class T>
   std::vector<T*> get_components() const {
+    const TypeAnswer& answer = answer_for<T>();
+    if (answer.count == 0) return {};
+    if (answer.count == 1) return {static_cast<T*>(answer.first)};
     std::vector<T*> found;
     for (const auto& c : components_) {
       if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
@@ -100,6 +101,30 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Engine;
 
+  // What a search of the components for one type found: the game asks the same objects for the
+  // same kinds of component every frame, and a cast through a deep class tree costs far more
+  // than looking the answer up again. Components are only ever added (never removed before
+  // their object goes), so the answers hold until the next one is attached.
+  struct TypeAnswer {
+    const std::type_info* type;  // the type asked for
+    void* first;                 // the first match, as a pointer to that type; nullptr if none
+    size_t count;                // how many components match
+  };
+  template <class T>
+  const TypeAnswer& answer_for() const {
+    const std::type_info* type = &typeid(T);
+    for (const TypeAnswer& answer : type_answers_) {
+      if (answer.type == type) return answer;
+    }
+    TypeAnswer answer{type, nullptr, 0};
+    for (const auto& c : components_) {
+      if (auto* typed = dynamic_cast<T*>(c.get())) {
+        if (answer.count++ == 0) answer.first = typed;
+      }
+    }
+    return type_answers_.emplace_back(answer);
+  }
+
   GameObject(Scene& scene, std::string name);
 
   void attach(std::shared_ptr<Component> component);
@@ -120,6 +145,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;                        // nullptr for a root
   std::vector<std::unique_ptr<GameObject>> children_;   // owned, in order
   std::vector<std::shared_ptr<Component>> components_;  // in the order added
+  mutable std::vector<TypeAnswer> type_answers_;        // searches by type, until a component joins
 };
 
 }  // namespace engine

@@ -223,6 +223,37 @@ class Probe : public engine::Behaviour {
   int value = 7;  // read after the scene has gone
 };
 
+class Special : public Probe {};
+class Other : public engine::Behaviour {};
+
+// Components by type: the first match in the order added (derived types count), every match,
+// and none; each asked before and after a component joins, so an answer kept from before the
+// join cannot stand in for the new one.
+TEST(Components, ByTypeInTheOrderAddedAlsoAfterMoreJoin) {
+  engine::Engine engine;
+  auto& o = engine.active_scene().create("o");
+  EXPECT_EQ(o.get_component<Probe>(), nullptr);
+  EXPECT_TRUE(o.get_components<Probe>().empty());
+  auto& other = o.add_component<Other>();
+  EXPECT_EQ(o.get_component<Probe>(), nullptr);
+  EXPECT_EQ(o.get_component<Other>(), &other);
+  auto& special = o.add_component<Special>();
+  EXPECT_EQ(o.get_component<Probe>(), &special);  // a Special is a Probe
+  EXPECT_EQ(o.get_component<Special>(), &special);
+  EXPECT_THAT(o.get_components<Probe>(), ElementsAre(&special));
+  auto& plain = o.add_component<Probe>();
+  EXPECT_EQ(o.get_component<Probe>(), &special);  // still the first added
+  EXPECT_THAT(o.get_components<Probe>(), ElementsAre(&special, &plain));
+  EXPECT_THAT(o.get_components<Special>(), ElementsAre(&special));
+  EXPECT_THAT(o.get_components<engine::Behaviour>(), ElementsAre(&other, &special, &plain));
+  auto& second = o.add_component<Other>();
+  EXPECT_EQ(o.get_component<Other>(), &other);
+  EXPECT_THAT(o.get_components<Other>(), ElementsAre(&other, &second));
+  // Another object's answers are its own.
+  auto& p = engine.active_scene().create("p");
+  EXPECT_EQ(p.get_component<Other>(), nullptr);
+}
+
 TEST(Handles, EmptyOnceTheObjectIsDestroyed) {
   engine::Engine engine;
   auto& o = engine.active_scene().create("o");
