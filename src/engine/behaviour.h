@@ -47,6 +47,9 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   }
   // Whether it was made by an engine (false for a record made outside any scene).
   bool has_engine() const { return engine_ != nullptr; }
+  // The component as a behaviour, or nullptr: the contact and trigger callbacks ask this of
+  // every component of the objects that touch, in every step, where a cast costs far more.
+  virtual Behaviour* as_behaviour() { return nullptr; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
@@ -82,6 +85,7 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
 
 class Behaviour : public Component {
  public:
+  Behaviour* as_behaviour() final { return this; }
   // Runs the operation `op` from this class's table (with `arg` for operations that take an
   // int). An unknown name writes one log line and does nothing. Returns whether it ran.
   bool call(std::string_view op, std::optional<int> arg = std::nullopt);

@@ -120,9 +120,13 @@ void Engine::destroy(GameObject& object) {
 
 void Engine::add_system(EngineSystem& system) {
   if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
+  system_answers_.clear();
 }
 
-void Engine::remove_system(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::remove_system(EngineSystem& system) {
+  std::erase(systems_, &system);
+  system_answers_.clear();
+}
 
 // The one frame, in this order:
 //  1. time: the real frame time, limited against stalls, is scaled by the time scale that the

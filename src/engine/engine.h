@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -88,10 +89,16 @@ class Engine {
   // The first system of type T (the physics world, the input state), or nullptr.
   template <class T>
   T* system() const {
-    for (EngineSystem* s : systems_) {
-      if (auto* typed = dynamic_cast<T*>(s)) return typed;
+    const std::type_info* type = &typeid(T);
+    for (const SystemAnswer& answer : system_answers_) {
+      if (answer.type == type) return static_cast<T*>(answer.system);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (EngineSystem* s : systems_) {
+      if ((found = dynamic_cast<T*>(s)) != nullptr) break;
+    }
+    system_answers_.push_back({type, found});
+    return found;
   }
 
   // Runs one frame that took `real_seconds` of real time.
@@ -157,7 +164,14 @@ class Engine {
   std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;            // in the order added
-  int building_ = 0;                              // depth of scene builds under way
+  // The systems found by type, kept until a system is added or removed: the game's behaviours
+  // ask for the input state or the physics world several times a frame.
+  struct SystemAnswer {
+    const std::type_info* type;  // the type asked for
+    void* system;                // the first system of that type, as a pointer to it; or nullptr
+  };
+  mutable std::vector<SystemAnswer> system_answers_;
+  int building_ = 0;  // depth of scene builds under way
 
   // Lookups by name and tag are asked again and again for the same few objects every frame
   // ("the object tagged Player", "AI_car1"), so their answers, found or not, are kept. Only a

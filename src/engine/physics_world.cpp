@@ -973,7 +973,7 @@ void PhysicsWorldImpl::deliver(const Party& self, const Party& other, EventKind 
     // Index loop: a callback may add components; objects are never freed during a frame.
     for (size_t i = 0; i < target->components().size(); ++i) {
       if (parties_.count(self_id) == 0) return;  // removed by an earlier callback
-      auto* behaviour = dynamic_cast<Behaviour*>(target->components()[i].get());
+      Behaviour* behaviour = target->components()[i]->as_behaviour();
       if (behaviour == nullptr || !behaviour->is_active_and_enabled()) continue;
       if (trigger) {
         if (kind == EventKind::Enter) behaviour->on_trigger_enter(*other_object);

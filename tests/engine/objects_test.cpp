@@ -254,6 +254,28 @@ TEST(Components, ByTypeInTheOrderAddedAlsoAfterMoreJoin) {
   EXPECT_EQ(p.get_component<Other>(), nullptr);
 }
 
+class SystemA : public engine::EngineSystem {};
+class SystemB : public SystemA {};
+
+// Systems by type: the first added of that type (derived types count), asked again after each
+// addition and removal, so an answer kept from before cannot stand in for the new one.
+TEST(Components, SystemsByTypeFollowAdditionsAndRemovals) {
+  engine::Engine engine;
+  SystemA a;
+  SystemB b;
+  EXPECT_EQ(engine.system<SystemA>(), nullptr);
+  engine.add_system(b);
+  EXPECT_EQ(engine.system<SystemA>(), &b);
+  EXPECT_EQ(engine.system<SystemB>(), &b);
+  engine.add_system(a);
+  EXPECT_EQ(engine.system<SystemA>(), &b);  // the first added
+  engine.remove_system(b);
+  EXPECT_EQ(engine.system<SystemA>(), &a);
+  EXPECT_EQ(engine.system<SystemB>(), nullptr);
+  engine.remove_system(a);
+  EXPECT_EQ(engine.system<SystemA>(), nullptr);
+}
+
 TEST(Handles, EmptyOnceTheObjectIsDestroyed) {
   engine::Engine engine;
   auto& o = engine.active_scene().create("o");
