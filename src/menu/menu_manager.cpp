@@ -66,6 +66,14 @@ std::shared_ptr<MenuManager> MenuManager::instance;
 const engine::Fields& MenuManager::fields() const {
   static const auto table = engine::Fields::of<MenuManager>({
       {"car_counter", &MenuManager::car_counter},
+      // the garage
+      {"speedUpgrade_counter", &MenuManager::speedUpgrade_counter},
+      {"brakeUpgrade_counter", &MenuManager::brakeUpgrade_counter},
+      {"enginUpgrade_counter", &MenuManager::enginUpgrade_counter},
+      {"open_close1", &MenuManager::open_close1},
+      {"partNo", &MenuManager::partNo},
+      {"color_code", &MenuManager::color_code},
+      {"open_close", &MenuManager::open_close},
       {"rewadedint", &MenuManager::rewadedint},
       {"total_stars", &MenuManager::total_stars},
       {"total_crowns", &MenuManager::total_crowns},
@@ -92,6 +100,38 @@ const engine::Operations& MenuManager::operations() const {
       {"paint_car_rewind", &MenuManager::paint_car_rewind},
       {"back_to_Store_out", &MenuManager::back_to_Store_out},
       {"back_store_out_rewind", &MenuManager::back_store_out_rewind},
+      // the garage (menu_manager_garage.cpp)
+      {"next_car", &MenuManager::next_car},
+      {"previous_car", &MenuManager::previous_car},
+      {"buyCar", &MenuManager::buyCar},
+      {"speed_upgrade", &MenuManager::speed_upgrade},
+      {"brake_upgrade", &MenuManager::brake_upgrade},
+      {"engin_upgrade", &MenuManager::engin_upgrade},
+      {"open_close_upgrade_button", &MenuManager::open_close_upgrade_button},
+      {"buy_confirm", &MenuManager::buy_confirm},
+      {"buy_part", &MenuManager::buy_part},
+      {"buy_part_rewind", &MenuManager::buy_part_rewind},
+      {"buy_panel_close", &MenuManager::buy_panel_close},
+      {"buy_panel_close_riwind", &MenuManager::buy_panel_close_riwind},
+      {"buy_engin", &MenuManager::buy_engin},
+      {"buy_turbo", &MenuManager::buy_turbo},
+      {"buy_tiers", &MenuManager::buy_tiers},
+      {"buy_steering", &MenuManager::buy_steering},
+      {"rewarded_video_callback_buySteering", &MenuManager::rewarded_video_callback_buySteering},
+      {"finalPurchasedPanel_open", &MenuManager::finalPurchasedPanel_open},
+      {"finalPurchasedPanel_open_rewind", &MenuManager::finalPurchasedPanel_open_rewind},
+      {"finalPurchasedPanel_close", &MenuManager::finalPurchasedPanel_close},
+      {"finalPurchasedPanel_close_rewind", &MenuManager::finalPurchasedPanel_close_rewind},
+      {"buyFocus_func", &MenuManager::buyFocus_func},
+      {"color1_paint", &MenuManager::color1_paint},
+      {"color2_paint", &MenuManager::color2_paint},
+      {"color3_paint", &MenuManager::color3_paint},
+      {"color4_paint", &MenuManager::color4_paint},
+      {"color5_paint", &MenuManager::color5_paint},
+      {"color6_paint", &MenuManager::color6_paint},
+      {"selectedColor", &MenuManager::selectedColor},
+      {"getColor", &MenuManager::getColor},
+      {"open_close_color_picker", &MenuManager::open_close_color_picker},
       {"inAppPanelFunc", &MenuManager::inAppPanelFunc},
       {"inAppPanelFunc_rewind", &MenuManager::inAppPanelFunc_rewind},
       {"inAppPanelClose", &MenuManager::inAppPanelClose},
@@ -204,17 +244,11 @@ void MenuManager::update() {
   set_text(gems, std::to_string(prefs.get_int(keys::gems)));
   set_text(cash, std::to_string(prefs.get_int(keys::cash)));
 
-  // The showroom shows the current car; the garage's own refresh of its pages joins with it.
-  if (engine::GameObject* cars = showroom()) {
-    for (size_t k = 0; k < cars->child_count(); ++k) {
-      engine::GameObject* car = cars->child(k);
-      if (car->active_self() != (static_cast<int>(k) == car_counter))
-        car->set_active(static_cast<int>(k) == car_counter);
-    }
-  }
-  if (is_car(car_counter))
-    publish_car_values(prefs, car_counter, carValues[static_cast<size_t>(car_counter)], engine().log());
+  // The garage's refresh of the car on show (menu_manager_garage.cpp), then the car kept for the
+  // next run, then the part prices of that car.
+  garage_refresh();
   prefs.set_int(keys::car_counter_is, car_counter);
+  part_price_texts();
 }
 
 void MenuManager::back_key() {
@@ -290,8 +324,9 @@ void MenuManager::store_panel() {
 }
 
 void MenuManager::store_panel_rewind() {
+  // The upgrade control stands still where it was until its button is pressed again.
   if (engine::GameObject* animated = anim1.get()) {
-    if (auto* animation = animated->get_component<engine::Animation>()) animation->set_enabled(false);
+    if (auto* animator = animated->get_component<engine::Animator>()) animator->set_enabled(false);
   }
   set_shown(store, true);
   set_shown(rotating_block, true);

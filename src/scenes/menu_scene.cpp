@@ -14,6 +14,7 @@
 #include "rules/scene_behaviours.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/menu_parts.h"
+#include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
 #include "scenes/ui_wiring.h"
 #include "services/ui_script.h"
@@ -82,25 +83,22 @@ GameObject& look(GameObject& parent, Vec3 size, engine::Color colour, Vec3 offse
   return shape;
 }
 
-// One car of the showroom, named as the whole game names it: body, cabin and wheels.
-void make_showroom_car(GameObject& cars, const CarSpec& model) {
+// Puts an object and everything under it on the showroom's picture layer.
+void on_showroom_layer(GameObject& object) {
+  object.set_layer(kShowroomLayer);
+  for (size_t i = 0; i < object.child_count(); ++i) on_showroom_layer(*object.child(i));
+}
+
+// One car of the showroom, named as the whole game names it, drawn with the race's model of its
+// body kind: the painted body first (the paint shop's target), then its glass, lights and
+// wheels, with a soft shadow on the stage.
+void make_showroom_car(GameObject& cars, const CarSpec& model, engine::Log& log) {
   GameObject& car = cars.create_child(model.name);
   car.set_tag("Player");
-  car.set_layer(kShowroomLayer);
   car.set_active(false);
-  const float body = model.height * 0.55f;
-  look(car, {model.width, body, model.length}, model.colour, {0, model.wheel_radius + body * 0.5f, 0}).set_name("body");
-  const engine::Color glass{0.16f, 0.2f, 0.28f, 1};
-  look(car, {model.width * 0.82f, model.height - body, model.length * 0.5f}, glass,
-       {0, model.wheel_radius + body + (model.height - body) * 0.5f, -model.length * 0.05f})
-      .set_name("cabin");
-  for (int w = 0; w < 4; ++w) {
-    const float x = (w % 2 ? 0.5f : -0.5f) * model.width;
-    const float z = (w < 2 ? 0.32f : -0.32f) * model.length;
-    const float d = model.wheel_radius * 2;
-    look(car, {0.32f, d, d}, {0.08f, 0.08f, 0.09f, 1}, {x, model.wheel_radius, z}, engine::MeshKind::Cylinder)
-        .set_name("wheel");
-  }
+  add_car_look(car, model, model.colour, log, /*steer=*/false);
+  add_shadow(car, model.width * 1.15f, model.length * 1.08f);
+  on_showroom_layer(car);
 }
 
 // The showroom: a round stage on a floor, the turntable "cars" with the eight cars, and the
@@ -116,10 +114,17 @@ void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
       .transform()
       .set_local_euler_angles({0, 0, 90});
 
+  // The truck stands on a broad loading base of its own, shown while it is on show.
+  GameObject& truck_base = scene.create("base_for_truck");
+  truck_base.set_active(false);
+  look(truck_base, {5.2f, 0.26f, 8.4f}, {0.36f, 0.3f, 0.24f, 1}, {0, -0.11f, 0});
+  look(truck_base, {5.6f, 0.12f, 8.8f}, {0.95f, 0.7f, 0.1f, 1}, {0, -0.2f, 0});
+  on_showroom_layer(truck_base);
+
   GameObject& cars = scene.create("cars");
   cars.set_layer(kShowroomLayer);
   cars.add_component<Rotatewings>();
-  for (const CarSpec& model : catalogue.cars) make_showroom_car(cars, model);
+  for (const CarSpec& model : catalogue.cars) make_showroom_car(cars, model, scene.engine().log());
 
   GameObject& camera = scene.create("MainCamera");
   camera.set_tag("MainCamera");

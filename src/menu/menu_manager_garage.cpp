@@ -1,0 +1,514 @@
+// The garage of the main menu: the car page with the showroom, unlocking a car once its four
+// parts are owned, the three upgrades of each car, the parts shop and the paint shop. Its
+// refresh runs inside the menu's every-frame work for the car on show.
+
+#include <array>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/pref_store.h"
+#include "engine/transform.h"
+#include "engine/tweens.h"
+#include "engine/widgets.h"
+#include "menu/menu_manager.h"
+#include "menu/shown.h"
+#include "progress/balance.h"
+#include "progress/game.h"
+#include "progress/keys.h"
+#include "progress/saved_values.h"
+#include "services/ui_script.h"
+
+namespace vortelo {
+
+using menu::is_shown;
+using menu::set_shown;
+
+namespace {
+
+// Part key values: 1 not owned, 2 owned.
+constexpr int kOwned = 2;
+// The steps of each upgrade.
+constexpr int kUpgradeLimit = 3;
+
+// One of the three upgrades: what it raises, by how much, for how many gems, and where it keeps
+// its steps and shows them.
+struct UpgradeRow {
+  std::string_view counter;                                   // steps bought, 0..3
+  std::string_view value;                                     // the value after the last step
+  std::string_view progress;                                  // the progress bar's position
+  std::string_view published;                                 // the value the race gives the car
+  float step;                                                 // added by one step
+  int price;                                                  // gems per step
+  float CarValues::*own;                                      // the car's own value
+  int MenuManager::*last_written;                             // the count this controller wrote last
+  engine::Handle<engine::Slider> MenuManager::*stat_bar;      // shows the value
+  engine::Handle<engine::Slider> MenuManager::*progress_bar;  // shows the steps
+  engine::Handle<engine::Button> MenuManager::*button;        // buys a step
+};
+
+// The speed upgrade raises the maximum velocity; the "brake" one the acceleration (its keys say
+// "Mass"); the "engine" one the steering speed (its keys say "Engin").
+const std::array<UpgradeRow, 3> kUpgrades = {{
+    {keys::prefix::SpeedUpgradeCounter, keys::prefix::SpeedUpgraded, keys::prefix::speedupslider,
+     keys::prefix::velocityIs, 0.5f, 5, &CarValues::maximum_velocity, &MenuManager::speedUpgrade_counter,
+     &MenuManager::speed_slider, &MenuManager::speed_up_slider, &MenuManager::speed_upgrade_btn},
+    {keys::prefix::MassUpgradeCounter, keys::prefix::MassUpgraded, keys::prefix::massupslider,
+     keys::prefix::accelerationIs, 1.0f, 3, &CarValues::acceleration, &MenuManager::brakeUpgrade_counter,
+     &MenuManager::Mass_slider, &MenuManager::mass_up_slider, &MenuManager::mass_upgarde_btn},
+    {keys::prefix::EnginUpgradeCounter, keys::prefix::EnginUpgraded, keys::prefix::enginupslider,
+     keys::prefix::steeringSpeedIs, 0.5f, 2, &CarValues::steering_speed, &MenuManager::enginUpgrade_counter,
+     &MenuManager::engin_slider, &MenuManager::engin_up_slider, &MenuManager::engin_upgrade_btn},
+}};
+
+// The part keys, in part order 1..4.
+constexpr std::array<std::string_view, 4> kPartKeys = {keys::prefix::engin, keys::prefix::turbo, keys::prefix::tiers,
+                                                       keys::prefix::steering};
+
+// Gems charged for the engine, turbo and tyres of cars 1..7.
+constexpr int kPartPrices[3][7] = {
+    {6, 7, 9, 13, 16, 20, 25},
+    {4, 6, 9, 12, 17, 20, 20},
+    {3, 6, 9, 12, 16, 20, 27},
+};
+
+// The price texts of the four parts on the car page, cars 0..6 (the truck keeps what it shows).
+constexpr int kPartPriceTexts[4][7] = {
+    {5, 6, 7, 9, 13, 16, 20},
+    {5, 4, 6, 9, 12, 17, 20},
+    {4, 3, 6, 9, 12, 16, 20},
+    {3, 2, 6, 8, 13, 16, 20},
+};
+
+void set_text(const engine::Handle<engine::Text>& text, const std::string& value) {
+  if (engine::Text* t = text.get()) t->text = value;
+}
+
+template <class T>
+void set_interactable(T* control, bool on) {
+  if (control != nullptr) control->interactable = on;
+}
+
+void set_interactable(engine::GameObject* object, bool on) {
+  if (object == nullptr) return;
+  set_interactable(object->get_component<engine::Button>(), on);
+}
+
+void set_slider(const engine::Handle<engine::Slider>& slider, float value) {
+  if (engine::Slider* s = slider.get()) s->set_value_without_notify(value);
+}
+
+}  // namespace
+
+std::optional<engine::Color> MenuManager::paint_colour(int number) {
+  switch (number) {
+    case 1: return engine::Color::green();
+    case 2: return engine::Color::red();
+    case 3: return engine::Color::blue();
+    case 4: return engine::Color::yellow();
+    case 5: return engine::Color::gray();
+    case 6: return engine::Color::magenta();
+    default: return std::nullopt;
+  }
+}
+
+int MenuManager::part_price(int part, int car) {
+  if (part < 1 || part > 3 || car < 1 || car > 7) return 0;
+  return kPartPrices[part - 1][car - 1];
+}
+
+std::string MenuManager::part_price_text(int part, int car) {
+  if (part < 1 || part > 4 || car < 0 || car > 6) return {};
+  return std::to_string(kPartPriceTexts[part - 1][car]);
+}
+
+engine::GameObject* MenuManager::showroom_car(int k) const {
+  engine::GameObject* turntable = cars.get();
+  return turntable != nullptr && is_car(k) ? turntable->child(static_cast<size_t>(k)) : nullptr;
+}
+
+bool MenuManager::garage_car_page() const { return is_shown(store) && is_shown(store_out); }
+
+const engine::Handle<engine::GameObject>& MenuManager::owned_mark(int part) const {
+  switch (part) {
+    case 1: return buyFocus1;
+    case 2: return buyFocus2;
+    case 3: return buyFocus3;
+    default: return buyFocus4;
+  }
+}
+
+void MenuManager::set_turntable(bool on) {
+  if (engine::GameObject* turntable = cars.get()) {
+    if (auto* behaviour = turntable->get_component<engine::Behaviour>()) behaviour->set_enabled(on);
+  }
+}
+
+void MenuManager::pose_showroom() {
+  set_turntable(false);
+  if (engine::GameObject* turntable = cars.get()) turntable->transform().set_local_euler_angles({0, 180, 0});
+  if (engine::GameObject* car = showroom_car(car_counter)) car->transform().set_local_euler_angles({0, -90, 0});
+}
+
+// --- the every-frame refresh ---
+
+void MenuManager::garage_refresh() {
+  auto& prefs = engine().prefs();
+  engine::Log& log = engine().log();
+  const bool car_page = garage_car_page();
+
+  // Step buttons and the truck's layout, on the car page only.
+  if (car_page) {
+    engine::GameObject* previous = engine().find("Previous");
+    engine::GameObject* next = engine().find("Next");
+    if (car_counter == 0) {
+      set_interactable(previous, false);
+      set_interactable(next, true);
+      set_shown(car_locked, false);
+      set_shown(openit, false);
+      for (int part = 1; part <= 4; ++part) set_interactable(engine().find("Buy" + std::to_string(part)), false);
+      set_interactable(GoButton.get(), true);
+      set_interactable(paintButton.get(), true);
+    } else if (car_counter >= 1 && car_counter <= 6) {
+      set_shown(base_for_truck, false);
+      set_shown(cars_properties, true);
+      set_shown(upgrade_btn, true);
+      set_shown(truck_desc, false);
+      set_interactable(previous, true);
+      set_interactable(next, true);
+    } else if (car_counter == kTruck) {
+      set_shown(base_for_truck, true);
+      set_shown(cars_properties, false);
+      set_shown(upgrade_btn, false);
+      set_shown(truck_desc, true);
+      set_interactable(next, false);
+      set_interactable(previous, true);
+    }
+  }
+
+  for (int i = 0; i < kCarCount; ++i) {
+    engine::GameObject* car = showroom_car(i);
+    if (i != car_counter) {
+      if (car != nullptr && car->active_self()) car->set_active(false);
+      continue;
+    }
+    set_text(steeringVideoCounter, std::to_string(prefs.get_int(keys::Steeringvideo(i))));
+    if (car != nullptr && !car->active_self()) car->set_active(true);
+    for (int row = 0; row < static_cast<int>(kUpgrades.size()); ++row) refresh_upgrade(row, i);
+    for (const UpgradeRow& row : kUpgrades) {
+      if (saved::read_int(prefs, keys::indexed(row.counter, i), saved::kUpgradeSteps, log) >= kUpgradeLimit) {
+        set_interactable((this->*row.button).get(), false);
+      }
+    }
+    if (prefs.get_int(keys::LockCar(i)) == 1) {
+      set_shown(car_locked, true);
+      set_interactable(GoButton.get(), false);
+      set_interactable(paintButton.get(), false);
+      if (i != kTruck) {
+        for (const UpgradeRow& row : kUpgrades) set_interactable((this->*row.button).get(), false);
+      }
+    } else {
+      getColor();
+      set_shown(openit, false);
+      set_shown(car_locked, false);
+      set_interactable(GoButton.get(), true);
+      set_shown(back, true);
+      set_interactable(paintButton.get(), true);
+      for (const UpgradeRow& row : kUpgrades) {
+        if (saved::read_int(prefs, keys::indexed(row.counter, i), saved::kUpgradeSteps, log) != kUpgradeLimit) {
+          set_interactable((this->*row.button).get(), true);
+        }
+      }
+    }
+    if (car_page) {
+      bool all_owned = true;
+      for (int part = 1; part <= 4; ++part) {
+        engine::GameObject* button = engine().find("Buy" + std::to_string(part));
+        const bool owned = prefs.get_int(keys::indexed(kPartKeys[static_cast<size_t>(part - 1)], i)) == kOwned;
+        all_owned = all_owned && owned;
+        // Car 0's parts count as owned although it has no part keys.
+        set_interactable(button, !owned && i != 0);
+        set_shown(owned_mark(part), owned || i == 0);
+      }
+      set_shown(openit, all_owned && prefs.get_int(keys::LockCar(i)) != 0);
+    } else {
+      set_shown(openit, false);
+    }
+  }
+}
+
+void MenuManager::refresh_upgrade(int row_index, int car) {
+  const UpgradeRow& row = kUpgrades[static_cast<size_t>(row_index)];
+  auto& prefs = engine().prefs();
+  engine::Log& log = engine().log();
+  float& vehicle = carValues[static_cast<size_t>(car)].*row.own;
+  const int steps = saved::read_int(prefs, keys::indexed(row.counter, car), saved::kUpgradeSteps, log);
+  const float progress = prefs.get_float(keys::indexed(row.progress, car));
+  if (steps != 0) {
+    // A value no garage could have saved counts as missing: the car keeps its own value.
+    const float value = saved::read_float(prefs, keys::indexed(row.value, car), saved::kCarValue, log, vehicle);
+    set_slider(this->*row.stat_bar, value);
+    vehicle = value;
+    set_slider(this->*row.progress_bar, progress);
+    prefs.set_float(keys::indexed(row.published, car), value);
+  } else {
+    set_slider(this->*row.stat_bar, vehicle);
+    prefs.set_float(keys::indexed(row.published, car), vehicle);
+    set_slider(this->*row.progress_bar, progress);
+  }
+}
+
+void MenuManager::part_price_texts() {
+  if (!is_car(car_counter) || car_counter == kTruck) return;
+  set_text(engin_price, part_price_text(1, car_counter));
+  set_text(turbo_price, part_price_text(2, car_counter));
+  set_text(tier_price, part_price_text(3, car_counter));
+  set_text(steering_price, part_price_text(4, car_counter));
+}
+
+// --- cars ---
+
+void MenuManager::next_car() { ++car_counter; }
+
+void MenuManager::previous_car() { --car_counter; }
+
+void MenuManager::buyCar() {
+  engine().prefs().set_int(keys::LockCar(car_counter), 0);
+  UIScript* achievements = UIScript::Instance.get();
+  if (achievements == nullptr) return;
+  switch (car_counter) {
+    case 1: achievements->achievement_temper_car(); break;
+    case 3: achievements->achievement_cosmos_car(); break;
+    case 4: achievements->achievement_expendition_car(); break;
+    case 5: achievements->achievement_mellenium_car(); break;
+    case 6: achievements->achievement_majestry_car(); break;
+    case 7: achievements->achievement_mad_truck(); break;
+    default: break;  // car 2 has no achievement of its own
+  }
+}
+
+// --- upgrades ---
+
+void MenuManager::speed_upgrade() { upgrade(0); }
+
+void MenuManager::brake_upgrade() { upgrade(1); }
+
+void MenuManager::engin_upgrade() { upgrade(2); }
+
+void MenuManager::upgrade(int row_index) {
+  if (!is_car(car_counter)) return;
+  const UpgradeRow& row = kUpgrades[static_cast<size_t>(row_index)];
+  auto& prefs = engine().prefs();
+  engine::Log& log = engine().log();
+  const int car = car_counter;
+  int steps = saved::read_int(prefs, keys::indexed(row.counter, car), saved::kUpgradeSteps, log);
+  if (steps == kUpgradeLimit) return;
+  if (prefs.get_int(keys::gems) < row.price) {
+    set_shown(not_enough_gems, true);
+    return;
+  }
+  ++steps;
+  this->*row.last_written = steps;
+  prefs.set_int(keys::indexed(row.counter, car), steps);
+  float& vehicle = carValues[static_cast<size_t>(car)].*row.own;
+  vehicle += row.step;
+  set_slider(this->*row.stat_bar, vehicle);
+  prefs.set_float(keys::indexed(row.value, car), vehicle);
+  // The bar's own range limits the steps it shows; the key keeps what the bar shows.
+  if (engine::Slider* bar = (this->*row.progress_bar).get()) {
+    bar->set_value_without_notify(bar->value() + 1.0f);
+    prefs.set_float(keys::indexed(row.progress, car), bar->value());
+  } else {
+    prefs.set_float(keys::indexed(row.progress, car), prefs.get_float(keys::indexed(row.progress, car)) + 1.0f);
+  }
+  add_to_balance(prefs, keys::gems, -row.price, log);
+}
+
+void MenuManager::open_close_upgrade_button() {
+  ++open_close1;
+  engine::Animator* animator = anim1.get() != nullptr ? anim1->get_component<engine::Animator>() : nullptr;
+  if (animator != nullptr) animator->set_enabled(true);
+  if (open_close1 == 1) {
+    if (animator != nullptr) animator->play("upgrade_animation");
+  } else if (open_close1 == 2) {
+    if (animator != nullptr) animator->play("upgrade_close");
+    open_close1 = 0;
+  }
+}
+
+// --- parts ---
+
+void MenuManager::buy_confirm(int part) {
+  restart_tweens();
+  pose_showroom();
+  set_shown(buyConfirmPanel, true);
+  if (part < 1 || part > 4) return;
+  partNo = part;
+  if (engine::Image* picture = partImg.get()) picture->sprite = partsImg[static_cast<size_t>(part - 1)];
+}
+
+void MenuManager::buy_part() {
+  rewind_tweens();
+  invoke("buy_part_rewind", 0.2);
+}
+
+void MenuManager::buy_part_rewind() {
+  switch (partNo) {
+    case 1: buy_engin(); break;
+    case 2: buy_turbo(); break;
+    case 3: buy_tiers(); break;
+    case 4: buy_steering(); break;
+    default: break;
+  }
+}
+
+void MenuManager::buy_panel_close() {
+  rewind_tweens();
+  invoke("buy_panel_close_riwind", 0.4);
+}
+
+void MenuManager::buy_panel_close_riwind() {
+  set_turntable(true);
+  set_shown(buyConfirmPanel, false);
+  restart_tweens();
+}
+
+void MenuManager::buy_engin() { buy_with_gems(1); }
+
+void MenuManager::buy_turbo() { buy_with_gems(2); }
+
+void MenuManager::buy_tiers() { buy_with_gems(3); }
+
+void MenuManager::buy_with_gems(int part) {
+  const int car = car_counter;
+  if (car < 1 || car > kTruck) return;
+  auto& prefs = engine().prefs();
+  const int price = part_price(part, car);
+  if (prefs.get_int(keys::gems) < price) {
+    set_shown(not_enough_gems, true);
+    return;
+  }
+  add_to_balance(prefs, keys::gems, -price, engine().log());
+  prefs.set_int(keys::indexed(kPartKeys[static_cast<size_t>(part - 1)], car), kOwned);
+  set_interactable(engine().find("Buy" + std::to_string(part)), false);
+  set_shown(owned_mark(part), true);
+  finalPurchasedPanel_open();
+  invoke("finalPurchasedPanel_close", 3.0);
+}
+
+void MenuManager::buy_steering() {
+  rewadedint = 1;
+  // No advertising facade answers for videos yet: every request finds none to play.
+  set_shown(videoNotAvail, true);
+  rewadedint = 0;
+}
+
+void MenuManager::rewarded_video_callback_buySteering() {
+  const int car = car_counter;
+  if (car >= 1 && car <= kTruck) {
+    auto& prefs = engine().prefs();
+    if (prefs.get_int(keys::Steeringvideo(car)) == 0) {
+      prefs.set_int(keys::steering(car), kOwned);
+      set_interactable(engine().find("Buy4"), false);
+      set_shown(buyFocus4, true);
+    }
+    const int videos = prefs.get_int(keys::Steeringvideo(car)) + 1;
+    prefs.set_int(keys::Steeringvideo(car), videos);
+    set_text(steeringVideoCounter, std::to_string(videos));
+  }
+  rewadedint = 0;
+}
+
+void MenuManager::finalPurchasedPanel_open() {
+  rewind_tweens();
+  invoke("finalPurchasedPanel_open_rewind", 0.1);
+}
+
+void MenuManager::finalPurchasedPanel_open_rewind() {
+  set_shown(finalPurchasedPanel, true);
+  set_shown(buyConfirmPanel, false);
+  restart_tweens();
+  if (partNo >= 1 && partNo <= 4) {
+    if (engine::GameObject* shown = engine().find("partofcar")) {
+      if (auto* picture = shown->get_component<engine::Image>())
+        picture->sprite = partsImg[static_cast<size_t>(partNo - 1)];
+    }
+  }
+}
+
+void MenuManager::finalPurchasedPanel_close() {
+  rewind_tweens();
+  invoke("finalPurchasedPanel_close_rewind", 0.6);
+}
+
+void MenuManager::finalPurchasedPanel_close_rewind() {
+  set_shown(finalPurchasedPanel, false);
+  set_turntable(true);
+  restart_tweens();
+}
+
+void MenuManager::buyFocus_func() {
+  for (int part = 1; part <= 4; ++part) set_shown(owned_mark(part), false);
+}
+
+// --- paint ---
+
+void MenuManager::paint_body(engine::Color colour) {
+  engine::GameObject* car = showroom_car(car_counter);
+  engine::GameObject* body = car != nullptr ? car->child(0) : nullptr;
+  if (body == nullptr) return;
+  if (auto* renderer = body->get_component<engine::Renderer>()) renderer->color = colour;
+}
+
+void MenuManager::paint(int number) {
+  if (const auto colour = paint_colour(number)) paint_body(*colour);
+  color_code = number;
+  selectedColor();
+}
+
+void MenuManager::color1_paint() { paint(1); }
+void MenuManager::color2_paint() { paint(2); }
+void MenuManager::color3_paint() { paint(3); }
+void MenuManager::color4_paint() { paint(4); }
+void MenuManager::color5_paint() { paint(5); }
+void MenuManager::color6_paint() { paint(6); }
+
+void MenuManager::selectedColor() {
+  if (color_code < 1 || color_code > 6 || !is_car(car_counter)) return;
+  engine().prefs().set_int(keys::color_selected(car_counter), color_code);
+}
+
+void MenuManager::getColor() {
+  if (!is_car(car_counter)) return;
+  const int number = engine().prefs().get_int(keys::color_selected(car_counter));
+  const auto colour = paint_colour(number);
+  if (!colour) return;
+  engine::GameObject* swatches = color_preset.get();
+  engine::GameObject* swatch = swatches != nullptr ? swatches->child(static_cast<size_t>(number - 1)) : nullptr;
+  engine::GameObject* selector = selector_color.get();
+  if (swatch != nullptr && selector != nullptr) {
+    auto* to = selector->get_component<engine::RectTransform>();
+    const auto* from = swatch->get_component<engine::RectTransform>();
+    if (to != nullptr && from != nullptr && selector->parent() == swatch->parent()) {
+      to->anchored_position = from->anchored_position;
+    } else {
+      selector->transform().set_position(swatch->transform().position());
+    }
+  }
+  paint_body(*colour);
+}
+
+void MenuManager::open_close_color_picker() {
+  ++open_close;
+  engine::Animator* animator = anim.get() != nullptr ? anim->get_component<engine::Animator>() : nullptr;
+  if (animator != nullptr) animator->set_enabled(true);
+  if (open_close == 1) {
+    if (animator != nullptr) animator->play("colorPicker");
+  } else if (open_close == 2) {
+    if (animator != nullptr) animator->play("closepicker");
+    open_close = 0;
+  }
+}
+
+}  // namespace vortelo
