@@ -57,6 +57,8 @@ const std::string_view kScenarioHelp =
     "  print text NAME                the text of the text widget on the object NAME\n"
     "  print shown NAME               1 if the object NAME is shown, else 0\n"
     "  print interactable NAME        1 or 0 for the button on the object NAME\n"
+    "  print paint NAME [CHILD]       the colour (r g b a) drawn on the object NAME, or on its\n"
+    "                                 child number CHILD (0 first): a car's body is its child 0\n"
     "  print field CLASS.FIELD        a field of the live instance of CLASS\n"
     "                                 (OBJECT:CLASS.FIELD for the one on OBJECT)\n"
     "  print timescale | print scene | print frame\n"
@@ -445,6 +447,23 @@ class Scenario {
       if (auto e = component(w[2].text, "button", b)) return e;
       return say(w, b->interactable ? "1" : "0");
     }
+    if (what == "paint") {
+      if (auto e = arity(w, 3, 4, "print paint NAME [CHILD]")) return e;
+      engine::GameObject* object = nullptr;
+      if (auto e = find_object(w[2].text, object)) return e;
+      if (w.size() == 4) {
+        const auto child = number<int>(w[3].text);
+        engine::GameObject* part = child && *child >= 0 ? object->child(static_cast<size_t>(*child)) : nullptr;
+        if (part == nullptr)
+          return "object " + std::string(w[2].text) + " has no child '" + std::string(w[3].text) + "'";
+        object = part;
+      }
+      const auto* renderer = object->get_component<engine::Renderer>();
+      if (renderer == nullptr) return "object " + object->name() + " has no renderer";
+      const engine::Color c = renderer->color;
+      return say(w, engine::format_general(c.r) + " " + engine::format_general(c.g) + " " +
+                        engine::format_general(c.b) + " " + engine::format_general(c.a));
+    }
     if (what == "field") {
       if (auto e = one_argument("field CLASS.FIELD")) return e;
       const auto path = member_path(w[2].text);
@@ -474,9 +493,8 @@ class Scenario {
       out_.flush();
       return std::nullopt;
     }
-    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame, memory or "
-           "log, "
-           "not '" +
+    return "print takes int, float, string, has, text, shown, interactable, field, timescale, scene, frame, memory, "
+           "log or paint, not '" +
            std::string(what) + "'";
   }
 

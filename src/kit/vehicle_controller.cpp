@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/fields.h"
 #include "engine/game_object.h"
 #include "engine/physics_body.h"
 #include "engine/physics_collider.h"
@@ -31,6 +32,15 @@ float VehicleController::forward_speed() const {
 float VehicleController::normalized_speed() const {
   if (!(maximum_velocity > 0.0f)) return 0.0f;
   return engine::clamp(forward_speed() / maximum_velocity, -1.0f, 1.0f);
+}
+
+const engine::Fields& VehicleController::fields() const {
+  static const auto table = engine::Fields::of<VehicleController>({
+      {"maximum_velocity", &VehicleController::maximum_velocity},
+      {"acceleration", &VehicleController::acceleration},
+      {"steering_speed", &VehicleController::steering_speed},
+  });
+  return table;
 }
 
 engine::Rigidbody* VehicleController::body() {

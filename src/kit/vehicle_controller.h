@@ -81,6 +81,8 @@ class VehicleController : public engine::Behaviour {
   engine::Handle<PedalButton> gas_pedal;
 
   std::string_view type_name() const override { return "VehicleController"; }
+  // The three values the garage tunes, for scripts and diagnostics.
+  const engine::Fields& fields() const override;
 
   // Steering input, -1 (full left) .. +1 (full right); the game sets it every frame from the
   // steering buttons or an autopilot. Values outside are limited.

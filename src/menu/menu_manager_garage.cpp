@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -398,10 +399,14 @@ void MenuManager::buy_with_gems(int part) {
 }
 
 void MenuManager::buy_steering() {
+  // The reward is announced before the video is asked for; the facade pays it once watched.
   rewadedint = 1;
-  // No advertising facade answers for videos yet: every request finds none to play.
-  set_shown(videoNotAvail, true);
-  rewadedint = 0;
+  if (adsManager* ads = adsManager::Instance(); ads != nullptr && ads->isRewardedVideoAvailable()) {
+    ads->WatchAdmobRewardedVideo();
+  } else {
+    set_shown(videoNotAvail, true);
+    rewadedint = 0;
+  }
 }
 
 void MenuManager::rewarded_video_callback_buySteering() {

@@ -252,6 +252,11 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
   if (const auto* bar = object.get_component<engine::ScrollBar>(); bar != nullptr && bar->is_active_and_enabled()) {
     draw_bar_handle(*bar, rect, affine, look, shade);
   }
+  // A slider's filled share, from its start to its value, in the accent colour over its track.
+  if (const auto* slider = object.get_component<engine::Slider>();
+      slider != nullptr && slider->is_active_and_enabled()) {
+    draw_slider_fill(*slider, rect, affine, look, shade);
+  }
   // A button with nothing to show gets the generated button face.
   if (!has_picture && laid_out) {
     if (const auto* button = object.get_component<engine::Button>();
@@ -316,6 +321,28 @@ void InterfaceRenderer::draw_bar_handle(const engine::ScrollBar& bar, const Rect
   style.size_pixels = {r.width * scale_, r.height * scale_};
   style.radius_pixels = std::min(style.size_pixels.x, style.size_pixels.y) * 0.5f;
   style.gradient = 0.2f;
+  add_rect(r, affine);
+  flush(style, with_look(palette::kAccent, look.gray, look.alpha, shade));
+}
+
+void InterfaceRenderer::draw_slider_fill(const engine::Slider& slider, const Rect& rect, const Affine& affine,
+                                         Look look, float shade) {
+  const bool horizontal =
+      slider.direction == engine::Direction::LeftToRight || slider.direction == engine::Direction::RightToLeft;
+  const bool reversed =
+      slider.direction == engine::Direction::RightToLeft || slider.direction == engine::Direction::TopToBottom;
+  const float inset = std::min(rect.width, rect.height) * 0.18f;
+  const float length = (horizontal ? rect.width : rect.height) - 2.0f * inset;
+  const float filled = length * engine::clamp01(slider.normalized_value());
+  if (filled <= 0.0f) return;
+  const float start = reversed ? length - filled : 0.0f;
+  Rect r = horizontal ? Rect{rect.x + inset + start, rect.y + inset, filled, rect.height - 2.0f * inset}
+                      : Rect{rect.x + inset, rect.y + inset + start, rect.width - 2.0f * inset, filled};
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  Style style;
+  style.size_pixels = {r.width * scale_, r.height * scale_};
+  style.radius_pixels = std::min(style.size_pixels.x, style.size_pixels.y) * 0.5f;
+  style.gradient = 0.25f;
   add_rect(r, affine);
   flush(style, with_look(palette::kAccent, look.gray, look.alpha, shade));
 }

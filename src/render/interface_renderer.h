@@ -85,6 +85,9 @@ class InterfaceRenderer {
   // The handle of a scroll bar, over the bar's own picture.
   void draw_bar_handle(const engine::ScrollBar& bar, const engine::Rect& rect, const Affine& affine, Look look,
                        float shade);
+  // A slider's value as a filled share of its track.
+  void draw_slider_fill(const engine::Slider& slider, const engine::Rect& rect, const Affine& affine, Look look,
+                        float shade);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
   // Limits drawing to `clip` (none: the whole window).

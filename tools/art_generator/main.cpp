@@ -2,8 +2,9 @@
 // badges, the header of a lost race's result panel, the loading pictures and the two banners of
 // the pause panel's "more games" button; for the menu, the icons of gems, cash, stars, crowns and
 // locks, the level map's buttons (open, closed, the selector), the four stage banners, the map's
-// four sections and the menu's four loading pictures. Everything is drawn from shapes and the
-// game's own font, so the same font file gives the same pictures on every run.
+// four sections and the menu's four loading pictures; for the garage, the four parts, the owned
+// mark, the paint swatch and its selector and the tracks of the stat bars. Everything is drawn
+// from shapes and the game's own font, so the same font file gives the same pictures on every run.
 //
 //   art_generator [--out DIR] [--font FILE]
 //
@@ -1179,6 +1180,110 @@ void menu_loading_start(Canvas& canvas, Fonts& fonts) {
   round_corners(canvas, 10);
 }
 
+// --- the garage, 128 x 128: the four parts, the owned mark, the paint swatch and its selector;
+// the stat bars' tracks ---
+
+void part_engine(Canvas& canvas, Fonts&) {
+  // An engine block seen from the side: four cylinder heads on top, the belt pulley in front.
+  const Shape block = unite(rounded_rect(18, 52, 84, 52, 8), rounded_rect(28, 100, 64, 14, 4));
+  const Shape heads = unite(unite(rounded_rect(24, 30, 18, 26, 4), rounded_rect(44, 30, 18, 26, 4)),
+                            unite(rounded_rect(64, 30, 18, 26, 4), rounded_rect(84, 30, 18, 26, 4)));
+  drop_shadow(canvas, unite(block, heads), 4, 5, 0.35f);
+  canvas.fill(inflate(unite(block, heads), 2), solid(kSlate.rim));
+  canvas.fill(heads, vertical(30, 56, kSilver.light, kSilver.dark));
+  canvas.fill(block, vertical(52, 114, hex(0xd33b2c), hex(0x7e1a12)));
+  for (int k = 0; k < 4; ++k) canvas.fill(rounded_rect(26 + k * 20.0f, 62, 14, 4, 2), solid({0, 0, 0, 0.25f}));
+  canvas.fill(circle(100, 84, 17), solid(kSlate.rim));
+  canvas.fill(circle(100, 84, 15), vertical(69, 99, kSilver.light, kSilver.dark));
+  canvas.fill(circle(100, 84, 5), solid(kSlate.rim));
+  canvas.fill(rounded_rect(22, 56, 76, 8, 4), solid({1, 1, 1, 0.22f}));
+}
+
+void part_turbo(Canvas& canvas, Fonts&) {
+  // The snail-shell housing of a turbocharger with its outlet, the compressor wheel inside.
+  const Shape shell = unite(circle(58, 70, 42), rounded_rect(58, 22, 56, 28, 8));
+  drop_shadow(canvas, shell, 4, 5, 0.35f);
+  canvas.fill(inflate(shell, 2), solid(kSlate.rim));
+  canvas.fill(shell, linear({16, 28}, {100, 112}, {{0, kSilver.light}, {0.5f, hex(0xc3cad6)}, {1, kSilver.dark}}));
+  canvas.fill(rounded_rect(104, 18, 12, 36, 4), vertical(18, 54, hex(0xffcf4d), hex(0xc77a00)));
+  canvas.fill(circle(58, 70, 26), solid(hex(0x2b3342)));
+  for (int k = 0; k < 8; ++k) {
+    const float a = k * kPi / 4;
+    canvas.fill(capsule({58, 70}, {58 + std::cos(a) * 22, 70 + std::sin(a) * 22}, 5), solid(kSilver.light));
+  }
+  canvas.fill(circle(58, 70, 7), solid(hex(0xffcf4d)));
+}
+
+void part_tyres(Canvas& canvas, Fonts&) {
+  // A tyre with its tread blocks round a silver five-spoke rim.
+  const Point c{64, 64};
+  drop_shadow(canvas, circle(c.x, c.y, 54), 4, 5, 0.35f);
+  canvas.fill(circle(c.x, c.y, 54), solid(hex(0x1b1d22)));
+  for (int k = 0; k < 24; ++k) {
+    const float a = k * kPi / 12;
+    canvas.fill(turned_rect(c.x + std::cos(a) * 50, c.y + std::sin(a) * 50, 10, 7, a, 2), solid(hex(0x3a3e47)));
+  }
+  canvas.fill(circle(c.x, c.y, 36), solid(hex(0x2a2d34)));
+  canvas.fill(circle(c.x, c.y, 32), vertical(32, 96, kSilver.light, kSilver.dark));
+  for (int k = 0; k < 5; ++k) {
+    const float a = -kPi / 2 + k * 2 * kPi / 5;
+    canvas.fill(capsule(c, {c.x + std::cos(a) * 24, c.y + std::sin(a) * 24}, 9), solid(hex(0x4a5263)));
+  }
+  canvas.fill(circle(c.x, c.y, 8), solid(kSilver.light));
+}
+
+void part_steering(Canvas& canvas, Fonts&) {
+  // A sports steering wheel: a thick rim, three spokes and an amber hub.
+  const Point c{64, 64};
+  const Shape rim = subtract(circle(c.x, c.y, 52), circle(c.x, c.y, 38));
+  drop_shadow(canvas, rim, 4, 5, 0.35f);
+  canvas.fill(inflate(rim, 2), solid(hex(0x0e1016)));
+  canvas.fill(rim, vertical(12, 116, hex(0x4a4f5c), hex(0x16181f)));
+  canvas.fill(intersect(rim, rounded_rect(56, 8, 16, 18, 3)), solid(kAccent));
+  for (const float a : {kPi, 0.0f, kPi / 2}) {
+    canvas.fill(capsule(c, {c.x + std::cos(a) * 42, c.y + std::sin(a) * 42}, 14), solid(hex(0x2a2e38)));
+  }
+  canvas.fill(circle(c.x, c.y, 18), solid(hex(0x0e1016)));
+  canvas.fill(circle(c.x, c.y, 15), vertical(49, 79, hex(0xffcf4d), hex(0xc77a00)));
+}
+
+void owned_mark(Canvas& canvas, Fonts&) {
+  // A green badge with a white tick: the part is the player's.
+  const Shape badge = circle(64, 64, 54);
+  drop_shadow(canvas, badge, 4, 5, 0.35f);
+  canvas.fill(inflate(badge, 3), solid(hex(0x0f5a24)));
+  canvas.fill(badge, vertical(10, 118, hex(0x5fe07a), hex(0x1c9a3c)));
+  canvas.fill(capsule({36, 66}, {56, 86}, 16), solid(kWhite));
+  canvas.fill(capsule({56, 86}, {94, 42}, 16), solid(kWhite));
+}
+
+void paint_swatch(Canvas& canvas, Fonts&) {
+  // A drop of paint drawn white, so the layout's colour tints it; the shine stays light.
+  const Shape drop = circle(64, 64, 54);
+  drop_shadow(canvas, drop, 4, 5, 0.35f);
+  canvas.fill(inflate(drop, 3), solid(hex(0x9aa0aa)));
+  canvas.fill(drop, radial({50, 46}, 70, {{0, kWhite}, {1, hex(0xb8bcc4)}}));
+  canvas.fill(ellipse(48, 40, 20, 12), solid({1, 1, 1, 0.7f}), 4);
+}
+
+void swatch_selector(Canvas& canvas, Fonts&) {
+  // An amber ring round the chosen swatch.
+  canvas.fill(subtract(circle(64, 64, 62), circle(64, 64, 52)), solid(hex(0x9a5a00)));
+  canvas.fill(subtract(circle(64, 64, 60), circle(64, 64, 54)), solid(kAccent));
+}
+
+// A stat bar's track, width x height: a dark groove with a tick every `ticks`-th of its length.
+void bar_track(Canvas& canvas, int ticks) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  const Shape groove = rounded_rect(1, 1, w - 2, h - 2, (h - 2) * 0.5f);
+  canvas.fill(groove, solid(hex(0x5d6675)));
+  canvas.fill(rounded_rect(3, 3, w - 6, h - 6, (h - 6) * 0.5f), vertical(3, h - 3, hex(0x0b0e16), hex(0x222a3a)));
+  for (int k = 1; k < ticks; ++k) {
+    const float x = w * static_cast<float>(k) / static_cast<float>(ticks);
+    canvas.fill(rounded_rect(x - 1, 4, 2, h - 8, 1), solid({1, 1, 1, 0.18f}));
+  }
+}
+
 // ================================================================================ the pictures
 
 struct Picture {
@@ -1228,6 +1333,15 @@ std::vector<Picture> pictures() {
   all.push_back({{"menu_loading_2"}, 960, 440, menu_loading_podium});
   all.push_back({{"menu_loading_3"}, 960, 440, menu_loading_map});
   all.push_back({{"menu_loading_4"}, 960, 440, menu_loading_start});
+  all.push_back({{"part_engine"}, kIconSize, kIconSize, part_engine});
+  all.push_back({{"part_turbo"}, kIconSize, kIconSize, part_turbo});
+  all.push_back({{"part_tyres"}, kIconSize, kIconSize, part_tyres});
+  all.push_back({{"part_steering"}, kIconSize, kIconSize, part_steering});
+  all.push_back({{"owned_mark"}, kIconSize, kIconSize, owned_mark});
+  all.push_back({{"swatch"}, kIconSize, kIconSize, paint_swatch});
+  all.push_back({{"swatch_selector"}, kIconSize, kIconSize, swatch_selector});
+  all.push_back({{"stat_bar"}, 512, 36, [](Canvas& c, Fonts&) { bar_track(c, 4); }});
+  all.push_back({{"step_bar"}, 300, 32, [](Canvas& c, Fonts&) { bar_track(c, 3); }});
   return all;
 }
 
