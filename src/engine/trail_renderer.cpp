@@ -78,7 +78,8 @@ void TrailRenderer::late_update() {
 void TrailRenderer::expire() {
   const double now = engine().time().time();
   const size_t keep_from = growing_ && !strips_.empty() ? strips_.size() - 1 : strips_.size();
-  std::vector<Strip> kept;
+  // In place, oldest first: a trail runs this every frame, and most frames drop nothing.
+  size_t kept = 0;
   for (size_t k = 0; k < strips_.size(); ++k) {
     Strip& strip = strips_[k];
     Renderer* ribbon = strip.ribbon.get();
@@ -87,9 +88,10 @@ void TrailRenderer::expire() {
       if (GameObject* object = ribbon->game_object()) engine().destroy(*object);
       continue;
     }
-    kept.push_back(std::move(strip));
+    if (kept != k) strips_[kept] = std::move(strip);
+    ++kept;
   }
-  strips_ = std::move(kept);
+  strips_.erase(strips_.begin() + static_cast<std::ptrdiff_t>(kept), strips_.end());
 }
 
 void TrailRenderer::on_disable() { growing_ = false; }

@@ -56,4 +56,30 @@ TEST(TrailRenderer, AFullStripGoesOnWithoutAGapAndFinishedStripsExpire) {
   EXPECT_EQ(strips[0].back(), (Vec3{0, 0, 4}));
 }
 
+// A strip destroyed by someone else drops out and the others keep their order; a finished
+// strip goes by its own age, the younger ones after it stay.
+TEST(TrailRenderer, StripsDestroyedElsewhereDropOutAndTheRestKeepTheirOrder) {
+  Trail t;
+  t.trail.min_vertex_distance = 0.5f;
+  t.trail.max_strip_points = 2;
+  t.trail.time = 1.0f;
+  t.move_to({0, 0, 0});
+  t.move_to({0, 0, 1});                                     // strip 0-1
+  for (int k = 0; k < 40; ++k) t.move_to({0, 0, 1});        // over half a second standing
+  for (float z : {2.0f, 3.0f, 4.0f}) t.move_to({0, 0, z});  // strips 1-2, 2-3 and the growing 3-4
+  ASSERT_EQ(t.trail.strips().size(), 4u);
+  t.engine.destroy(*t.engine.find_all_named("Skidmarks strip")[1]);
+  t.move_to({0, 0, 4});
+  auto strips = t.trail.strips();
+  ASSERT_EQ(strips.size(), 3u);
+  EXPECT_EQ(strips[0], (std::vector<Vec3>{{0, 0, 0}, {0, 0, 1}}));
+  EXPECT_EQ(strips[1], (std::vector<Vec3>{{0, 0, 2}, {0, 0, 3}}));
+  EXPECT_EQ(strips[2], (std::vector<Vec3>{{0, 0, 3}, {0, 0, 4}}));
+  for (int k = 0; k < 30; ++k) t.move_to({0, 0, 4});  // strip 0-1 is now over a second old
+  strips = t.trail.strips();
+  ASSERT_EQ(strips.size(), 2u) << "the oldest went; the one finished later stays, and the growing one";
+  EXPECT_EQ(strips[0], (std::vector<Vec3>{{0, 0, 2}, {0, 0, 3}}));
+  EXPECT_EQ(strips[1], (std::vector<Vec3>{{0, 0, 3}, {0, 0, 4}}));
+}
+
 }  // namespace
