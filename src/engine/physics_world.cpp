@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -276,8 +275,18 @@ class PhysicsWorldImpl final : ColliderMoves {
   std::unordered_map<const Rigidbody*, BodyRecord*> body_of_;         // lookup only
   std::unordered_map<const Collider*, ColliderRecord*> collider_of_;  // lookup only
   std::unordered_map<uint64_t, Party*> parties_;                      // parties in the world, by id
-  std::map<std::pair<uint64_t, uint64_t>, Touch> touching_;           // pairs touching after the last step
-  bool structure_dirty_ = false;                                      // something to (re)build
+  // Pairs touching after the last step, by their key (lower party id first), in key order.
+  std::vector<std::pair<std::pair<uint64_t, uint64_t>, Touch>> touching_;
+  // A contact a step found, before the deepest of each pair is chosen; kept between steps so
+  // that a step allocates nothing once the race has settled.
+  struct FoundTouch {
+    std::pair<uint64_t, uint64_t> key;  // the two parties, lower id first
+    float distance;                     // of the contact point (negative: deeper)
+    Touch touch;                        // the contact
+  };
+  std::vector<FoundTouch> found_;                                              // this step's contacts
+  std::vector<std::pair<std::pair<uint64_t, uint64_t>, Touch>> touching_now_;  // the next touching_
+  bool structure_dirty_ = false;                                               // something to (re)build
   // Colliders whose objects code may have moved since the last sync, so that a sync (before
   // every step and every ray) looks at those few instead of walking every collider's parents.
   std::vector<ColliderRecord*> pending_;
@@ -888,8 +897,7 @@ Vec3 PhysicsWorldImpl::velocity_at(const Party& party, Vec3 point) const {
 }
 
 void PhysicsWorldImpl::gather_and_dispatch() {
-  std::map<std::pair<uint64_t, uint64_t>, Touch> now;
-  std::map<std::pair<uint64_t, uint64_t>, float> depth;  // deepest distance kept per pair
+  found_.clear();
   const int manifolds = dispatcher_.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
@@ -912,33 +920,44 @@ void PhysicsWorldImpl::gather_and_dispatch() {
     const btManifoldPoint& contact = manifold->getContactPoint(deepest);
     const bool swapped = a->id > b->id;
     const auto key = swapped ? std::make_pair(b->id, a->id) : std::make_pair(a->id, b->id);
-    const float distance = contact.getDistance();
-    auto known = depth.find(key);
-    if (known != depth.end() && known->second <= distance) continue;
-    depth[key] = distance;
     const Vec3 normal_on_b = from_bt(contact.m_normalWorldOnB);  // from body 1 towards body 0
-    now[key] = Touch{trigger, from_bt((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f),
-                     swapped ? -normal_on_b : normal_on_b};
+    found_.push_back({key, contact.getDistance(),
+                      Touch{trigger, from_bt((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * 0.5f),
+                            swapped ? -normal_on_b : normal_on_b}});
   }
+  // One touch per pair, in key order: the deepest of its manifolds, the first of equals.
+  std::stable_sort(found_.begin(), found_.end(),
+                   [](const FoundTouch& x, const FoundTouch& y) { return x.key < y.key; });
+  auto& now = touching_now_;
+  now.clear();
+  for (size_t i = 0; i < found_.size();) {
+    size_t best = i, j = i + 1;
+    for (; j < found_.size() && found_[j].key == found_[i].key; ++j) {
+      if (found_[j].distance < found_[best].distance) best = j;
+    }
+    now.emplace_back(found_[best].key, found_[best].touch);
+    i = j;
+  }
+  const auto find = [](const auto& list, const std::pair<uint64_t, uint64_t>& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const auto& entry, const auto& wanted) { return entry.first < wanted; });
+    return it != list.end() && it->first == key ? &it->second : nullptr;
+  };
 
   std::vector<PairEvent> events;
   for (const auto& [key, touch] : touching_) {
-    auto still = now.find(key);
-    if (still == now.end() || still->second.trigger != touch.trigger) events.push_back({EventKind::Exit, key, touch});
+    const Touch* still = find(now, key);
+    if (still == nullptr || still->trigger != touch.trigger) events.push_back({EventKind::Exit, key, touch});
   }
   for (const auto& [key, touch] : now) {
-    auto before = touching_.find(key);
-    if (before == touching_.end() || before->second.trigger != touch.trigger) {
-      events.push_back({EventKind::Enter, key, touch});
-    }
+    const Touch* before = find(touching_, key);
+    if (before == nullptr || before->trigger != touch.trigger) events.push_back({EventKind::Enter, key, touch});
   }
   for (const auto& [key, touch] : now) {
-    auto before = touching_.find(key);
-    if (!touch.trigger && before != touching_.end() && !before->second.trigger) {
-      events.push_back({EventKind::Stay, key, touch});
-    }
+    const Touch* before = find(touching_, key);
+    if (!touch.trigger && before != nullptr && !before->trigger) events.push_back({EventKind::Stay, key, touch});
   }
-  touching_ = std::move(now);
+  touching_.swap(now);
 
   // Callbacks may remove parties: look both up again before each delivery.
   for (const PairEvent& event : events) {
