@@ -106,7 +106,10 @@ void make_showroom_car(GameObject& cars, const CarSpec& model, engine::Log& log)
 void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
   GameObject& floor = scene.create("showroomFloor");
   floor.set_layer(kShowroomLayer);
-  look(floor, {80, 0.1f, 80}, {0.3f, 0.33f, 0.4f, 1}, {0, -0.3f, 0});
+  // The showroom's polished concrete floor reaches the horizon all round the stage.
+  auto& ground = floor.add_component<engine::Renderer>();
+  ground.mesh = engine::MeshKind::Ground;
+  ground.color = {0.3f, 0.33f, 0.4f, 1};
   GameObject& stage = scene.create("showroomStage");
   stage.set_layer(kShowroomLayer);
   // A cylinder lies along its x axis: turned upright, it is a round stage of 8 m.
