@@ -165,6 +165,36 @@ TEST_F(WindowTest, ImagesFillAsTheirFillMethodSays) {
   }
 }
 
+TEST_F(WindowTest, ASliderFillsItsTrackUpToItsValueFromItsStart) {
+  struct Case {
+    engine::Direction direction;
+    float value;  // of 0..10
+    Vec2 filled;  // a point of the track inside the filled share, relative to the track's corner
+    Vec2 empty;   // a point of the track beyond it
+  };
+  const Case cases[] = {
+      {engine::Direction::LeftToRight, 5, {60, 20}, {340, 20}},
+      {engine::Direction::LeftToRight, 10, {340, 20}, {-10, 20}},
+      {engine::Direction::RightToLeft, 2.5f, {360, 20}, {40, 20}},
+      {engine::Direction::LeftToRight, 0, {-10, 20}, {20, 20}},
+  };
+  const Vec2 corner{300, 300};
+  GameObject& object = widget(corner, {400, 40});
+  object.add_component<engine::Image>().color = Color::black();
+  auto& slider = object.add_component<engine::Slider>();
+  slider.set_range(0, 10);
+  for (const Case& c : cases) {
+    slider.direction = c.direction;
+    slider.set_value_without_notify(c.value);
+    const Picture picture = frame();
+    const auto at = [&](Vec2 p) { return near(at_canvas(picture, corner + p), render::palette::kAccent, 60); };
+    if (c.value > 0) {
+      EXPECT_TRUE(at(c.filled)) << c.value;
+    }
+    EXPECT_FALSE(at(c.empty)) << c.value;
+  }
+}
+
 TEST_F(WindowTest, TextsAreDrawnWithTheChineseFontAndTheirColour) {
   EXPECT_EQ(renderer_->text()->missing_glyphs("加载: 90%"), U"");
   GameObject& panel = widget({100, 300}, {600, 100});
