@@ -2,6 +2,9 @@
 // Drawing settings of a whole scene, which the game sets and the renderer reads: the sky
 // material (the race picks one per level group). They sit on one object of the scene, made
 // when first asked for, so they go with the scene like everything else in it.
+//
+// How much each frame may cost (the player's graphics choice) holds for the whole run: it sits on
+// the settings of the persistent scene, so every scene after the choice is drawn the same way.
 
 #include <string>
 #include <string_view>
@@ -10,15 +13,32 @@
 
 namespace engine {
 
+class Engine;
 class Scene;
+
+// How the renderer spends its time on a frame.
+struct DrawQuality {
+  // The world is drawn at this share of the window's width and height, then stretched over the
+  // window (the interface is always drawn at the window's own size); 0.25 to 1.
+  float render_scale = 1.0f;
+  bool camera_effects = true;  // the main camera's radial blur, speed lines and white flash
+  int samples = 0;             // smoothed edges of the world: 0 none, 4 for 4x multisampling
+  constexpr bool operator==(const DrawQuality&) const = default;
+};
 
 class RenderSettings : public Component {
  public:
-  std::string skybox;  // sky material name from the scene's assets; empty: the default sky
+  std::string skybox;   // sky material name from the scene's assets; empty: the default sky
+  DrawQuality quality;  // read from the persistent scene's settings only (see draw_quality)
 };
 
 // The settings of `scene`: those on its root object "RenderSettings", made there (shown) when
 // the scene has none yet.
 RenderSettings& render_settings(Scene& scene);
+
+// The quality the whole run is drawn with, for the game to set: on the persistent scene's settings.
+DrawQuality& draw_quality(Engine& engine);
+// The same for the renderer, which only reads: the defaults when none has been set.
+DrawQuality current_draw_quality(Engine& engine);
 
 }  // namespace engine

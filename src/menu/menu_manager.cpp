@@ -160,6 +160,8 @@ const engine::Operations& MenuManager::operations() const {
       {"Click_YinsiButton", &MenuManager::Click_YinsiButton},
       {"OnGraphicChange", &MenuManager::OnGraphicChange},
       {"showRewardAvailable", &MenuManager::showRewardAvailable},
+      {"escape_settingRewind", &MenuManager::escape_settingRewind},
+      {"escape_profileRewind", &MenuManager::escape_profileRewind},
       {"levelSelectionLogic", &MenuManager::levelSelectionLogic},
       {"totalStarOnleveComplete", &MenuManager::totalStarOnleveComplete},
       {"totalCrownOnleveComplete", &MenuManager::totalCrownOnleveComplete},
@@ -257,7 +259,9 @@ void MenuManager::back_key() {
   if (input == nullptr || !input->back_key_down() || prefs.get_int(keys::IsEscape) != 0) return;
   // The wheel, the settings, the profile and the shop's pop-ups are not part of the menu yet:
   // their panels count as hidden, so their rules never match.
-  if (is_shown(inappPanel)) {
+  if (back_key_settings_profile()) {
+    // The settings panel or the profile report was shown and closes.
+  } else if (is_shown(inappPanel)) {
     rewind_tweens();
     invoke("escape_inappRewind", 0.4);
   } else if (is_shown(menu)) {

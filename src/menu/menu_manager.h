@@ -130,6 +130,13 @@ class MenuManager : public engine::Behaviour {
   // Shows the daily-reward notice when the calendar says a prize is ready.
   void showRewardAvailable();
 
+  // --- the settings and profile panels (menu_manager_settings.cpp) ---
+  // The back key's second steps: hide the settings panel / the profile report, restart tweens.
+  void escape_settingRewind();
+  void escape_profileRewind();
+  // The back key's rules for the two panels: true when one was shown and is being closed.
+  bool back_key_settings_profile();
+
   // --- level map (shared with the level selection) ---
   // Prepares the level panel each time it opens: the chosen level, the selector, the map's
   // scroll position, the stage progress texts.

@@ -1,17 +1,22 @@
 #include "render/game_renderer.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render_settings.h"
 #include "engine/screen_capture.h"
 #include "engine/widgets.h"
 #include "kit/main_camera.h"
 #include "render/camera_filters.h"
 #include "render/interface_renderer.h"
+#include "render/leak_scope.h"
 #include "render/picture.h"
 #include "render/scene_renderer.h"
 #include "render/text.h"
 #include "render/textures.h"
 #include "render/window.h"
+#include "render/world_target.h"
 
 namespace render {
 
@@ -24,6 +29,7 @@ GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : w
   scene_ = std::make_unique<SceneRenderer>();
   interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
   filters_ = std::make_unique<CameraFilters>();
+  world_ = std::make_unique<WorldTarget>();
   if (!scene_->error().empty())
     error_ = scene_->error();
   else if (!filters_->error().empty())
@@ -36,10 +42,21 @@ GameRenderer::~GameRenderer() = default;
 
 void GameRenderer::on_render(engine::Engine& engine) {
   if (!error_.empty()) return;
+  // The driver sets up the buffers of a plain (not multisampled) window at its first frame and
+  // keeps them for the life of the process.
+  std::optional<LeakScope> quiet;
+  if (frames_ == 0) quiet.emplace();
   const PixelSize size = window_.drawable_size();
-  scene_->draw(engine, size);
+  const engine::DrawQuality quality = engine::current_draw_quality(engine);
+  // Smoothed edges are resolved at the window's size, so they always go with the full size.
+  const float scale = quality.samples > 0 ? 1.0f : std::clamp(quality.render_scale, 0.25f, 1.0f);
+  const PixelSize world{std::max(1, static_cast<int>(static_cast<float>(size.width) * scale + 0.5f)),
+                        std::max(1, static_cast<int>(static_cast<float>(size.height) * scale + 0.5f))};
+  const bool offscreen = (quality.samples > 0 || scale < 1.0f) && world_->bind(world, quality.samples);
+  scene_->draw(engine, offscreen ? world : size);
+  if (offscreen) world_->present(size);
   // The filters belong to the view the player sees: the main camera's, while it is in charge.
-  if (engine::Camera* camera = camera_in_charge(engine); camera && camera->game_object()) {
+  if (engine::Camera* camera = camera_in_charge(engine); quality.camera_effects && camera && camera->game_object()) {
     const auto* main = camera->game_object()->get_component<kit::MainCamera>();
     if (main != nullptr && main->is_active_and_enabled()) filters_->draw(*main, size);
   }

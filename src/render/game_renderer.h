@@ -1,8 +1,10 @@
 #pragma once
 // The renderer as an engine system: at the render step of every frame it draws the 3D world
-// from the camera in charge and the interface over it into the window's back buffer. It only
-// reads engine state; showing the frame (the swap) is the front end's. When the engine has a
-// ScreenCapture with a request waiting, the drawn frame is read back and written as its PNG.
+// from the camera in charge and the interface over it into the window's back buffer, as the
+// run's draw quality (engine/render_settings.h) allows: the world at a share of the window's
+// pixels or multisampled, the camera's effects on or off. It only reads engine state; showing the frame (the swap) is
+// the front end's. When the engine has a ScreenCapture with a request waiting, the drawn frame is read back and written
+// as its PNG.
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,7 @@ class SceneRenderer;
 class TextRenderer;
 class TextureStore;
 class Window;
+class WorldTarget;
 
 struct RendererSettings {
   std::optional<std::string> font;  // font file for texts; found through fontconfig when not given
@@ -55,6 +58,7 @@ class GameRenderer final : public engine::EngineSystem {
   std::unique_ptr<SceneRenderer> scene_;          // the 3D world
   std::unique_ptr<CameraFilters> filters_;        // the main camera's blur and flash
   std::unique_ptr<InterfaceRenderer> interface_;  // the widgets
+  std::unique_ptr<WorldTarget> world_;            // the world's picture when it is smaller or smoothed
   std::string error_;                             // fatal: drawing is impossible
   std::string text_error_;                        // texts are not drawn
   long frames_ = 0;                               // frames drawn

@@ -256,6 +256,7 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
   if (const auto* slider = object.get_component<engine::Slider>();
       slider != nullptr && slider->is_active_and_enabled()) {
     draw_slider_fill(*slider, rect, affine, look, shade);
+    draw_slider_knob(*slider, rect, affine, look, shade);
   }
   // A button with nothing to show gets the generated button face.
   if (!has_picture && laid_out) {
@@ -345,6 +346,29 @@ void InterfaceRenderer::draw_slider_fill(const engine::Slider& slider, const Rec
   style.gradient = 0.25f;
   add_rect(r, affine);
   flush(style, with_look(palette::kAccent, look.gray, look.alpha, shade));
+}
+
+void InterfaceRenderer::draw_slider_knob(const engine::Slider& slider, const Rect& rect, const Affine& affine,
+                                         Look look, float shade) {
+  const bool horizontal =
+      slider.direction == engine::Direction::LeftToRight || slider.direction == engine::Direction::RightToLeft;
+  const bool reversed =
+      slider.direction == engine::Direction::RightToLeft || slider.direction == engine::Direction::TopToBottom;
+  const float length = horizontal ? rect.width : rect.height;
+  const float thickness = horizontal ? rect.height : rect.width;
+  const float knob = thickness + 10.0f;
+  // The knob's centre runs from one end of the track to the other, staying on it.
+  const float travel = std::max(0.0f, length - knob);
+  const float value = engine::clamp01(slider.normalized_value());
+  const float at = knob * 0.5f + travel * (reversed ? 1.0f - value : value);
+  const Rect handle = horizontal ? Rect{rect.x + at - knob * 0.5f, rect.y + thickness * 0.5f - knob * 0.5f, knob, knob}
+                                 : Rect{rect.x + thickness * 0.5f - knob * 0.5f, rect.y + at - knob * 0.5f, knob, knob};
+  Style style;
+  style.size_pixels = {handle.width * scale_, handle.height * scale_};
+  style.radius_pixels = style.size_pixels.x * 0.5f;
+  style.gradient = 0.3f;
+  add_rect(handle, affine);
+  flush(style, with_look(engine::Color::white(), look.gray, look.alpha, shade));
 }
 
 void InterfaceRenderer::draw_focus_ring(const Rect& rect, const Affine& affine, float alpha) {

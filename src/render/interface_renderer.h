@@ -88,6 +88,9 @@ class InterfaceRenderer {
   // A slider's value as a filled share of its track.
   void draw_slider_fill(const engine::Slider& slider, const engine::Rect& rect, const Affine& affine, Look look,
                         float shade);
+  // The knob at the slider's value, over its fill.
+  void draw_slider_knob(const engine::Slider& slider, const engine::Rect& rect, const Affine& affine, Look look,
+                        float shade);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
   // Limits drawing to `clip` (none: the whole window).

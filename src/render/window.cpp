@@ -74,18 +74,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  // Smooth edges when the driver has them; without, the plain picture.
-  for (int samples : {4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.size.width, options.size.height, flags);
-    if (window->window_ == nullptr) continue;
-    window->context_ = SDL_GL_CreateContext(window->window_);
-    if (window->context_ != nullptr) break;
-    SDL_DestroyWindow(window->window_);
-    window->window_ = nullptr;
-  }
+  // The window's own picture is plain: smoothed edges cost twice the frame on a software
+  // renderer, so the renderer draws them offscreen only for the graphics choice that asks.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.size.width, options.size.height, flags);
+  if (window->window_ != nullptr) window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
     error = std::string("the graphics driver gave no OpenGL ES 3.0 context (") + SDL_GetError() + ")";
     return nullptr;  // the destructor lets the video subsystem go

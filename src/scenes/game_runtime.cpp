@@ -6,10 +6,12 @@
 #include "engine/pref_store.h"
 #include "menu/ads_rewards_connection.h"
 #include "progress/game.h"
+#include "progress/keys.h"
 #include "scenes/boot_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/race_scene.h"
 #include "scenes/save_notice.h"
+#include "services/settings.h"
 
 namespace vortelo {
 
@@ -39,6 +41,8 @@ GameRuntime::GameRuntime(RuntimeOptions options)
     add_save_notice(engine_);
   }
   engine_.time().set_target_frame_rate(kFrameRate);
+  // Every scene is drawn as the player's graphics choice says, from the first one on.
+  apply_graphics_choice(engine_, engine_.prefs().get_int(keys::myGraphics));
   register_game_scenes(engine_);
   // The advertising bridge and facade live for the whole run, before any scene asks for them.
   connect_ads_rewards();

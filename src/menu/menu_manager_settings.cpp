@@ -1,0 +1,50 @@
+// The main menu's share of the settings panel and the profile report: the back key closes
+// either while it is shown, before the shop and the main menu's own rules.
+
+#include "engine/game_object.h"
+#include "engine/tweens.h"
+#include "menu/menu_manager.h"
+#include "menu/shown.h"
+#include "services/settings.h"
+
+namespace vortelo {
+
+namespace {
+
+engine::GameObject* setting_panel() {
+  settings* panel = settings::instance.get();
+  return panel != nullptr ? panel->settingPanel.get() : nullptr;
+}
+
+// The profile report's panel joins with the profile.
+engine::GameObject* profile_panel() { return nullptr; }
+
+bool shown(const engine::GameObject* panel) { return panel != nullptr && panel->active_self(); }
+
+}  // namespace
+
+bool MenuManager::back_key_settings_profile() {
+  if (shown(setting_panel())) {
+    rewind_tweens();
+    invoke("escape_settingRewind", 0.4);
+    return true;
+  }
+  if (shown(profile_panel())) {
+    rewind_tweens();
+    invoke("escape_profileRewind", 0.4);
+    return true;
+  }
+  return false;
+}
+
+void MenuManager::escape_settingRewind() {
+  if (engine::GameObject* panel = setting_panel()) panel->set_active(false);
+  restart_tweens();
+}
+
+void MenuManager::escape_profileRewind() {
+  if (engine::GameObject* panel = profile_panel()) panel->set_active(false);
+  restart_tweens();
+}
+
+}  // namespace vortelo

@@ -1,0 +1,139 @@
+#include "services/settings.h"
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/pref_store.h"
+#include "engine/tweens.h"
+#include "engine/widgets.h"
+#include "progress/keys.h"
+
+namespace vortelo {
+
+namespace {
+
+// The children of `graphics` that are the buttons of choices 0, 1 and 2.
+constexpr size_t kFirstChoiceButton = 3;
+
+void set_interactable(engine::GameObject* object, bool interactable) {
+  if (object == nullptr) return;
+  if (auto* control = object->get_component<engine::Selectable>()) control->interactable = interactable;
+}
+
+void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->set_active(shown);
+}
+
+}  // namespace
+
+engine::DrawQuality draw_quality_of_choice(int choice) {
+  switch (choice) {
+    case 1: return {.render_scale = 0.6f, .camera_effects = false, .samples = 0};
+    case 2: return {.render_scale = 1.0f, .camera_effects = true, .samples = 4};
+    default: return {.render_scale = 1.0f, .camera_effects = true, .samples = 0};
+  }
+}
+
+void apply_graphics_choice(engine::Engine& engine, int choice) {
+  engine::draw_quality(engine) = draw_quality_of_choice(choice);
+}
+
+engine::Handle<settings> settings::instance;
+
+const engine::Operations& settings::operations() const {
+  static const auto table = engine::Operations::of<settings>({
+      {"settingPanelOn", &settings::settingPanelOn},
+      {"settingPanelOn_rewind", &settings::settingPanelOn_rewind},
+      {"settingPanelOff", &settings::settingPanelOff},
+      {"settingPanelOff_rewind", &settings::settingPanelOff_rewind},
+      {"tabs", &settings::tabs},
+      {"OnGraphicChange", &settings::OnGraphicChange},
+      {"privacy", &settings::privacy},
+      {"RateUs", &settings::RateUs},
+      {"MoreGames", &settings::MoreGames},
+  });
+  return table;
+}
+
+const engine::Fields& settings::fields() const {
+  static const auto table = engine::Fields::of<settings>({
+      {"privacyAddress", &settings::privacyAddress},
+      {"rateAddress", &settings::rateAddress},
+      {"moreGamesAddress", &settings::moreGamesAddress},
+  });
+  return table;
+}
+
+void settings::start() {
+  instance = this;
+  if (engine::GameObject* buttons = tabsbuttons.get()) set_interactable(buttons->child(0), false);
+  // The engine's quality level is fixed at 1 here; the drawing follows the graphics choice.
+  auto& prefs = engine().prefs();
+  if (prefs.has_key(keys::tab2)) {
+    OnGraphicChange(prefs.get_int(keys::tab2));
+  } else {
+    prefs.set_int(keys::tab2, kFirstStart);
+    if (engine::GameObject* controls = graphics.get()) set_interactable(controls->child(1), false);
+  }
+}
+
+void settings::OnGraphicChange(int i) {
+  if (i < 0 || i > 2) return;
+  auto& prefs = engine().prefs();
+  prefs.set_int(keys::myGraphics, i);
+  if (engine::GameObject* controls = graphics.get()) {
+    for (size_t k = 0; k < 3; ++k) set_interactable(controls->child(kFirstChoiceButton + k), true);
+    set_interactable(controls->child(kFirstChoiceButton + static_cast<size_t>(i)), false);
+  }
+  prefs.set_int(keys::tab2, i);
+  if (engine::Image* image = qualityImg.get()) image->sprite = qualityImages[static_cast<size_t>(i)];
+  apply_graphics_choice(engine(), i);
+}
+
+void settings::tabs(int b) {
+  if (b < 1 || b > 5) return;
+  const auto page = static_cast<size_t>(b - 1);
+  if (engine::GameObject* pages = tabsData.get()) {
+    for (size_t k = 0; k < pages->child_count(); ++k) pages->child(k)->set_active(false);
+    if (engine::GameObject* shown = pages->child(page)) shown->set_active(true);
+  }
+  if (engine::GameObject* buttons = tabsbuttons.get()) {
+    for (size_t k = 0; k < buttons->child_count(); ++k) set_interactable(buttons->child(k), true);
+    set_interactable(buttons->child(page), false);
+  }
+}
+
+void settings::settingPanelOn() {
+  engine().log().info("settingPanelOn ==========");
+  // While the fortune wheel turns the panel stays shut; the wheel's flag is read here once the
+  // wheel joins the menu.
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
+  invoke("settingPanelOn_rewind", 0.5);
+}
+
+void settings::settingPanelOn_rewind() {
+  // The profile report is hidden here once the profile joins the menu.
+  engine().log().info("settingPanelOn_rewind ==========");
+  // The interstitial is asked of the advertising bridge here once the bridge joins.
+  set_shown(settingPanel, true);
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
+void settings::settingPanelOff() {
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
+  invoke("settingPanelOff_rewind", 0.5);
+}
+
+void settings::settingPanelOff_rewind() {
+  set_shown(settingPanel, false);
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
+void settings::privacy() { engine::open_url(engine(), privacyAddress); }
+
+void settings::RateUs() { engine::open_url(engine(), rateAddress); }
+
+void settings::MoreGames() { engine::open_url(engine(), moreGamesAddress); }
+
+}  // namespace vortelo

@@ -1,0 +1,72 @@
+#pragma once
+// The settings panel of the menu: its tabs, the three-way graphics choice and the buttons that
+// open the privacy page, the game's store page and the maker's other games in the system's
+// browser. The graphics choice is kept under "myGraphics" and "tab2" and decides how the whole
+// run is drawn (engine/render_settings.h):
+//   0 "标准 Standard": the world at the window's full size, with the camera's effects;
+//   1 "流畅 Fast":     the world at 60 % of the window's width and height, no camera effects;
+//   2 "精美 Fine":     as Standard, with 4x multisampled edges (about twice the frame's cost).
+// Choice 0 is what a first start gets, so a new player sees the game as it is meant to look.
+
+#include <array>
+#include <string>
+
+#include "engine/behaviour.h"
+#include "engine/handle.h"
+#include "engine/render_settings.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Image;
+}  // namespace engine
+
+namespace vortelo {
+
+// The drawing of graphics choice 0, 1 or 2 (any other value draws as choice 0).
+engine::DrawQuality draw_quality_of_choice(int choice);
+// Makes the whole run draw as graphics choice `choice`.
+void apply_graphics_choice(engine::Engine& engine, int choice);
+
+class settings : public engine::Behaviour {
+ public:
+  std::string_view type_name() const override { return "settings"; }
+  const engine::Operations& operations() const override;
+  const engine::Fields& fields() const override;
+
+  // The panel's controller; set when it starts, empty once its scene is gone.
+  static engine::Handle<settings> instance;
+
+  // The graphics choice a first start of the panel stores under "tab2".
+  static constexpr int kFirstStart = 4;
+
+  engine::Handle<engine::GameObject> settingPanel;  // the settings panel
+  engine::Handle<engine::GameObject> tabsData;      // parent of the tab pages, one child per tab
+  engine::Handle<engine::GameObject> tabsbuttons;   // parent of the tab buttons, in the same order
+  // Parent of the graphics controls; its children 3, 4 and 5 are the buttons of choices 0, 1 and 2.
+  engine::Handle<engine::GameObject> graphics;
+  std::array<std::string, 3> qualityImages{};  // picture of each graphics choice
+  engine::Handle<engine::Image> qualityImg;    // shows the picture of the current choice
+
+  // The addresses the link buttons open, from the game's links file.
+  std::string privacyAddress;    // the privacy-policy page
+  std::string rateAddress;       // the game's page in the app store
+  std::string moreGamesAddress;  // the maker's page in the app store
+
+  void settingPanelOn();
+  void settingPanelOn_rewind();
+  void settingPanelOff();
+  void settingPanelOff_rewind();
+  // Shows tab page b - 1 (b from 1 to 5) and dims its button; other numbers change nothing.
+  void tabs(int b);
+  // Keeps choice i (0, 1 or 2) and draws the game that way; other values change nothing.
+  void OnGraphicChange(int i);
+  void privacy();
+  void RateUs();
+  void MoreGames();
+
+ protected:
+  void start() override;
+};
+
+}  // namespace vortelo
