@@ -76,6 +76,11 @@ const std::string_view kScenarioHelp =
     "  focus up|down|left|right       the keyboard/controller focus one step that way\n"
     "  focus press                    press the focused button (Enter, a controller's A)\n"
     "  print focus                    the name of the object with the focus, or empty\n"
+    "Typing (into the input field that takes typing, as a tap on it or select chooses):\n"
+    "  select NAME                    the input field on the object NAME takes the typing\n"
+    "  type TEXT                      types TEXT (UTF-8, the rest of the line) at the caret\n"
+    "  compose TEXT                   the input method's composition at the caret (empty: none)\n"
+    "  key backspace|delete|left|right|home|end   one key of the text field\n"
     "The window (vortelo --script FILE --window):\n"
     "  screenshot FILE                runs a frame and writes it to the PNG file FILE; without a\n"
     "                                 window a log line says no picture was written\n"
@@ -195,6 +200,9 @@ class Scenario {
     if (command == "print") return print(words);
     if (command == "touch" || command == "drag" || command == "finger" || command == "wheel") return pointer(words);
     if (command == "focus") return focus(words);
+    if (command == "select") return select(words);
+    if (command == "type" || command == "compose") return type(words, line);
+    if (command == "key") return key(words);
     if (command == "screenshot") return screenshot(words, line);
     return "unknown command '" + std::string(command) + "'";
   }
@@ -590,6 +598,49 @@ class Scenario {
       }
     }
     return "focus takes up, down, left, right or press, not '" + std::string(what) + "'";
+  }
+
+  Result select(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "select NAME")) return e;
+    engine::InputField* field = nullptr;
+    if (auto e = component(w[1].text, "input field", field)) return e;
+    input().select(field->game_object());
+    return std::nullopt;
+  }
+
+  Result type(const std::vector<Word>& w, std::string_view line) {
+    // The text is the rest of the line after one blank, as it stands.
+    const std::string text = w.size() < 2 ? std::string() : std::string(line.substr(w[1].at));
+    if (w[0].text == "type") {
+      if (text.empty()) return "usage: type TEXT";
+      if (!input().typing()) engine_.log().info("type: no input field takes the typing");
+      input().type_text(text);
+    } else {
+      input().compose_text(text);
+    }
+    return std::nullopt;
+  }
+
+  Result key(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "key backspace|delete|left|right|home|end")) return e;
+    const std::string_view what = w[1].text;
+    if (what == "backspace") {
+      input().erase_character();
+      return std::nullopt;
+    }
+    using Edit = engine::Input::TextEdit;
+    const std::pair<std::string_view, Edit> keys[] = {{"delete", Edit::Delete},
+                                                      {"left", Edit::Left},
+                                                      {"right", Edit::Right},
+                                                      {"home", Edit::Home},
+                                                      {"end", Edit::End}};
+    for (const auto& [word, edit] : keys) {
+      if (what == word) {
+        input().edit_text(edit);
+        return std::nullopt;
+      }
+    }
+    return "key takes backspace, delete, left, right, home or end, not '" + std::string(what) + "'";
   }
 
   Result print_focus(const std::vector<Word>& w) {

@@ -96,6 +96,14 @@ void Input::hold(Button& button) { queue_.push_back({.kind = Kind::Hold, .button
 void Input::release(Button& button) { queue_.push_back({.kind = Kind::Release, .button = Handle<Button>(button)}); }
 void Input::type_text(std::string utf8) { queue_.push_back({.kind = Kind::Text, .text = std::move(utf8)}); }
 void Input::erase_character() { queue_.push_back({.kind = Kind::Erase}); }
+void Input::edit_text(TextEdit edit) { queue_.push_back({.kind = Kind::Edit, .edit = edit}); }
+void Input::compose_text(std::string utf8) { queue_.push_back({.kind = Kind::Compose, .text = std::move(utf8)}); }
+
+bool Input::typing() const {
+  const GameObject* object = selected_.get();
+  const auto* field = object ? object->get_component<InputField>() : nullptr;
+  return field != nullptr && field->usable();
+}
 
 bool Input::queue_by_name(Kind kind, std::string_view name) {
   GameObject* object = engine_.find(name);
@@ -303,14 +311,26 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
     case Kind::Navigate: move_focus(e.direction); return;
     case Kind::Submit: submit_focus(); return;
     case Kind::Text:
-    case Kind::Erase: {
+    case Kind::Erase:
+    case Kind::Edit:
+    case Kind::Compose: {
       GameObject* object = selected_.get();
       auto* field = object ? object->get_component<InputField>() : nullptr;
       if (field == nullptr || !field->usable()) return;
       if (e.kind == Kind::Text) {
-        field->append(e.text);
+        field->insert(e.text);
+      } else if (e.kind == Kind::Erase) {
+        field->erase_before_caret();
+      } else if (e.kind == Kind::Compose) {
+        field->set_composition(e.text);
       } else {
-        field->erase_last_character();
+        switch (e.edit) {
+          case TextEdit::Delete: field->erase_after_caret(); break;
+          case TextEdit::Left: field->move_caret(-1); break;
+          case TextEdit::Right: field->move_caret(1); break;
+          case TextEdit::Home: field->caret_to_start(); break;
+          case TextEdit::End: field->caret_to_end(); break;
+        }
       }
       return;
     }

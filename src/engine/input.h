@@ -111,9 +111,19 @@ class Input final : public EngineSystem {
   bool hold(std::string_view name);
   bool release(std::string_view name);
 
-  // Typing into the selected input field: text added at its end, or its last character taken.
+  // Typing into the selected input field: text put in at its caret, or the character before the
+  // caret taken away (Backspace).
   void type_text(std::string utf8);
   void erase_character();
+  // The other keys of a text field: Delete, and the caret one character left or right, or to
+  // the start or the end.
+  enum class TextEdit { Delete, Left, Right, Home, End };
+  void edit_text(TextEdit edit);
+  // The input method's composition at the caret of the selected field (empty: none).
+  void compose_text(std::string utf8);
+  // True while the selected object is a usable input field: the keyboard types into it then,
+  // instead of pressing the game's keys.
+  bool typing() const;
 
   // The selected interface object (the input field that takes typing); set by touches and by
   // code that hands the focus on. A selection from code is the marked focus. Takes effect at once.
@@ -162,6 +172,8 @@ class Input final : public EngineSystem {
     Release,
     Text,
     Erase,
+    Edit,
+    Compose,
     Navigate,
     Submit
   };
@@ -171,7 +183,8 @@ class Input final : public EngineSystem {
     Vec2 position{};                              // touch events: where
     Key key = Key::Back;                          // key events: which key
     Handle<Button> button{};                      // tap, hold, release: which button
-    std::string text{};                           // typing
+    std::string text{};                           // typing, composing
+    TextEdit edit = TextEdit::End;                // text edits: which
     NavDirection direction = NavDirection::Down;  // navigation: which way
   };
   struct TouchState {

@@ -226,21 +226,116 @@ void ScrollBar::set_value_without_notify(float value) {
 
 void ScrollBar::set_size(float size) { size_ = std::isnan(size) ? 0.0f : clamp01(size); }
 
-void InputField::set_text(std::string text) {
-  text_ = std::move(text);
-  if (Text* shown = text_component.get()) shown->text = text_;
-  if (Text* hint = placeholder.get()) hint->set_enabled(text_.empty());
+namespace {
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t count_characters(std::string_view utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += continuation_byte(c) ? 0 : 1;
+  return n;
 }
 
-void InputField::append(std::string_view utf8) { set_text(text_ + std::string(utf8)); }
+// The text cut after `limit` characters (all of it when it is shorter).
+std::string_view first_characters(std::string_view utf8, size_t limit) {
+  size_t n = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (continuation_byte(utf8[i])) continue;
+    if (n == limit) return utf8.substr(0, i);
+    ++n;
+  }
+  return utf8;
+}
+
+}  // namespace
+
+void InputField::refresh() {
+  if (Text* shown = text_component.get()) shown->text = shown_text();
+  if (Text* hint = placeholder.get()) hint->set_enabled(text_.empty() && composition_.empty());
+}
+
+void InputField::set_text(std::string text) {
+  text_ = std::move(text);
+  caret_ = text_.size();
+  composition_.clear();
+  refresh();
+}
+
+void InputField::append(std::string_view utf8) {
+  caret_to_end();
+  insert(utf8);
+}
 
 void InputField::erase_last_character() {
-  if (text_.empty()) return;
-  size_t end = text_.size() - 1;
+  caret_to_end();
+  erase_before_caret();
+}
+
+size_t InputField::character_count() const { return count_characters(text_); }
+
+size_t InputField::caret() const { return count_characters(std::string_view(text_).substr(0, caret_)); }
+
+void InputField::insert(std::string_view utf8) {
+  composition_.clear();
+  if (character_limit > 0) {
+    const size_t room = character_limit > character_count() ? character_limit - character_count() : 0;
+    utf8 = first_characters(utf8, room);
+  }
+  text_.insert(caret_, utf8);
+  caret_ += utf8.size();
+  refresh();
+}
+
+void InputField::erase_before_caret() {
+  if (caret_ == 0) return;
+  size_t start = caret_ - 1;
   // Step back over UTF-8 continuation bytes (10xxxxxx) to the first byte of the character.
-  while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
-  std::string shorter = text_.substr(0, end);
-  set_text(std::move(shorter));
+  while (start > 0 && continuation_byte(text_[start])) --start;
+  text_.erase(start, caret_ - start);
+  caret_ = start;
+  refresh();
+}
+
+void InputField::erase_after_caret() {
+  if (caret_ >= text_.size()) return;
+  size_t end = caret_ + 1;
+  while (end < text_.size() && continuation_byte(text_[end])) ++end;
+  text_.erase(caret_, end - caret_);
+  refresh();
+}
+
+void InputField::move_caret(int characters) {
+  for (; characters < 0 && caret_ > 0; ++characters) {
+    --caret_;
+    while (caret_ > 0 && continuation_byte(text_[caret_])) --caret_;
+  }
+  for (; characters > 0 && caret_ < text_.size(); --characters) {
+    ++caret_;
+    while (caret_ < text_.size() && continuation_byte(text_[caret_])) ++caret_;
+  }
+  refresh();
+}
+
+void InputField::caret_to_start() {
+  caret_ = 0;
+  refresh();
+}
+
+void InputField::caret_to_end() {
+  caret_ = text_.size();
+  refresh();
+}
+
+void InputField::set_composition(std::string utf8) {
+  composition_ = std::move(utf8);
+  refresh();
+}
+
+std::string InputField::shown_text() const {
+  if (composition_.empty()) return text_;
+  std::string shown = text_;
+  shown.insert(caret_, composition_);
+  return shown;
 }
 
 // ---------------------------------------------------------------------------------------------

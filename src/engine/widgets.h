@@ -307,21 +307,55 @@ class ScrollBar : public Selectable {
   float size_ = 0.2f;   // 0..1
 };
 
-// A one-line text entry (the player's name).
+// A one-line text entry (the player's name). The player types at a cursor (the caret), which
+// the arrow keys move; Backspace takes the character before it away, Delete the one after. While
+// an input method composes a character (Chinese typed as pinyin), the composition shows at the
+// caret, underlined by the renderer, until the method hands over the finished text. Positions
+// and lengths count characters (UTF-8 code points), never bytes.
 class InputField : public Selectable {
  public:
-  Handle<Text> text_component;  // shows what was typed; kept in step with text()
+  Handle<Text> text_component;  // shows what was typed (with any composition); kept in step
   Handle<Text> placeholder;     // shown, enabled, only while nothing is typed ("Enter text...")
+  // Characters the field takes at most (0: no limit): typing beyond it is dropped, so a name
+  // field can stop a runaway paste without the game's own length rule being moved here.
+  size_t character_limit = 0;
 
   const std::string& text() const { return text_; }
-  // Replaces the text and updates the two texts above.
+  // Replaces the text, puts the caret at its end, drops any composition.
   void set_text(std::string text);
   // Typing: adds UTF-8 text at the end / takes the last character (not byte) away.
   void append(std::string_view utf8);
   void erase_last_character();
 
+  // The text's length in characters.
+  size_t character_count() const;
+  // The caret, as a number of characters from the start (0..character_count()).
+  size_t caret() const;
+  // Inserts UTF-8 text at the caret (ending any composition) and moves the caret past it.
+  void insert(std::string_view utf8);
+  // Backspace and Delete: the character before / after the caret.
+  void erase_before_caret();
+  void erase_after_caret();
+  // Moves the caret by `characters` (negative to the left), within the text.
+  void move_caret(int characters);
+  void caret_to_start();
+  void caret_to_end();
+  // The input method's text being composed at the caret (empty when none).
+  void set_composition(std::string utf8);
+  const std::string& composition() const { return composition_; }
+  // What the field shows: the text with the composition at the caret.
+  std::string shown_text() const;
+  // The bytes of shown_text() before the caret and before the composition's end: where the
+  // renderer draws the caret and the composition's underline.
+  size_t shown_caret_bytes() const { return caret_; }
+  size_t shown_composition_end_bytes() const { return caret_ + composition_.size(); }
+
  private:
-  std::string text_;  // what the player typed, UTF-8
+  void refresh();
+
+  std::string text_;         // what the player typed, UTF-8
+  size_t caret_ = 0;         // byte offset of the caret in text_, on a character boundary
+  std::string composition_;  // being composed by the input method, UTF-8
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/tweens.h"
 #include "menu/menu_manager.h"
+#include "menu/profile_report.h"
 #include "menu/shown.h"
 #include "services/settings.h"
 
@@ -16,8 +17,10 @@ engine::GameObject* setting_panel() {
   return panel != nullptr ? panel->settingPanel.get() : nullptr;
 }
 
-// The profile report's panel joins with the profile.
-engine::GameObject* profile_panel() { return nullptr; }
+engine::GameObject* profile_panel() {
+  profile_report* report = profile_report::instance.get();
+  return report != nullptr ? report->profile_report_panel.get() : nullptr;
+}
 
 bool shown(const engine::GameObject* panel) { return panel != nullptr && panel->active_self(); }
 

@@ -161,6 +161,7 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glBindVertexArray(vertex_array_);
   const engine::Input* input = engine::Input::of(engine);
   focus_ = input != nullptr ? input->focused() : nullptr;
+  typing_ = input != nullptr && input->typing() ? input->selected() : nullptr;
   clip_.reset();
   for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
@@ -302,6 +303,9 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     apply_clip(outer);
   }
   if (&object == focus_ && laid_out) draw_focus_ring(rect, upright, look.alpha);
+  if (&object == typing_) {
+    if (const auto* field = object.get_component<engine::InputField>()) draw_caret(*field, affine, look.alpha);
+  }
 }
 
 void InterfaceRenderer::draw_bar_handle(const engine::ScrollBar& bar, const Rect& rect, const Affine& affine, Look look,
@@ -324,6 +328,37 @@ void InterfaceRenderer::draw_bar_handle(const engine::ScrollBar& bar, const Rect
   style.gradient = 0.2f;
   add_rect(r, affine);
   flush(style, with_look(palette::kAccent, look.gray, look.alpha, shade));
+}
+
+void InterfaceRenderer::draw_caret(const engine::InputField& field, const Affine& affine, float alpha) {
+  const engine::Text* text = field.text_component.get();
+  if (text == nullptr || text->game_object() == nullptr) return;
+  const Rect box = engine::canvas_rect(*text->game_object(), canvas_);
+  const int pixel_size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale_)));
+  const std::string shown = field.shown_text();
+  // Where the pen stands after `bytes` of the shown text, in canvas pixels from the box's left:
+  // measured as the left edge of a letter set just after them, so trailing spaces count too.
+  auto pen_at = [&](size_t bytes) {
+    if (bytes == 0) return 0.0f;
+    const TextBlock block = text_.layout(shown.substr(0, bytes) + "x", pixel_size, 1e6f, HorizontalAlign::Left);
+    return block.quads.empty() ? 0.0f : block.quads.back().x0 / scale_;
+  };
+  const float line = static_cast<float>(text->font_size) * 1.15f;
+  const float bottom = box.y + (box.height - line) * 0.5f;
+  const float caret_x = box.x + pen_at(field.shown_composition_end_bytes());
+  Style style;
+  if (!field.composition().empty()) {
+    // The composition is underlined from where it starts to where it ends.
+    const float start = box.x + pen_at(field.shown_caret_bytes());
+    const Rect underline{start, bottom, std::max(1.0f, caret_x - start), 2.0f};
+    style.size_pixels = {underline.width * scale_, underline.height * scale_};
+    add_rect(underline, affine);
+    flush(style, palette::kAccent.with_alpha(palette::kAccent.a * alpha));
+  }
+  const Rect caret{caret_x, bottom, 2.0f, line};
+  style.size_pixels = {caret.width * scale_, caret.height * scale_};
+  add_rect(caret, affine);
+  flush(style, text->color.with_alpha(text->color.a * alpha));
 }
 
 void InterfaceRenderer::draw_slider_fill(const engine::Slider& slider, const Rect& rect, const Affine& affine,

@@ -91,22 +91,25 @@ class InterfaceRenderer {
   // The knob at the slider's value, over its fill.
   void draw_slider_knob(const engine::Slider& slider, const engine::Rect& rect, const Affine& affine, Look look,
                         float shade);
+  // The caret of the input field taking typing, and the underline of its composition.
+  void draw_caret(const engine::InputField& field, const Affine& affine, float alpha);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
   // Limits drawing to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
 
-  TextRenderer& text_;                         // fonts and glyphs
-  TextureStore& textures_;                     // pictures by name
-  ShaderProgram program_;                      // the one interface program
-  std::string error_;                          // why drawing is impossible, if it is
-  uint32_t vertex_array_ = 0;                  // GL vertex array
-  uint32_t buffer_ = 0;                        // GL vertex buffer, refilled per batch
-  std::vector<QuadVertex> batch_;              // vertices waiting to be drawn
-  engine::Vec2 canvas_;                        // canvas size of this frame
-  float scale_ = 1.0f;                         // screen pixels per canvas pixel this frame
-  std::optional<Clip> clip_;                   // the masks' scissor box in force, if any
-  const engine::GameObject* focus_ = nullptr;  // the focused control this frame, ringed
+  TextRenderer& text_;                          // fonts and glyphs
+  TextureStore& textures_;                      // pictures by name
+  ShaderProgram program_;                       // the one interface program
+  std::string error_;                           // why drawing is impossible, if it is
+  uint32_t vertex_array_ = 0;                   // GL vertex array
+  uint32_t buffer_ = 0;                         // GL vertex buffer, refilled per batch
+  std::vector<QuadVertex> batch_;               // vertices waiting to be drawn
+  engine::Vec2 canvas_;                         // canvas size of this frame
+  float scale_ = 1.0f;                          // screen pixels per canvas pixel this frame
+  std::optional<Clip> clip_;                    // the masks' scissor box in force, if any
+  const engine::GameObject* focus_ = nullptr;   // the focused control this frame, ringed
+  const engine::GameObject* typing_ = nullptr;  // the input field taking typing this frame, with its caret
 };
 
 }  // namespace render

@@ -105,11 +105,51 @@ int SdlInput::touch_id_for(SDL_FingerID finger) {
   return id;
 }
 
+namespace {
+
+// The text field key for a keyboard key, if it is one.
+std::optional<engine::Input::TextEdit> text_edit_for(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_DELETE: return engine::Input::TextEdit::Delete;
+    case SDLK_LEFT: return engine::Input::TextEdit::Left;
+    case SDLK_RIGHT: return engine::Input::TextEdit::Right;
+    case SDLK_HOME: return engine::Input::TextEdit::Home;
+    case SDLK_END: return engine::Input::TextEdit::End;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 bool SdlInput::handle(const SDL_Event& event) {
   switch (event.type) {
+    // Typed text, finished (a letter, or the characters an input method composed) or still
+    // being composed (pinyin on its way to a Chinese character), for the field that takes it.
+    case SDL_TEXTINPUT:
+      if (!input_.typing()) return false;
+      input_.type_text(event.text.text);
+      return true;
+    case SDL_TEXTEDITING:
+      if (!input_.typing()) return false;
+      input_.compose_text(event.edit.text);
+      return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keycode sym = event.key.keysym.sym;
+      // While a text field takes typing, the keyboard writes: letters come as text, Backspace
+      // erases (it is not the back key then), and the arrows move the caret. Escape still
+      // goes back.
+      if (input_.typing() && sym != SDLK_ESCAPE) {
+        if (event.type == SDL_KEYDOWN) {
+          if (sym == SDLK_BACKSPACE) input_.erase_character();
+          if (const auto edit = text_edit_for(sym)) input_.edit_text(*edit);
+        }
+        // A game key held before the field took typing still comes up.
+        if (event.type == SDL_KEYUP) {
+          if (const auto key = key_for(sym)) set_key(*key, kKeyboard, false);
+        }
+        return true;
+      }
       bool used = false;
       if (event.type == SDL_KEYDOWN) {
         // A held arrow steps the focus on as the keyboard repeats; Enter presses once.

@@ -21,7 +21,7 @@ constexpr std::string_view kWho = "menu scene";
 const UiWiring<settings> kSettingsWiring = {
     wire("settingPanel", &settings::settingPanel), wire("tabsData", &settings::tabsData),
     wire("tabsbuttons", &settings::tabsbuttons),   wire("graphics", &settings::graphics),
-    wire("qualityImg", &settings::qualityImg),
+    wire("qualityImg", &settings::qualityImg),     wire("languageText", &settings::languageText),
 };
 
 const UiWiring<AudioManager> kAudioWiring = {

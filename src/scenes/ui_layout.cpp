@@ -202,6 +202,14 @@ struct TweenDecl {
   bool play_on_enable = true;      // restarts each time the node is shown
 };
 
+// A one-line text entry: its typed text and its placeholder are texts on two of its children.
+struct InputFieldSpec {
+  std::string text;         // the child showing what is typed
+  std::string placeholder;  // the child shown while nothing is
+  int limit = 0;            // characters it takes at most; 0 no limit
+  bool interactable = true;
+};
+
 struct NodeSpec {
   std::string name;                           // object name
   std::string path;                           // "HUD/lapPanel", for messages
@@ -215,6 +223,7 @@ struct NodeSpec {
   std::optional<RawImageSpec> raw_image;      // a texture shown as it is
   std::optional<ButtonSpec> button;           // a button and its bindings
   std::optional<SliderSpec> slider;           // a slider and its bindings
+  std::optional<InputFieldSpec> input_field;  // a one-line text entry
   std::optional<HoldSpec> hold;               // a kit hold button or pedal on the node's button
   std::optional<AnimatorSpec> animator;       // named states, with events
   std::optional<AnimationSpec> animation;     // one clip switched on and off
@@ -424,6 +433,20 @@ SliderSpec read_slider(const Json& j, const std::string& path) {
   f.finish();
   if (s.min > s.max) fail(field_path(path, "min"), "expected min to be no greater than max");
   if (s.value < s.min || s.value > s.max) fail(field_path(path, "value"), "expected a value between min and max");
+  return s;
+}
+
+InputFieldSpec read_input_field(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  InputFieldSpec s;
+  s.text = read_name(f.at("text"), f.path("text"));
+  s.placeholder = read_name(f.at("placeholder"), f.path("placeholder"));
+  if (const Json* v = f.find("limit")) {
+    s.limit = read_int(*v, f.path("limit"));
+    if (s.limit < 0) fail(f.path("limit"), "expected a limit of 0 or more");
+  }
+  if (const Json* v = f.find("interactable")) s.interactable = read_bool(*v, f.path("interactable"));
+  f.finish();
   return s;
 }
 
@@ -710,6 +733,7 @@ class Reader {
     if (const Json* v = f.find("raw_image")) n.raw_image = read_raw_image(*v, f.path("raw_image"));
     if (const Json* v = f.find("button")) n.button = read_button(*v, f.path("button"));
     if (const Json* v = f.find("slider")) n.slider = read_slider(*v, f.path("slider"));
+    if (const Json* v = f.find("input_field")) n.input_field = read_input_field(*v, f.path("input_field"));
     const Json* hold = f.find("hold_button");
     const Json* pedal = f.find("pedal_button");
     if (hold != nullptr && pedal != nullptr)
@@ -745,6 +769,9 @@ class Reader {
       }
     }
     if (n.slider && (n.button || n.hold)) fail(f.path("slider"), "a node is a slider or a button, not both");
+    if (n.input_field && (n.button || n.hold || n.slider || n.scroll_bar)) {
+      fail(f.path("input_field"), "an input field is not also a button, a slider or a scroll bar");
+    }
     if (n.text && (n.button || n.hold) && !n.image && !n.raw_image) {
       fail(f.path("text"), "a button draws its face over its own text; put the label on a child node");
     }
@@ -752,6 +779,14 @@ class Reader {
       if (!v->is_array()) fail(f.path("children"), "expected a list");
       for (size_t i = 0; i < v->size(); ++i) {
         n.children.push_back(node((*v)[i], index_path(n.path + ": children", i), n.path));
+      }
+    }
+    if (n.input_field) {
+      for (const auto& [name, key] :
+           {std::pair{n.input_field->text, "text"}, std::pair{n.input_field->placeholder, "placeholder"}}) {
+        const bool child = std::any_of(n.children.begin(), n.children.end(),
+                                       [&](const NodeSpec& c) { return c.name == name && c.text.has_value(); });
+        if (!child) fail(field_path(f.path("input_field"), key), "no child '" + name + "' with a text");
       }
     }
     f.finish();
@@ -1013,6 +1048,11 @@ class Builder {
       slider.interactable = n.slider->interactable;
       add_bindings(slider, &engine::Slider::on_value_changed, n.slider->on_value_changed, n.path, "on_value_changed");
     }
+    if (n.input_field) {
+      auto& field = o.add_component<engine::InputField>();
+      field.character_limit = static_cast<size_t>(n.input_field->limit);
+      field.interactable = n.input_field->interactable;
+    }
     if (n.scroll_bar) {
       auto& bar = o.add_component<engine::ScrollBar>();
       bar.direction = n.scroll_bar->direction;
@@ -1043,6 +1083,16 @@ class Builder {
 
     objects.emplace(n.name, engine::Handle<GameObject>(o));
     for (const NodeSpec& child : n.children) build(child, o);
+    if (n.input_field) {
+      // Its two texts are children, made just now.
+      auto* field = o.get_component<engine::InputField>();
+      for (size_t k = 0; k < o.child_count(); ++k) {
+        GameObject* child = o.child(k);
+        if (child->name() == n.input_field->text) field->text_component = child->get_component<engine::Text>();
+        if (child->name() == n.input_field->placeholder) field->placeholder = child->get_component<engine::Text>();
+      }
+      field->set_text("");
+    }
     return o;
   }
 

@@ -38,6 +38,9 @@
 //                "on_release": [...]},
 //     "slider": {"min": 0, "max": 1, "value": 0, "whole_numbers": false,
 //                "direction": "left_to_right", "interactable": true, "on_value_changed": [...]},
+//     "input_field": {"text": "nameText", "placeholder": "nameHint", "limit": 0,
+//                     "interactable": true},    a one-line text entry; "text" and
+//                                                "placeholder" name two children with texts
 //     "scroll_bar": {"direction": "left_to_right", "value": 0, "size": 0.2, "interactable": true,
 //                    "on_value_changed": [...]},
 //     "scroll_view": {"content": "mapContent", "viewport": "mapWindow", "horizontal": true,

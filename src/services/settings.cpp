@@ -1,5 +1,7 @@
 #include "services/settings.h"
 
+#include "ads/ads_manager_info.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -67,6 +69,11 @@ const engine::Fields& settings::fields() const {
 
 void settings::start() {
   instance = this;
+  // The word table's language as the player chose it (Chinese unless English was chosen).
+  LangMgr::Instance().apply_stored(engine().prefs());
+  if (engine::Text* language = languageText.get()) {
+    language->text = std::string("语言 LANGUAGE: ") + (LangMgr::Instance().isCn ? "中文" : "English");
+  }
   if (engine::GameObject* buttons = tabsbuttons.get()) set_interactable(buttons->child(0), false);
   // The engine's quality level is fixed at 1 here; the drawing follows the graphics choice.
   auto& prefs = engine().prefs();
@@ -113,9 +120,10 @@ void settings::settingPanelOn() {
 }
 
 void settings::settingPanelOn_rewind() {
-  // The profile report is hidden here once the profile joins the menu.
+  // The profile report (a controller of the menu's, found by its panel's name) gives way.
+  if (engine::GameObject* report = engine().find("profile_report_panel")) report->set_active(false);
   engine().log().info("settingPanelOn_rewind ==========");
-  // The interstitial is asked of the advertising bridge here once the bridge joins.
+  if (AdsManagerInfo* bridge = AdsManagerInfo::Instance.get()) bridge->AddInsertScreenAds({}, "1");
   set_shown(settingPanel, true);
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }

@@ -19,6 +19,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace vortelo {
@@ -47,6 +48,7 @@ class settings : public engine::Behaviour {
   engine::Handle<engine::GameObject> graphics;
   std::array<std::string, 3> qualityImages{};  // picture of each graphics choice
   engine::Handle<engine::Image> qualityImg;    // shows the picture of the current choice
+  engine::Handle<engine::Text> languageText;   // shows the word table's language
 
   // The addresses the link buttons open, from the game's links file.
   std::string privacyAddress;    // the privacy-policy page

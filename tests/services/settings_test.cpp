@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -187,6 +188,23 @@ TEST(Settings, TheLinksOpenTheAddressesOfTheLinksFile) {
   menu.tap("moreGamesLink");
   EXPECT_EQ(browser.urls, (std::vector<std::string>{links.privacy, links.rate, links.more_games}));
   menu.engine.remove_system(browser);
+}
+
+TEST(Settings, TheAboutTabShowsTheStoredLanguage) {
+  struct Case {
+    const char* stored;  // the "language" setting; nullptr: none
+    const char* shown;
+  };
+  const Case cases[] = {
+      {nullptr, "语言 LANGUAGE: 中文"}, {"en", "语言 LANGUAGE: English"}, {"cn", "语言 LANGUAGE: 中文"}};
+  for (const Case& c : cases) {
+    MenuFixture menu;
+    if (c.stored != nullptr) menu.engine.prefs().set_string(vortelo::LangMgr::kLanguageKey, c.stored);
+    menu.open();
+    EXPECT_EQ(menu.object("languageText").get_component<engine::Text>()->text, c.shown)
+        << (c.stored ? c.stored : "none");
+  }
+  vortelo::LangMgr::Instance().choose("cn");
 }
 
 TEST(Settings, TheBackKeyAndTheCloseButtonShutThePanel) {

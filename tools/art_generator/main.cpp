@@ -1281,217 +1281,235 @@ void bar_track(Canvas& canvas, int ticks) {
   for (int k = 1; k < ticks; ++k) {
     const float x = w * static_cast<float>(k) / static_cast<float>(ticks);
     canvas.fill(rounded_rect(x - 1, 4, 2, h - 8, 1), solid({1, 1, 1, 0.18f}));
-    // The settings panel's pictures of the three graphics choices: the meadow of the loading panel
-    // as each choice draws it. Standard takes every other pixel as it is (hard edges), Fine averages
-    // the four pixels under each one (smoothed edges), Fast shows it in blocks of six pixels (the
-    // world drawn at a lower resolution).
-    void quality_picture(Canvas & canvas, Fonts & fonts, int choice) {
-      Canvas big(canvas.width() * 2, canvas.height() * 2);
-      loading_meadow(big, fonts);
-      const int block = choice == 1 ? 6 : 1;
-      for (int y = 0; y < canvas.height(); y += block) {
-        for (int x = 0; x < canvas.width(); x += block) {
-          Color c = big.at(2 * x, 2 * y);
-          if (choice == 2) {
-            const Color parts[4] = {big.at(2 * x, 2 * y), big.at(2 * x + 1, 2 * y), big.at(2 * x, 2 * y + 1),
-                                    big.at(2 * x + 1, 2 * y + 1)};
-            c = {0, 0, 0, 0};
-            for (const Color& p : parts) {
-              c.r += p.r * p.a;
-              c.g += p.g * p.a;
-              c.b += p.b * p.a;
-              c.a += p.a;
-            }
-            if (c.a > 0) c = {c.r / c.a, c.g / c.a, c.b / c.a, c.a / 4};
-          }
-          canvas.fill(rounded_rect(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f,
-                                   static_cast<float>(block) + 1.0f, static_cast<float>(block) + 1.0f, 0),
-                      solid(c));
-        }
-      }
-    }
-
-    // ================================================================================ the pictures
-
-    struct Picture {
-      std::vector<std::string> names;  // the picture's file names (a layout may know it by two)
-      int width, height;               // pixels
-      std::function<void(Canvas&, Fonts&)> draw;
-    };
-
-    std::vector<Picture> pictures() {
-      std::vector<Picture> all;
-      const std::pair<const Metal*, const char*> places[] = {
-          {&kGold, "1ST"}, {&kSilver, "2ND"}, {&kBronze, "3RD"}, {&kSlate, "4TH"}};
-      for (int p = 1; p <= 4; ++p) {
-        const auto [metal, ordinal] = places[p - 1];
-        all.push_back(
-            {{"position_" + std::to_string(p)}, kBadgeSize, kBadgeSize, [p, metal, ordinal](Canvas& c, Fonts& f) {
-               badge(c, f, p, *metal, ordinal);
-             }});
-      }
-      all.push_back(
-          {{"result_lost"}, static_cast<int>(820 * kHeaderScale), static_cast<int>(92 * kHeaderScale), result_lost});
-      // The loading panel's first picture is also the one its layout starts with.
-      all.push_back({{"loading_1", "loading1"}, 960, 440, loading_meadow});
-      all.push_back({{"loading_2"}, 960, 440, loading_desert});
-      all.push_back({{"loading_3"}, 960, 440, loading_dusk});
-      all.push_back({{"loading_4"}, 960, 440, loading_night});
-      all.push_back({{"banner_game_1"},
-                     static_cast<int>(680 * kBannerScale),
-                     static_cast<int>(110 * kBannerScale),
-                     banner_drift});
-      all.push_back({{"banner_game_2"},
-                     static_cast<int>(680 * kBannerScale),
-                     static_cast<int>(110 * kBannerScale),
-                     banner_trucks});
-      // The menu's.
-      all.push_back({{"icon_star"}, kIconSize, kIconSize, icon_star});
-      all.push_back({{"icon_crown"}, kIconSize, kIconSize, icon_crown});
-      all.push_back({{"icon_gem"}, kIconSize, kIconSize, icon_gem});
-      all.push_back({{"icon_cash"}, kIconSize, kIconSize, icon_cash});
-      all.push_back({{"icon_lock"}, kIconSize, kIconSize, icon_lock});
-      all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
-      all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
-      all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});
-      for (int stage = 1; stage <= 4; ++stage) {
-        all.push_back({{"stage_" + std::to_string(stage)}, 600, 150, [stage](Canvas& c, Fonts& f) {
-                         stage_banner(c, f, stage);
-                       }});
-        all.push_back({{"map_stage_" + std::to_string(stage)}, 1024, 576, [stage](Canvas& c, Fonts& f) {
-                         map_section(c, f, stage);
-                       }});
-      }
-      all.push_back({{"menu_loading_1"}, 960, 440, menu_loading_showroom});
-      all.push_back({{"menu_loading_2"}, 960, 440, menu_loading_podium});
-      all.push_back({{"menu_loading_3"}, 960, 440, menu_loading_map});
-      all.push_back({{"menu_loading_4"}, 960, 440, menu_loading_start});
-      all.push_back({{"part_engine"}, kIconSize, kIconSize, part_engine});
-      all.push_back({{"part_turbo"}, kIconSize, kIconSize, part_turbo});
-      all.push_back({{"part_tyres"}, kIconSize, kIconSize, part_tyres});
-      all.push_back({{"part_steering"}, kIconSize, kIconSize, part_steering});
-      all.push_back({{"owned_mark"}, kIconSize, kIconSize, owned_mark});
-      all.push_back({{"swatch"}, kIconSize, kIconSize, paint_swatch});
-      all.push_back({{"swatch_selector"}, kIconSize, kIconSize, swatch_selector});
-      all.push_back({{"stat_bar"}, 512, 36, [](Canvas& c, Fonts&) { bar_track(c, 4); }});
-      all.push_back({{"step_bar"}, 300, 32, [](Canvas& c, Fonts&) { bar_track(c, 3); }});
-      for (int choice = 0; choice < 3; ++choice) {
-        all.push_back({{"quality_" + std::to_string(choice)}, 480, 220, [choice](Canvas& c, Fonts& f) {
-                         quality_picture(c, f, choice);
-                       }});
-      }
-      return all;
-    }
-
-    bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::string& error) {
-      std::vector<uint8_t> bytes = canvas.rgba8();
-      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
-                                                                canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-      if (surface == nullptr) {
-        error = std::string("the picture could not be prepared (") + SDL_GetError() + ")";
-        return false;
-      }
-      const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
-      if (!ok) error = "cannot write " + path.string() + " (" + IMG_GetError() + ")";
-      SDL_FreeSurface(surface);
-      return ok;
-    }
-
-    int usage(FILE * to, int status) {
-      std::fputs(
-          "usage: art_generator [--out DIR] [--font FILE] [--only NAME] [--list]\n"
-          "  --out DIR    where the pictures go (default: the game's data/art folder)\n"
-          "  --font FILE  the font for their words (default: as the game finds it)\n"
-          "  --only NAME  draw only the picture NAME (the staleness test draws them one at a time)\n"
-          "  --list       the names of all the pictures, one a line\n",
-          to);
-      return status;
-    }
-
-  }  // namespace
-
-  int main(int argc, char** argv) {
-    std::filesystem::path out = std::filesystem::path(VORTELO_ASSET_DIR) / "art";
-    std::optional<std::string> font_setting;
-    std::optional<std::string> only;
-    for (int i = 1; i < argc; ++i) {
-      const std::string arg = argv[i];
-      if (arg == "-h" || arg == "--help") return usage(stdout, 0);
-      if (arg == "--out" && i + 1 < argc) {
-        out = argv[++i];
-        continue;
-      }
-      if (arg == "--font" && i + 1 < argc) {
-        font_setting = argv[++i];
-        continue;
-      }
-      if (arg == "--only" && i + 1 < argc) {
-        only = argv[++i];
-        continue;
-      }
-      if (arg == "--list") {
-        for (const Picture& picture : pictures()) {
-          for (const std::string& name : picture.names) std::printf("%s\n", name.c_str());
-        }
-        return 0;
-      }
-      std::fprintf(stderr, "art_generator: unexpected '%s'\n", arg.c_str());
-      return usage(stderr, 2);
-    }
-    std::string error;
-    const std::string font_file = render::find_font_file(font_setting, error);
-    if (font_file.empty()) {
-      std::fprintf(stderr, "art_generator: %s\n", error.c_str());
-      return 1;
-    }
-    if (TTF_Init() != 0) {
-      std::fprintf(stderr, "art_generator: the font library did not start (%s)\n", TTF_GetError());
-      return 1;
-    }
-    IMG_Init(IMG_INIT_PNG);
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    if (ec) {
-      std::fprintf(stderr, "art_generator: cannot make %s: %s\n", out.c_str(), ec.message().c_str());
-      return 1;
-    }
-    int status = 0;
-    {
-      Fonts fonts(font_file);
-      if (fonts.at(24, false) == nullptr) {
-        std::fprintf(stderr, "art_generator: the font %s did not open (%s)\n", font_file.c_str(), TTF_GetError());
-        status = 1;
-      }
-      uintmax_t total = 0;
-      size_t files = 0;
-      bool found = !only;
-      for (const Picture& picture : pictures()) {
-        if (status != 0) break;
-        if (only && std::find(picture.names.begin(), picture.names.end(), *only) == picture.names.end()) continue;
-        found = true;
-        Canvas canvas(picture.width, picture.height);
-        picture.draw(canvas, fonts);
-        for (const std::string& name : picture.names) {
-          const std::filesystem::path path = out / (name + ".png");
-          if (!save_png(canvas, path, error)) {
-            std::fprintf(stderr, "art_generator: %s\n", error.c_str());
-            status = 1;
-            break;
-          }
-          const uintmax_t size = std::filesystem::file_size(path);
-          total += size;
-          ++files;
-          std::printf("%-14s %4dx%-4d %7ju bytes\n", name.c_str(), picture.width, picture.height, size);
-        }
-      }
-      if (!found) {
-        std::fprintf(stderr, "art_generator: no picture called '%s' (--list names them)\n", only->c_str());
-        status = 2;
-      }
-      if (status == 0)
-        std::printf("%zu pictures, %ju bytes in %s (font %s)\n", files, total, out.c_str(), font_file.c_str());
-    }
-    IMG_Quit();
-    TTF_Quit();
-    return status;
   }
+}
+
+// The settings panel's pictures of the three graphics choices: the meadow of the loading panel
+// as each choice draws it. Standard takes every other pixel as it is (hard edges), Fine averages
+// the four pixels under each one (smoothed edges), Fast shows it in blocks of six pixels (the
+// world drawn at a lower resolution).
+void quality_picture(Canvas& canvas, Fonts& fonts, int choice) {
+  Canvas big(canvas.width() * 2, canvas.height() * 2);
+  loading_meadow(big, fonts);
+  const int block = choice == 1 ? 6 : 1;
+  for (int y = 0; y < canvas.height(); y += block) {
+    for (int x = 0; x < canvas.width(); x += block) {
+      Color c = big.at(2 * x, 2 * y);
+      if (choice == 2) {
+        const Color parts[4] = {big.at(2 * x, 2 * y), big.at(2 * x + 1, 2 * y), big.at(2 * x, 2 * y + 1),
+                                big.at(2 * x + 1, 2 * y + 1)};
+        c = {0, 0, 0, 0};
+        for (const Color& p : parts) {
+          c.r += p.r * p.a;
+          c.g += p.g * p.a;
+          c.b += p.b * p.a;
+          c.a += p.a;
+        }
+        if (c.a > 0) c = {c.r / c.a, c.g / c.a, c.b / c.a, c.a / 4};
+      }
+      canvas.fill(rounded_rect(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f,
+                               static_cast<float>(block) + 1.0f, static_cast<float>(block) + 1.0f, 0),
+                  solid(c));
+    }
+  }
+}
+
+// The two avatars of the profile: a driver's helmet with its visor, on a round plate of the
+// avatar's colour.
+void avatar(Canvas& canvas, Fonts&, Color plate, Color helmet, Color stripe) {
+  const float w = static_cast<float>(canvas.width());
+  const float c = w * 0.5f;
+  canvas.fill(circle(c, c, c - 2),
+              radial({c * 0.8f, c * 0.7f}, c, {{0, shaded(plate, 1.25f)}, {1, shaded(plate, 0.8f)}}));
+  drop_shadow(canvas, circle(c, c * 1.02f, w * 0.33f), w * 0.03f, w * 0.04f, 0.35f);
+  const Shape shell = intersect(circle(c, c * 1.02f, w * 0.33f), rounded_rect(0, 0, w, c * 1.5f, 0));
+  canvas.fill(shell, linear({c, c * 0.6f}, {c, c * 1.5f}, {{0, shaded(helmet, 1.1f)}, {1, shaded(helmet, 0.8f)}}));
+  canvas.fill(rounded_rect(c - w * 0.05f, c * 0.36f, w * 0.1f, w * 0.5f, w * 0.03f), solid(stripe));
+  canvas.fill(rounded_rect(c - w * 0.2f, c * 0.95f, w * 0.48f, w * 0.15f, w * 0.07f),
+              linear({c, c * 0.95f}, {c, c * 1.25f}, {{0, hex(0x2b3a55)}, {1, hex(0x0d1320)}}));
+  canvas.fill(rounded_rect(c - w * 0.12f, c * 0.99f, w * 0.16f, w * 0.03f, w * 0.015f), solid(hex(0xffffff, 0.55f)));
+  canvas.fill(rounded_rect(c - w * 0.3f, c * 1.46f, w * 0.6f, w * 0.06f, w * 0.03f), solid(shaded(helmet, 0.6f)));
+}
+
+// ================================================================================ the pictures
+
+struct Picture {
+  std::vector<std::string> names;  // the picture's file names (a layout may know it by two)
+  int width, height;               // pixels
+  std::function<void(Canvas&, Fonts&)> draw;
+};
+
+std::vector<Picture> pictures() {
+  std::vector<Picture> all;
+  const std::pair<const Metal*, const char*> places[] = {
+      {&kGold, "1ST"}, {&kSilver, "2ND"}, {&kBronze, "3RD"}, {&kSlate, "4TH"}};
+  for (int p = 1; p <= 4; ++p) {
+    const auto [metal, ordinal] = places[p - 1];
+    all.push_back({{"position_" + std::to_string(p)}, kBadgeSize, kBadgeSize, [p, metal, ordinal](Canvas& c, Fonts& f) {
+                     badge(c, f, p, *metal, ordinal);
+                   }});
+  }
+  all.push_back(
+      {{"result_lost"}, static_cast<int>(820 * kHeaderScale), static_cast<int>(92 * kHeaderScale), result_lost});
+  // The loading panel's first picture is also the one its layout starts with.
+  all.push_back({{"loading_1", "loading1"}, 960, 440, loading_meadow});
+  all.push_back({{"loading_2"}, 960, 440, loading_desert});
+  all.push_back({{"loading_3"}, 960, 440, loading_dusk});
+  all.push_back({{"loading_4"}, 960, 440, loading_night});
+  all.push_back(
+      {{"banner_game_1"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_drift});
+  all.push_back(
+      {{"banner_game_2"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_trucks});
+  // The menu's.
+  all.push_back({{"icon_star"}, kIconSize, kIconSize, icon_star});
+  all.push_back({{"icon_crown"}, kIconSize, kIconSize, icon_crown});
+  all.push_back({{"icon_gem"}, kIconSize, kIconSize, icon_gem});
+  all.push_back({{"icon_cash"}, kIconSize, kIconSize, icon_cash});
+  all.push_back({{"icon_lock"}, kIconSize, kIconSize, icon_lock});
+  all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
+  all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
+  all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});
+  for (int stage = 1; stage <= 4; ++stage) {
+    all.push_back(
+        {{"stage_" + std::to_string(stage)}, 600, 150, [stage](Canvas& c, Fonts& f) { stage_banner(c, f, stage); }});
+    all.push_back({{"map_stage_" + std::to_string(stage)}, 1024, 576, [stage](Canvas& c, Fonts& f) {
+                     map_section(c, f, stage);
+                   }});
+  }
+  all.push_back({{"menu_loading_1"}, 960, 440, menu_loading_showroom});
+  all.push_back({{"menu_loading_2"}, 960, 440, menu_loading_podium});
+  all.push_back({{"menu_loading_3"}, 960, 440, menu_loading_map});
+  all.push_back({{"menu_loading_4"}, 960, 440, menu_loading_start});
+  all.push_back({{"part_engine"}, kIconSize, kIconSize, part_engine});
+  all.push_back({{"part_turbo"}, kIconSize, kIconSize, part_turbo});
+  all.push_back({{"part_tyres"}, kIconSize, kIconSize, part_tyres});
+  all.push_back({{"part_steering"}, kIconSize, kIconSize, part_steering});
+  all.push_back({{"owned_mark"}, kIconSize, kIconSize, owned_mark});
+  all.push_back({{"swatch"}, kIconSize, kIconSize, paint_swatch});
+  all.push_back({{"swatch_selector"}, kIconSize, kIconSize, swatch_selector});
+  all.push_back({{"stat_bar"}, 512, 36, [](Canvas& c, Fonts&) { bar_track(c, 4); }});
+  all.push_back({{"step_bar"}, 300, 32, [](Canvas& c, Fonts&) { bar_track(c, 3); }});
+  all.push_back(
+      {{"avatar_1"}, 160, 160, [](Canvas& c, Fonts& f) { avatar(c, f, hex(0x2a6ad8), hex(0xf2f4f8), hex(0xdb2a22)); }});
+  all.push_back(
+      {{"avatar_2"}, 160, 160, [](Canvas& c, Fonts& f) { avatar(c, f, hex(0xe09a2c), hex(0x2f2f3a), hex(0xffc21a)); }});
+  for (int choice = 0; choice < 3; ++choice) {
+    all.push_back({{"quality_" + std::to_string(choice)}, 480, 220, [choice](Canvas& c, Fonts& f) {
+                     quality_picture(c, f, choice);
+                   }});
+  }
+  return all;
+}
+
+bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::string& error) {
+  std::vector<uint8_t> bytes = canvas.rgba8();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
+                                                            canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    error = std::string("the picture could not be prepared (") + SDL_GetError() + ")";
+    return false;
+  }
+  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+  if (!ok) error = "cannot write " + path.string() + " (" + IMG_GetError() + ")";
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+int usage(FILE* to, int status) {
+  std::fputs(
+      "usage: art_generator [--out DIR] [--font FILE] [--only NAME] [--list]\n"
+      "  --out DIR    where the pictures go (default: the game's data/art folder)\n"
+      "  --font FILE  the font for their words (default: as the game finds it)\n"
+      "  --only NAME  draw only the picture NAME (the staleness test draws them one at a time)\n"
+      "  --list       the names of all the pictures, one a line\n",
+      to);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path out = std::filesystem::path(VORTELO_ASSET_DIR) / "art";
+  std::optional<std::string> font_setting;
+  std::optional<std::string> only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") return usage(stdout, 0);
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+      continue;
+    }
+    if (arg == "--font" && i + 1 < argc) {
+      font_setting = argv[++i];
+      continue;
+    }
+    if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
+      continue;
+    }
+    if (arg == "--list") {
+      for (const Picture& picture : pictures()) {
+        for (const std::string& name : picture.names) std::printf("%s\n", name.c_str());
+      }
+      return 0;
+    }
+    std::fprintf(stderr, "art_generator: unexpected '%s'\n", arg.c_str());
+    return usage(stderr, 2);
+  }
+  std::string error;
+  const std::string font_file = render::find_font_file(font_setting, error);
+  if (font_file.empty()) {
+    std::fprintf(stderr, "art_generator: %s\n", error.c_str());
+    return 1;
+  }
+  if (TTF_Init() != 0) {
+    std::fprintf(stderr, "art_generator: the font library did not start (%s)\n", TTF_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::fprintf(stderr, "art_generator: cannot make %s: %s\n", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  int status = 0;
+  {
+    Fonts fonts(font_file);
+    if (fonts.at(24, false) == nullptr) {
+      std::fprintf(stderr, "art_generator: the font %s did not open (%s)\n", font_file.c_str(), TTF_GetError());
+      status = 1;
+    }
+    uintmax_t total = 0;
+    size_t files = 0;
+    bool found = !only;
+    for (const Picture& picture : pictures()) {
+      if (status != 0) break;
+      if (only && std::find(picture.names.begin(), picture.names.end(), *only) == picture.names.end()) continue;
+      found = true;
+      Canvas canvas(picture.width, picture.height);
+      picture.draw(canvas, fonts);
+      for (const std::string& name : picture.names) {
+        const std::filesystem::path path = out / (name + ".png");
+        if (!save_png(canvas, path, error)) {
+          std::fprintf(stderr, "art_generator: %s\n", error.c_str());
+          status = 1;
+          break;
+        }
+        const uintmax_t size = std::filesystem::file_size(path);
+        total += size;
+        ++files;
+        std::printf("%-14s %4dx%-4d %7ju bytes\n", name.c_str(), picture.width, picture.height, size);
+      }
+    }
+    if (!found) {
+      std::fprintf(stderr, "art_generator: no picture called '%s' (--list names them)\n", only->c_str());
+      status = 2;
+    }
+    if (status == 0)
+      std::printf("%zu pictures, %ju bytes in %s (font %s)\n", files, total, out.c_str(), font_file.c_str());
+  }
+  IMG_Quit();
+  TTF_Quit();
+  return status;
+}
