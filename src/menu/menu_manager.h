@@ -246,6 +246,7 @@ class MenuManager : public engine::Behaviour {
   void open_close_color_picker();
 
   // The colour of paint number 1..6; nullopt for any other number (the model keeps its own).
+  // The garage and the race both paint by it.
   static std::optional<engine::Color> paint_colour(int number);
   // The gems a part (1 engine, 2 turbo, 3 tyres) costs for a car 1..7; 0 for anything else.
   static int part_price(int part, int car);

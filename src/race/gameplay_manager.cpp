@@ -31,19 +31,6 @@ namespace {
 
 constexpr std::string_view kFinished = "Finished";
 
-// The saved paint choices 1 to 6; any other value keeps the model's own colour.
-std::optional<engine::Color> paint_colour(int choice) {
-  switch (choice) {
-    case 1: return engine::Color::green();
-    case 2: return engine::Color::red();
-    case 3: return engine::Color::blue();
-    case 4: return engine::Color::yellow();
-    case 5: return engine::Color::gray();
-    case 6: return engine::Color::magenta();
-    default: return std::nullopt;
-  }
-}
-
 engine::GameObject* child_of(engine::GameObject* parent, int index) {
   return parent && index >= 0 ? parent->child(static_cast<size_t>(index)) : nullptr;
 }
@@ -161,7 +148,7 @@ void gameplayManager::awake() {
 
 void gameplayManager::getColor() {
   const int k = chosen_car();
-  const auto colour = paint_colour(engine().prefs().get_int(keys::color_selected(k)));
+  const auto colour = MenuManager::paint_colour(engine().prefs().get_int(keys::color_selected(k)));
   if (!colour) return;
   engine::GameObject* body = child_of(child_of(playercars.get(), k), 0);
   if (auto* renderer = component_of<engine::Renderer>(body)) renderer->color = *colour;
