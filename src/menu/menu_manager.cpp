@@ -13,6 +13,7 @@
 #include "engine/transform.h"
 #include "engine/tweens.h"
 #include "menu/first_run.h"
+#include "menu/inapp_calling_func.h"
 #include "menu/level_selection.h"
 #include "menu/shown.h"
 #include "progress/game.h"
@@ -257,13 +258,15 @@ void MenuManager::back_key() {
   const engine::Input* input = engine::Input::of(engine());
   auto& prefs = engine().prefs();
   if (input == nullptr || !input->back_key_down() || prefs.get_int(keys::IsEscape) != 0) return;
-  // The wheel, the settings, the profile and the shop's pop-ups are not part of the menu yet:
+  // The wheel, the settings and the profile are not part of the menu yet:
   // their panels count as hidden, so their rules never match.
   if (back_key_settings_profile()) {
     // The settings panel or the profile report was shown and closes.
   } else if (is_shown(inappPanel)) {
     rewind_tweens();
     invoke("escape_inappRewind", 0.4);
+  } else if (inappCallingFunc::instance && is_shown(inappCallingFunc::instance->popups)) {
+    inappCallingFunc::instance->closePopups();
   } else if (is_shown(menu)) {
     set_shown(quitPanel, true);
   } else if (is_shown(finalPurchasedPanel)) {
@@ -350,6 +353,7 @@ void MenuManager::back_menu_rewind() {
   set_shown(store, false);
   set_shown(menu, true);
   restart_tweens();
+  if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
 }
 
 void MenuManager::back_store() {
@@ -402,6 +406,7 @@ void MenuManager::back_store_out_rewind() {
   set_shown(paint_shop, false);
   set_shown(store_out, true);
   restart_tweens();
+  if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
 }
 
 void MenuManager::inAppPanelFunc() {
@@ -584,6 +589,7 @@ void MenuManager::OnGraphicChange(int option) {
 void MenuManager::showRewardAvailable() {
   const engine::Text* reward = Reward_time.get();
   if (reward == nullptr || reward->text != kRewardReadyText) return;
+  if (inappCallingFunc::instance) inappCallingFunc::instance->closePopups();
   set_shown(goDailyRewadPanel, true);
 }
 

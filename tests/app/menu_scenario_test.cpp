@@ -147,6 +147,11 @@ TEST_F(MenuScenario, AControllerAloneGoesFromTheMenuIntoARaceAndBack) {
       "back\n"
       "seconds 0.8\n"
       "print shown menu\n"
+      "print shown popups\n"
+      "print focus\n"
+      "back\n"
+      "frames 2\n"
+      "print shown popups\n"
       "back\n"
       "frames 2\n"
       "print shown quitPanel\n"
@@ -171,12 +176,15 @@ TEST_F(MenuScenario, AControllerAloneGoesFromTheMenuIntoARaceAndBack) {
   EXPECT_EQ(v["focus#2"], "levelsNext");
   EXPECT_EQ(v["shown store#1"], "1") << "B on the level panel goes back to the garage";
   EXPECT_EQ(v["shown menu#1"], "1") << "and from the garage to the main menu";
+  EXPECT_EQ(v["shown popups#1"], "1") << "where an offer pops up";
+  EXPECT_EQ(v["focus#3"].rfind("popupOffer", 0), 0u) << "with the focus on its close button: " << v["focus#3"];
+  EXPECT_EQ(v["shown popups#2"], "0") << "B closes the offer";
   EXPECT_EQ(v["shown quitPanel#1"], "1") << "B on the main menu asks whether to quit";
-  EXPECT_EQ(v["focus#3"], "quitNo") << "the quit question offers No first";
+  EXPECT_EQ(v["focus#4"], "quitNo") << "the quit question offers No first";
   EXPECT_EQ(v["shown quitPanel#2"], "0");
-  EXPECT_EQ(v["focus#4"], "levelsButton") << "a closed panel gives the focus back to where it was";
+  EXPECT_EQ(v["focus#5"], "levelsButton") << "a closed panel gives the focus back to where it was";
   EXPECT_EQ(v["shown objective1#1"], "1");
-  EXPECT_EQ(v["focus#5"], "objective1Play");
+  EXPECT_EQ(v["focus#6"], "objective1Play");
   EXPECT_EQ(v["scene#1"], "after");
 }
 

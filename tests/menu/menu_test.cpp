@@ -261,6 +261,12 @@ TEST(MenuScene, TheBackKeyWalksBackThroughThePanelsOncePerPress) {
   f.run(0.5);
   EXPECT_TRUE(f.shown("menu"));
   EXPECT_FALSE(f.shown("store"));
+  // Back on the main menu an offer pops up; the back key closes it first.
+  EXPECT_TRUE(f.shown("popups"));
+  f.back();
+  EXPECT_FALSE(f.shown("popups"));
+  EXPECT_TRUE(f.shown("menu"));
+  EXPECT_FALSE(f.shown("quitPanel"));
   // Paint page → car page.
   f.tap("garageButton");
   f.run(0.6);
@@ -270,6 +276,11 @@ TEST(MenuScene, TheBackKeyWalksBackThroughThePanelsOncePerPress) {
   f.back();
   f.run(0.5);
   EXPECT_FALSE(f.shown("paint_shop"));
+  EXPECT_TRUE(f.shown("store_out"));
+  // Back on the car page an offer pops up too, and the back key closes it first.
+  EXPECT_TRUE(f.shown("popups"));
+  f.back();
+  EXPECT_FALSE(f.shown("popups"));
   EXPECT_TRUE(f.shown("store_out"));
   // Level panel → garage.
   f.tap("garageGo");

@@ -3,8 +3,9 @@
 // the pause panel's "more games" button; for the menu, the icons of gems, cash, stars, crowns and
 // locks, the level map's buttons (open, closed, the selector), the four stage banners, the map's
 // four sections and the menu's four loading pictures; for the garage, the four parts, the owned
-// mark, the paint swatch and its selector and the tracks of the stat bars. Everything is drawn
-// from shapes and the game's own font, so the same font file gives the same pictures on every run.
+// mark, the paint swatch and its selector and the tracks of the stat bars; for the shop, its
+// eleven products. Everything is drawn from shapes and the game's own font, so the same font file
+// gives the same pictures on every run.
 //
 //   art_generator [--out DIR] [--font FILE]
 //
@@ -1331,6 +1332,151 @@ void avatar(Canvas& canvas, Fonts&, Color plate, Color helmet, Color stripe) {
   canvas.fill(rounded_rect(c - w * 0.3f, c * 1.46f, w * 0.6f, w * 0.06f, w * 0.03f), solid(shaded(helmet, 0.6f)));
 }
 
+// --- shop products, 128 x 128: a tile in the product's colour with what it gives ---
+
+// Draws an icon (a kIconSize picture) into `canvas`, `size` pixels wide, its top-left at (x, y).
+void stamp(Canvas& canvas, Fonts& fonts, void (*icon)(Canvas&, Fonts&), float x, float y, float size) {
+  Canvas drawn(kIconSize, kIconSize);
+  icon(drawn, fonts);
+  Mask cover;
+  cover.width = kIconSize;
+  cover.height = kIconSize;
+  for (int py = 0; py < kIconSize; ++py)
+    for (int px = 0; px < kIconSize; ++px) cover.alpha.push_back(drawn.at(px, py).a);
+  const int side = static_cast<int>(size);
+  const float scale = static_cast<float>(kIconSize) / size;
+  canvas.fill_mask(resized(cover, side, side), x, y, [&drawn, x, y, scale](float px, float py) {
+    const int lx = std::clamp(static_cast<int>((px - x) * scale), 0, kIconSize - 1);
+    const int ly = std::clamp(static_cast<int>((py - y) * scale), 0, kIconSize - 1);
+    Color c = drawn.at(lx, ly);
+    c.a = 1;
+    return c;
+  });
+}
+
+// The tile every product picture sits on.
+void product_tile(Canvas& canvas, Color top, Color bottom) {
+  const Shape tile = rounded_rect(4, 4, 120, 120, 18);
+  canvas.fill(tile, vertical(4, 124, top, bottom));
+  canvas.fill(subtract(tile, rounded_rect(7, 7, 114, 114, 15)), solid({1, 1, 1, 0.28f}));
+  canvas.fill(intersect(tile, ellipse(64, 18, 70, 30)), solid({1, 1, 1, 0.12f}));
+}
+
+// The amount a product gives, on a dark ribbon at the foot of its tile.
+void product_amount(Canvas& canvas, Fonts& fonts, std::string_view text) {
+  canvas.fill(rounded_rect(14, 90, 100, 28, 10), solid({0.05f, 0.07f, 0.12f, 0.78f}));
+  label(canvas, fonts, text, {64, 104}, style(22, kAccent, true));
+}
+
+// A round "AD" sign struck through: the products that mark the advertising away.
+void no_ads_mark(Canvas& canvas, Fonts& fonts, Point c, float r) {
+  canvas.fill(circle(c.x, c.y, r), solid(hex(0xf4f4f0)));
+  label(canvas, fonts, "AD", c, style(static_cast<int>(r * 0.9f), kInk, true));
+  canvas.fill(subtract(circle(c.x, c.y, r), circle(c.x, c.y, r * 0.8f)), solid(hex(0xd8304a)));
+  canvas.fill(turned_rect(c.x, c.y, r * 1.7f, r * 0.2f, kPi * 0.25f, 1), solid(hex(0xd8304a)));
+}
+
+const Color kGemTop = hex(0x2ec4d6), kGemBottom = hex(0x0d5b73);
+const Color kCoinTop = hex(0xffc94a), kCoinBottom = hex(0xb0640a);
+const Color kOfferTop = hex(0xb45cf0), kOfferBottom = hex(0x4a1f86);
+const Color kUnlockTop = hex(0x5fd36a), kUnlockBottom = hex(0x1d7a34);
+
+void product_removeads(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kOfferTop, kOfferBottom);
+  no_ads_mark(canvas, fonts, {64, 56}, 38);
+}
+
+void product_gempackone(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kGemTop, kGemBottom);
+  stamp(canvas, fonts, icon_gem, 30, 14, 68);
+  product_amount(canvas, fonts, "40");
+}
+
+void product_gempacktwo(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kGemTop, kGemBottom);
+  stamp(canvas, fonts, icon_gem, 12, 28, 52);
+  stamp(canvas, fonts, icon_gem, 64, 28, 52);
+  stamp(canvas, fonts, icon_gem, 36, 8, 56);
+  product_amount(canvas, fonts, "150");
+}
+
+void product_gemsoffer(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kOfferTop, kOfferBottom);
+  stamp(canvas, fonts, icon_gem, 14, 14, 66);
+  no_ads_mark(canvas, fonts, {92, 38}, 22);
+  product_amount(canvas, fonts, "200");
+}
+
+void product_coinpackone(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kCoinTop, kCoinBottom);
+  stamp(canvas, fonts, icon_cash, 30, 14, 68);
+  product_amount(canvas, fonts, "10000");
+}
+
+void product_coinpacktwo(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kCoinTop, kCoinBottom);
+  stamp(canvas, fonts, icon_cash, 12, 24, 56);
+  stamp(canvas, fonts, icon_cash, 60, 24, 56);
+  stamp(canvas, fonts, icon_cash, 36, 6, 56);
+  product_amount(canvas, fonts, "15000");
+}
+
+void product_coinsoffer(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kOfferTop, kOfferBottom);
+  stamp(canvas, fonts, icon_cash, 14, 14, 66);
+  no_ads_mark(canvas, fonts, {92, 38}, 22);
+  product_amount(canvas, fonts, "45000");
+}
+
+void product_unlockalllevels(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kUnlockTop, kUnlockBottom);
+  // A chequered flag on its pole.
+  canvas.fill(rounded_rect(30, 14, 6, 76, 3), solid(hex(0xe8e8e8)));
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      canvas.fill(rounded_rect(36 + i * 10.0f, 16 + j * 10.0f, 10, 10, 0),
+                  solid((i + j) % 2 == 0 ? hex(0xf4f4f0) : hex(0x171c2b)));
+    }
+  }
+  product_amount(canvas, fonts, "1-21");
+}
+
+void product_unlockallcars(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kUnlockTop, kUnlockBottom);
+  // A wheel: tyre, rim and hub.
+  const Point c{64, 50};
+  canvas.fill(circle(c.x, c.y, 36), solid(hex(0x1b1d22)));
+  canvas.fill(circle(c.x, c.y, 24), vertical(26, 74, kSilver.light, kSilver.dark));
+  for (int k = 0; k < 5; ++k) {
+    const float a = k * 2 * kPi / 5;
+    canvas.fill(capsule(c, {c.x + 20 * std::cos(a), c.y + 20 * std::sin(a)}, 6), solid(kSilver.rim));
+  }
+  canvas.fill(circle(c.x, c.y, 7), solid(kSilver.light));
+  product_amount(canvas, fonts, "1-7");
+}
+
+void product_unlockallgame(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, kOfferTop, kOfferBottom);
+  stamp(canvas, fonts, icon_star, 8, 10, 58);
+  stamp(canvas, fonts, icon_crown, 62, 10, 58);
+  stamp(canvas, fonts, icon_gem, 14, 50, 40);
+  stamp(canvas, fonts, icon_cash, 74, 50, 40);
+  product_amount(canvas, fonts, "ALL");
+}
+
+void product_madtruck(Canvas& canvas, Fonts& fonts) {
+  product_tile(canvas, hex(0xf06a4a), hex(0x8a1f1a));
+  // A heavy truck seen from the side: the box, the cab, the wheels.
+  canvas.fill(rounded_rect(12, 30, 64, 40, 5), vertical(30, 70, hex(0xf4f4f0), hex(0xb8bcc6)));
+  canvas.fill(rounded_rect(78, 40, 38, 30, 6), vertical(40, 70, hex(0xffc531), hex(0xc77a00)));
+  canvas.fill(rounded_rect(88, 44, 20, 12, 3), solid(hex(0x2b3a55)));
+  for (const float x : {30.0f, 58.0f, 98.0f}) {
+    canvas.fill(circle(x, 74, 11), solid(hex(0x1b1d22)));
+    canvas.fill(circle(x, 74, 5), solid(kSilver.light));
+  }
+  product_amount(canvas, fonts, "MAD");
+}
+
 // ================================================================================ the pictures
 
 struct Picture {
@@ -1398,6 +1544,16 @@ std::vector<Picture> pictures() {
                      quality_picture(c, f, choice);
                    }});
   }
+  // The shop's products.
+  const std::pair<const char*, void (*)(Canvas&, Fonts&)> products[] = {
+      {"removeads", product_removeads},         {"gempackone", product_gempackone},
+      {"gempacktwo", product_gempacktwo},       {"gemsoffer", product_gemsoffer},
+      {"coinpackone", product_coinpackone},     {"coinpacktwo", product_coinpacktwo},
+      {"coinsoffer", product_coinsoffer},       {"unlockalllevels", product_unlockalllevels},
+      {"unlockallcars", product_unlockallcars}, {"unlockallgame", product_unlockallgame},
+      {"madtruck", product_madtruck},
+  };
+  for (const auto& [id, draw] : products) all.push_back({{std::string("product_") + id}, 128, 128, draw});
   return all;
 }
 
