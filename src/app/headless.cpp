@@ -23,6 +23,7 @@ int run_headless(const Options& options) {
   GameRuntime game(runtime_options(options));
   engine::Engine& engine = game.engine();
   log_startup(engine, options);
+  apply_run_settings(engine, options);
 
   if (options.script) return run_scenario_file(engine, *options.script);
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/headless_ads_host.h"
+
 namespace vortelo::app {
 
 const std::string_view kUsage =
@@ -52,7 +54,16 @@ const std::string_view kUsage =
     "                     the game's data cannot be loaded\n"
     "  --window           with --script: run the script in the window, each frame drawn\n"
     "                     (its screenshot command writes the window to a PNG file)\n"
-    "  --help-script      list the scenario script's commands\n";
+    "  --help-script      list the scenario script's commands\n"
+    "  --ads SETTING      how the advertising stand-in answers videos and interstitials:\n"
+    "                     show (cards in the window; its default), answer (headless default),\n"
+    "                     answer:N (N frames later), refuse (never), fail or fail:N (not\n"
+    "                     finished); default: $VORTELO_ADS\n"
+    "  --language L       the interface in cn (Chinese, the default) or en (English) for this\n"
+    "                     run; otherwise the language chosen in the settings\n"
+    "  --switch-server URL  ask this https:// (or http://) server for the advertising switches\n"
+    "                     at the start (default: $VORTELO_SWITCH_SERVER, else switch_server in\n"
+    "                     settings.json in the data folder, else none: no request)\n";
 
 namespace {
 
@@ -207,6 +218,22 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         return wrong(*v, "a button and a time such as pauseBtn@8");
       }
       options.presses.push_back({std::string(v->substr(0, at)), arg == "--hold", seconds});
+    } else if (arg == "--ads") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      std::string why;
+      if (!parse_ads_answer(*v, why)) return wrong(*v, "show, answer, answer:FRAMES, refuse, fail or fail:FRAMES");
+      options.ads = std::string(*v);
+    } else if (arg == "--language") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "cn" && *v != "en") return wrong(*v, "cn or en");
+      options.language = std::string(*v);
+    } else if (arg == "--switch-server") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!v->starts_with("https://") && !v->starts_with("http://")) return wrong(*v, "an http:// or https:// address");
+      options.switch_server = std::string(*v);
     } else if (arg == "--frame-stats") {
       options.frame_stats = true;
     } else if (arg == "--demo") {

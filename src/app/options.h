@@ -42,7 +42,10 @@ struct Options {
   bool autopilot = false;                 // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;           // --autopilot-speed: its cap, a fraction of top speed
   std::vector<TimedPress>
-      presses;               // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
+      presses;                     // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
+  std::optional<std::string> ads;  // --ads: how the advertising host answers (show, answer[:N], refuse, fail[:N])
+  std::optional<std::string> language;       // --language: cn or en for this run
+  std::optional<std::string> switch_server;  // --switch-server: the advertising switch server's address
   bool frame_stats = false;  // --frame-stats: print the frame time's median and 95th percentile at the end
   bool race_asked = false;   // --level or --car was given
   bool help = false;         // --help: print the usage and stop

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/lang_mgr.h"
 #include "engine/data_dir.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "scenes/level_data.h"
 
 namespace vortelo::app {
@@ -47,10 +50,32 @@ RuntimeOptions runtime_options(const Options& options) {
     std::fprintf(stderr, "vortelo: %s; the log goes to the terminal only%s\n", error.c_str(),
                  options.verbose ? "" : ", its warnings and errors");
   }
+  // The window puts its cards host in place of this one when it shows cards.
+  AdsAnswer answer = ads_setting(options, !options.headless);
+  if (answer.mode == AdsAnswer::Mode::Show) answer = {};
   return {.seed = options.seed,
           .progress_file = engine::progress_file(engine::resolve_data_dir(options.data_dir)),
           .threaded_loads = false,
-          .log_sink = std::move(sink)};
+          .log_sink = std::move(sink),
+          .ads_host = std::make_shared<HeadlessAdsHost>(answer)};
+}
+
+AdsAnswer ads_setting(const Options& options, bool window) {
+  std::string error;
+  if (options.ads) {
+    if (auto answer = parse_ads_answer(*options.ads, error)) return *answer;
+  } else if (const char* env = std::getenv("VORTELO_ADS"); env != nullptr && *env != '\0') {
+    if (auto answer = parse_ads_answer(env, error)) return *answer;
+    std::fprintf(stderr, "vortelo: $VORTELO_ADS: %s; using the default\n", printable(error).c_str());
+  }
+  return window ? AdsAnswer{AdsAnswer::Mode::Show, 0} : AdsAnswer{};
+}
+
+void apply_run_settings(engine::Engine& engine, const Options& options) {
+  LangMgr& words = LangMgr::Instance();
+  words.apply_stored(engine.prefs());
+  if (options.language) words.choose(*options.language);
+  engine.log().info(std::string("language: ") + std::string(words.language()));
 }
 
 void log_startup(engine::Engine& engine, const Options& options) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ads/headless_ads_host.h"
 #include "app/options.h"
 #include "scenes/game_runtime.h"
 
@@ -21,5 +22,14 @@ RuntimeOptions runtime_options(const Options& options);
 
 // Writes the run's first log lines: where the data and the log are.
 void log_startup(engine::Engine& engine, const Options& options);
+
+// How the advertising stand-in answers in this run: --ads, else $VORTELO_ADS, else cards in the
+// window (`window`) and an answer at once without one. A $VORTELO_ADS the game does not know
+// is one line on the terminal and the default.
+AdsAnswer ads_setting(const Options& options, bool window);
+
+// What the run sets once the runtime is made: the language (--language, else the stored
+// choice) and the advertising switch request when a switch server is configured.
+void apply_run_settings(engine::Engine& engine, const Options& options);
 
 }  // namespace vortelo::app

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "scenes/level_data.h"
 #include "support/run_game.h"
 
 namespace {
@@ -186,6 +187,32 @@ TEST_F(MenuScenario, AControllerAloneGoesFromTheMenuIntoARaceAndBack) {
   EXPECT_EQ(v["shown objective1#1"], "1");
   EXPECT_EQ(v["focus#6"], "objective1Play");
   EXPECT_EQ(v["scene#1"], "after");
+}
+
+// The shop's example script buys a box of gems through one video, then watches one more for
+// three gems; with the stand-in refusing or failing the videos, nothing is granted.
+TEST_F(MenuScenario, TheShopExampleBuysGemsThroughAVideo) {
+  struct Case {
+    const char* ads;
+    const char* after_box;    // gems after the box of gems
+    const char* after_watch;  // gems after the watch button
+  };
+  // Answered five frames late, the box's answer comes after the watch button has taken the one
+  // success slot: it pays the watch button's three gems, and the box is never granted.
+  const Case cases[] = {{"answer", "150", "153"}, {"answer:5", "0", "3"}, {"refuse", "0", "0"}, {"fail", "0", "0"}};
+  const auto script = vortelo::asset_dir() / "scenarios" / "shop_video.txt";
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_ / "data");
+    const GameRun run =
+        run_game("--script " + script.string() + " --data-dir " + (dir_ / "data").string() + " --ads " + c.ads);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    auto v = values(run);
+    EXPECT_EQ(v["scene#1"], "Menu") << c.ads;
+    EXPECT_EQ(v["shown inappPanel#1"], "1") << c.ads;
+    EXPECT_EQ(v["int gems#1"], c.after_box) << c.ads;
+    EXPECT_EQ(v["int gems#2"], c.after_watch) << c.ads;
+    EXPECT_EQ(v["field adsManager:AdsManagerInfo.hasInit#1"], "1") << c.ads;
+  }
 }
 
 }  // namespace

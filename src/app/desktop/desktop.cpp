@@ -13,6 +13,7 @@
 
 #include "ads/aa.h"
 #include "app/desktop/demo_scene.h"
+#include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
 #include "app/scenario.h"
 #include "app/startup.h"
@@ -98,12 +99,20 @@ int run_desktop(const Options& options) {
   }
 
   RuntimeOptions runtime = runtime_options(options);
+  // The advertising stand-in shows its cards in this window unless the run asks for answers.
+  std::shared_ptr<DesktopAdsHost> ads_cards;
+  if (ads_setting(options, true).mode == AdsAnswer::Mode::Show) {
+    ads_cards = std::make_shared<DesktopAdsHost>();
+    runtime.ads_host = ads_cards;
+  }
   // The window keeps drawing while the next scene prepares.
   runtime.threaded_loads = true;
   GameRuntime game(std::move(runtime));
   engine::Engine& engine = game.engine();
+  if (ads_cards) ads_cards->attach(engine);
   engine::Input& input = game.input();
   log_startup(engine, options);
+  apply_run_settings(engine, options);
   // Pictures of the screen for sharing, answered by the renderer.
   engine::ScreenCapture capture(engine, engine::resolve_cache_dir());
   // Web pages, folders and the clipboard of the desktop the window is on.
