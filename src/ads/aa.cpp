@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/log.h"
@@ -19,7 +20,7 @@ const engine::Operations& AA::operations() const {
 
 std::string AA::progress_text(float progress) {
   const double percent = static_cast<double>(progress * 100.0f);
-  return "加载: " + engine::format_general(engine::round_half_even(percent)) + "%";
+  return LangMgr::Instance().getWord("加载:") + " " + engine::format_general(engine::round_half_even(percent)) + "%";
 }
 
 void AA::start() {
@@ -43,7 +44,7 @@ engine::Sequence AA::LoadScene() {
     if (progress >= 0.9f) {
       // Held for activation: the whole number the load stands at, then the menu takes over.
       if (engine::Text* text = m_Text.get()) {
-        text->text = "加载: " + engine::format_general(progress * 100.0f) + "%";
+        text->text = LangMgr::Instance().getWord("加载:") + " " + engine::format_general(progress * 100.0f) + "%";
       }
       co_await engine::wait_seconds(0.1);
       load->set_allow_activation(true);

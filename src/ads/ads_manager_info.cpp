@@ -4,6 +4,7 @@
 
 #include "ads/const.h"
 #include "ads/lang_mgr.h"
+#include "ads/switch_reply.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -24,6 +25,7 @@ const engine::Operations& AdsManagerInfo::operations() const {
       {"checkInit", &AdsManagerInfo::checkInit},
       {"ReceiveVideoReward", &AdsManagerInfo::ReceiveVideoReward},
       {"ReceiveVideoFail", &AdsManagerInfo::ReceiveVideoFail},
+      {"RequestServer", &AdsManagerInfo::RequestServer},
   });
   return table;
 }
@@ -142,6 +144,30 @@ void AdsManagerInfo::ReceiveJavaMessage(std::string_view text) {
       ReceiveVideoFail();
     }
   }
+}
+
+void AdsManagerInfo::RequestServer() {
+  if (switch_server.url.empty()) {
+    engine().log().info("advertising switches: no switch server is configured; nothing asked");
+    return;
+  }
+  // One request at a time: a second ask while one is under way waits for the first's answer.
+  if (switch_request_) return;
+  start_sequence("RequestServer", fetch_switches());
+}
+
+engine::Sequence AdsManagerInfo::fetch_switches() {
+  // The request lives in switch_request_ until its answer has been read; the sequence only
+  // looks at it there.
+  switch_request_ = std::make_shared<SwitchRequest>(switch_server);
+  co_await engine::until([this] { return switch_request_->done(); });
+  const std::shared_ptr<SwitchRequest> request = std::exchange(switch_request_, nullptr);
+  if (!request->error().empty()) {
+    engine().log().warning("advertising switches: " + request->error() + "; nothing changed");
+    co_return;
+  }
+  const SwitchReplyResult result = apply_switch_reply(request->body(), engine().log());
+  if (!result.applied) engine().log().warning("advertising switches: " + result.error + "; nothing changed");
 }
 
 }  // namespace vortelo

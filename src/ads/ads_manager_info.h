@@ -16,8 +16,10 @@
 
 #include "ads/ads_host.h"
 #include "ads/native_message.h"
+#include "ads/switch_request.h"
 #include "engine/behaviour.h"
 #include "engine/handle.h"
+#include "engine/sequence.h"
 
 namespace vortelo {
 
@@ -59,6 +61,13 @@ class AdsManagerInfo : public engine::Behaviour {
   // Run the success (failure) callback, if any, and empty its slot.
   void ReceiveVideoReward();
   void ReceiveVideoFail();
+  // Fetches the switch values from `switch_server` off the frame loop (a timed sequence that
+  // waits for the transfer without holding a frame) and sets them as the reply says. Without a
+  // server configured, nothing is asked. Every failure is one log line and changes nothing.
+  void RequestServer();
+  SwitchServer switch_server;  // where RequestServer asks; an empty url: nowhere
+  bool switch_request_running() const { return switch_request_ != nullptr; }
+
   // The listener the host answers through (for a host that wants it again).
   const std::shared_ptr<ExActivityListener>& listener() const { return listener_; }
 
@@ -71,6 +80,8 @@ class AdsManagerInfo : public engine::Behaviour {
  private:
   // Takes what the host sent since the last frame and reads each text, oldest first.
   void drain();
+  engine::Sequence fetch_switches();
+  std::shared_ptr<SwitchRequest> switch_request_;  // the request under way, if any
   std::shared_ptr<ExActivityListener> listener_ = std::make_shared<ExActivityListener>();  // answers' queue
 };
 

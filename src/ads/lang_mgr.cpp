@@ -40,6 +40,20 @@ void LangMgr::apply_stored(const engine::PrefStore& prefs) {
   if (!choose(prefs.get_string(kLanguageKey))) isCn = true;
 }
 
+bool has_chinese(std::string_view text) {
+  // In UTF-8 the CJK punctuation and ideographs (U+3000 to U+9FFF) start with 0xE3 to 0xE9.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xE3 && byte <= 0xE9) return true;
+  }
+  return false;
+}
+
+const engine::Fields& TextTranslate::fields() const {
+  static const auto table = engine::Fields::of<TextTranslate>({{"str", &TextTranslate::str}});
+  return table;
+}
+
 void TextTranslate::on_enable() {
   if (done_) return;
   done_ = true;

@@ -43,11 +43,15 @@ class LangMgr {
   void apply_stored(const engine::PrefStore& prefs);
 };
 
+// Whether `text` holds a character of the Chinese script (what the word table translates).
+bool has_chinese(std::string_view text);
+
 // Sits on a text element: replaces its text with the word table's form when the element first
 // becomes active (an empty text takes the form of `str` instead).
 class TextTranslate : public engine::Behaviour {
  public:
   std::string_view type_name() const override { return "TextTranslate"; }
+  const engine::Fields& fields() const override;
 
   engine::Handle<engine::Text> text;  // the element it sits on
   std::string str;                    // the key used when the element's own text is empty

@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
 
+#include "ads/ads_manager_info.h"
 #include "ads/lang_mgr.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
@@ -76,6 +81,43 @@ void apply_run_settings(engine::Engine& engine, const Options& options) {
   words.apply_stored(engine.prefs());
   if (options.language) words.choose(*options.language);
   engine.log().info(std::string("language: ") + std::string(words.language()));
+
+  // The advertising switches are asked for once, at the start, when a server is configured.
+  std::string error;
+  const std::optional<std::string> server = switch_server(options, error);
+  if (!error.empty()) engine.log().warning("advertising switches: " + error);
+  AdsManagerInfo* bridge = AdsManagerInfo::Instance.get();
+  if (!server || bridge == nullptr) return;
+  bridge->switch_server.url = *server;
+  bridge->RequestServer();
+}
+
+std::optional<std::string> switch_server(const Options& options, std::string& error) {
+  if (options.switch_server) return options.switch_server;
+  if (const char* env = std::getenv("VORTELO_SWITCH_SERVER"); env != nullptr && *env != '\0') {
+    const std::string_view url(env);
+    if (url.starts_with("https://") || url.starts_with("http://")) return std::string(url);
+    error = "$VORTELO_SWITCH_SERVER is no http:// or https:// address; nothing asked";
+    return std::nullopt;
+  }
+  const std::filesystem::path file = engine::resolve_data_dir(options.data_dir) / "settings.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
+  if (settings.is_discarded() || !settings.is_object()) {
+    error = file.string() + " is not a JSON object; no switch server from it";
+    return std::nullopt;
+  }
+  const auto it = settings.find("switch_server");
+  if (it == settings.end()) return std::nullopt;
+  if (!it->is_string() ||
+      !(it->get<std::string>().starts_with("https://") || it->get<std::string>().starts_with("http://"))) {
+    error = file.string() + ": switch_server is no http:// or https:// address; nothing asked";
+    return std::nullopt;
+  }
+  return it->get<std::string>();
 }
 
 void log_startup(engine::Engine& engine, const Options& options) {

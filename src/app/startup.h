@@ -2,6 +2,7 @@
 // What every run of the game sets up before its first frame, windowed or headless: where the
 // game's data is, where its log goes, and the runtime made from the command line.
 
+#include <optional>
 #include <string>
 
 #include "ads/headless_ads_host.h"
@@ -31,5 +32,10 @@ AdsAnswer ads_setting(const Options& options, bool window);
 // What the run sets once the runtime is made: the language (--language, else the stored
 // choice) and the advertising switch request when a switch server is configured.
 void apply_run_settings(engine::Engine& engine, const Options& options);
+
+// The advertising switch server of this run: --switch-server, else $VORTELO_SWITCH_SERVER, else
+// "switch_server" in settings.json in the data folder; none: nullopt (no request is made). A
+// setting that is there but unusable is nullopt with one line in `error`.
+std::optional<std::string> switch_server(const Options& options, std::string& error);
 
 }  // namespace vortelo::app

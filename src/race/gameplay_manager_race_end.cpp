@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -273,9 +274,11 @@ engine::Sequence gameplayManager::LoadScene() {
   while (!load->done()) {
     const float progress = load->progress();
     const double percent = static_cast<double>(progress * 100.0f);
-    set_text(m_Text, "加载: " + engine::format_general(engine::round_half_even(percent, 2)) + "%");
+    set_text(m_Text, LangMgr::Instance().getWord("加载:") + " " +
+                         engine::format_general(engine::round_half_even(percent, 2)) + "%");
     if (progress >= 0.9f && is_shown(loading)) {
-      set_text(m_Text, "加载: " + engine::format_general(engine::round_half_even(percent)) + "%");
+      set_text(m_Text, LangMgr::Instance().getWord("加载:") + " " +
+                           engine::format_general(engine::round_half_even(percent)) + "%");
       co_await engine::wait_seconds(0.1);
       load->set_allow_activation(true);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics_body.h"
@@ -83,7 +84,7 @@ void lerpCamera::levelnameFunc() {
   for (size_t i = 0; i < race->Levels.size(); ++i) {
     const engine::GameObject* root = race->Levels[i].get();
     if (root && root->active_self()) {
-      text->text = kLevelNames[i];
+      text->text = LangMgr::Instance().getWord(kLevelNames[i]);
       return;
     }
   }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/lang_mgr.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -1017,6 +1018,8 @@ class Builder {
       text.alignment = n.text->align;
       text.font = n.text->font;
       text.raycast_target = n.text->raycast;
+      // A text with Chinese words takes its form in the chosen language when it first shows.
+      if (has_chinese(text.text)) o.add_component<TextTranslate>().text = &text;
     }
     if (n.button || n.hold) {
       auto& button = o.add_component<engine::Button>();

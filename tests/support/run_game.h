@@ -24,7 +24,14 @@ inline GameRun run_game(const std::string& arguments, const std::string& environ
   const std::string state = environment.find("XDG_STATE_HOME=") == std::string::npos
                                 ? " XDG_STATE_HOME=" + test_state_home().string()
                                 : std::string();
-  const std::string command = environment + state + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+  // The runs that choose no advertising setting get their answers at once, as headless runs
+  // do, so the window's advertising cards never cover what a test looks at.
+  const std::string ads =
+      environment.find("VORTELO_ADS=") == std::string::npos && arguments.find("--ads") == std::string::npos
+          ? " VORTELO_ADS=answer"
+          : std::string();
+  const std::string command =
+      environment + state + ads + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/const.h"
+#include "ads/lang_mgr.h"
 #include "ads/native_message.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -124,10 +125,11 @@ void DesktopAdsHost::show_card(Kind kind) {
   plate_image.sprite = "panel";
   plate_image.color = kPanel;
 
-  label(plate, "adCardTitle", video ? "广告视频 VIDEO" : "广告 ADVERT", 40, kAmber, {0, video ? 150.0f : 110.0f},
-        {700, 60});
-  label(plate, "adCardLine", video ? "看完视频即可领取奖励" : "稍候片刻 · 马上回到游戏", 24, {0.85f, 0.9f, 1, 1},
-        {0, video ? 90.0f : 50.0f}, {700, 40});
+  const LangMgr& words = LangMgr::Instance();
+  label(plate, "adCardTitle", words.getWord(video ? "广告视频 VIDEO" : "广告 ADVERT"), 40, kAmber,
+        {0, video ? 150.0f : 110.0f}, {700, 60});
+  label(plate, "adCardLine", words.getWord(video ? "看完视频即可领取奖励" : "稍候片刻 · 马上回到游戏"), 24,
+        {0.85f, 0.9f, 1, 1}, {0, video ? 90.0f : 50.0f}, {700, 40});
   const int seconds = (video ? kVideoFrames : kInterstitialFrames) / 70;
   countdown_ = &label(plate, "adCardCountdown", std::to_string(seconds), 72, engine::Color::white(),
                       {0, video ? 5.0f : -20.0f}, {300, 90});
@@ -164,7 +166,8 @@ void DesktopAdsHost::show_card(Kind kind) {
   handler.host = weak_from_this();
   auto& press = button.add_component<engine::Button>();
   press.on_click.push_back({&handler, "close", std::nullopt});
-  label(button, "adCardButtonLabel", video ? "跳过 SKIP" : "关闭 CLOSE", 24, engine::Color::white(), {0, 0}, {220, 64});
+  label(button, "adCardButtonLabel", words.getWord(video ? "跳过 SKIP" : "关闭 CLOSE"), 24, engine::Color::white(),
+        {0, 0}, {220, 64});
   card_ = &card;
 }
 
