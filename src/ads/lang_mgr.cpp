@@ -1,5 +1,8 @@
 #include "ads/lang_mgr.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "ads/words.h"
 #include "engine/game_object.h"
 #include "engine/pref_store.h"
@@ -25,6 +28,13 @@ std::string LangMgr::getWord(std::string_view key) const {
   return std::string(key);
 }
 
+std::string LangMgr::form(std::string_view text) const {
+  std::string word = getWord(text);
+  if (isCn || word != text || !has_chinese(text)) return word;
+  std::string latin = latin_half(text);
+  return latin.empty() ? word : latin;
+}
+
 bool LangMgr::choose(std::string_view code) {
   if (code == "cn") {
     isCn = true;
@@ -47,6 +57,33 @@ bool has_chinese(std::string_view text) {
     if (byte >= 0xE3 && byte <= 0xE9) return true;
   }
   return false;
+}
+
+std::string latin_half(std::string_view text) {
+  // The last byte of the Chinese script's last character: its lead byte is 0xE3..0xE9 and two
+  // continuation bytes follow.
+  size_t end = std::string_view::npos;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte >= 0xE3 && byte <= 0xE9) end = k + 3;
+  }
+  if (end == std::string_view::npos || end >= text.size()) return {};
+  std::string_view rest = text.substr(end);
+  // A separator between the two forms goes too ("选择颜色 · 免费 CHOOSE": the " · " before CHOOSE).
+  // A separator or the Chinese half's own punctuation goes too ("选择颜色 · 免费 CHOOSE": the " · "
+  // before CHOOSE; "确认购买? BUY": the "? ").
+  const auto leads_off = [](std::string_view r) {
+    if (r.starts_with("\xC2\xB7")) return size_t{2};
+    const char c = r.front();
+    const bool keeps = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '(' ||
+                       static_cast<unsigned char>(c) >= 0x80;
+    return keeps ? size_t{0} : size_t{1};
+  };
+  while (!rest.empty() && leads_off(rest) > 0) rest.remove_prefix(leads_off(rest));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\n')) rest.remove_suffix(1);
+  const bool latin =
+      std::any_of(rest.begin(), rest.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  return latin ? std::string(rest) : std::string();
 }
 
 const engine::Fields& TextTranslate::fields() const {

@@ -34,6 +34,9 @@ class LangMgr {
   void init();
   // The form of `key` in the chosen language, or `key` itself.
   std::string getWord(std::string_view key) const;
+  // What a text element shows for `text`: getWord, and in English a text that has no entry but
+  // carries both forms side by side ("商店 SHOP") shows its Latin half ("SHOP").
+  std::string form(std::string_view text) const;
 
   // Chooses the language by its code ("cn" or "en"); false (nothing changed) for any other.
   bool choose(std::string_view code);
@@ -45,6 +48,10 @@ class LangMgr {
 
 // Whether `text` holds a character of the Chinese script (what the word table translates).
 bool has_chinese(std::string_view text);
+
+// The Latin half of a text that gives both forms ("商店 SHOP": "SHOP"): what follows its last
+// Chinese character, trimmed, when that holds a Latin letter and no Chinese; else empty.
+std::string latin_half(std::string_view text);
 
 // Sits on a text element: replaces its text with the word table's form when the element first
 // becomes active (an empty text takes the form of `str` instead).

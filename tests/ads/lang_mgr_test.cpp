@@ -55,6 +55,33 @@ TEST(LangMgr, LooksUpEachKeyInTheChosenLanguage) {
   }
 }
 
+// What a text element shows in English for a text the table has no entry for.
+TEST(LangMgr, ATextWithBothFormsShowsItsLatinHalfInEnglish) {
+  FreshTable fresh;
+  LangMgr& words = LangMgr::Instance();
+  struct Case {
+    const char* text;
+    const char* eng;
+  };
+  const std::vector<Case> cases = {
+      {"发动机 ENGINE", "ENGINE"},
+      {"选择颜色 · 免费 CHOOSE A COLOUR · FREE", "CHOOSE A COLOUR · FREE"},
+      {"确认购买? BUY THIS PART?", "BUY THIS PART?"},
+      {"转向 +0.5", "STEERING +0.5"},
+      {"第一阶段 STAGE 1", "STAGE 1"},
+      {"暂停\nPAUSED", "PAUSED"},
+      {"只有中文", "只有中文"},
+      {"ENGINE 发动机", "ENGINE 发动机"},
+      {"42", "42"},
+  };
+  for (const Case& c : cases) {
+    words.isCn = false;
+    EXPECT_EQ(words.form(c.text), c.eng) << c.text;
+    words.isCn = true;
+    EXPECT_EQ(words.form(c.text), c.text) << c.text;
+  }
+}
+
 TEST(LangMgr, ASecondInitLeavesTheEntriesAsTheyAre) {
   FreshTable fresh;
   LangMgr& words = LangMgr::Instance();
@@ -143,7 +170,7 @@ TEST(TextTranslate, TheMenuAndTheRaceHaveEveryTextInEnglish) {
       engine::GameObject* object = b->game_object();
       auto* text = object->get_component<engine::Text>();
       if (text == nullptr) continue;
-      const std::string shown = LangMgr::Instance().getWord(text->text);
+      const std::string shown = LangMgr::Instance().form(text->text);
       if (vortelo::has_chinese(shown)) left.push_back(object->name() + ": " + shown);
     }
     return left;
