@@ -47,7 +47,21 @@ bool LangMgr::choose(std::string_view code) {
 }
 
 void LangMgr::apply_stored(const engine::PrefStore& prefs) {
+  if (!run_choice_.empty()) {
+    choose(run_choice_);
+    return;
+  }
   if (!choose(prefs.get_string(kLanguageKey))) isCn = true;
+}
+
+bool LangMgr::choose_for_run(std::string_view code) {
+  if (code.empty()) {
+    run_choice_.clear();
+    return true;
+  }
+  if (!choose(code)) return false;
+  run_choice_ = std::string(code);
+  return true;
 }
 
 bool has_chinese(std::string_view text) {

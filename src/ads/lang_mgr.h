@@ -30,6 +30,10 @@ class LangMgr {
   std::unordered_map<std::string, std::string> eng;  // English forms
   bool isCn = true;                                  // selects cn
 
+ private:
+  std::string run_choice_;  // the language chosen for this run (--language), else empty
+
+ public:
   // Fills both maps; running it again leaves them as they are.
   void init();
   // The form of `key` in the chosen language, or `key` itself.
@@ -42,8 +46,12 @@ class LangMgr {
   bool choose(std::string_view code);
   // The chosen language's code.
   std::string_view language() const { return isCn ? "cn" : "en"; }
-  // Chooses the language the store names (nothing stored, or a code it does not know: Chinese).
+  // Chooses the language the store names (nothing stored, or a code it does not know: Chinese);
+  // a language chosen for the run (--language) holds over the stored one.
   void apply_stored(const engine::PrefStore& prefs);
+  // Chooses the language for the whole run whatever the store says ("cn", "en"; any other code
+  // changes nothing and returns false). Empty: the store decides again.
+  bool choose_for_run(std::string_view code);
 };
 
 // Whether `text` holds a character of the Chinese script (what the word table translates).

@@ -79,7 +79,7 @@ AdsAnswer ads_setting(const Options& options, bool window) {
 void apply_run_settings(engine::Engine& engine, const Options& options) {
   LangMgr& words = LangMgr::Instance();
   words.apply_stored(engine.prefs());
-  if (options.language) words.choose(*options.language);
+  if (options.language) words.choose_for_run(*options.language);
   engine.log().info(std::string("language: ") + std::string(words.language()));
 
   // The advertising switches are asked for once, at the start, when a server is configured.

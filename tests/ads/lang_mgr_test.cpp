@@ -27,7 +27,10 @@ struct FreshTable {
     LangMgr::Instance().init();
     LangMgr::Instance().isCn = true;
   }
-  ~FreshTable() { LangMgr::Instance().isCn = true; }
+  ~FreshTable() {
+    LangMgr::Instance().choose_for_run("");
+    LangMgr::Instance().isCn = true;
+  }
 };
 
 TEST(LangMgr, LooksUpEachKeyInTheChosenLanguage) {
@@ -103,6 +106,20 @@ TEST(LangMgr, EveryEntryHasBothFormsAndNoKeyTwice) {
   }
 }
 
+TEST(LangMgr, ALanguageChosenForTheRunHoldsOverTheStoredOne) {
+  FreshTable fresh;
+  LangMgr& words = LangMgr::Instance();
+  engine::Engine engine;
+  engine.prefs().set_string(LangMgr::kLanguageKey, "cn");
+  EXPECT_FALSE(words.choose_for_run("fr"));
+  EXPECT_TRUE(words.choose_for_run("en"));
+  words.apply_stored(engine.prefs());
+  EXPECT_FALSE(words.isCn);
+  EXPECT_TRUE(words.choose_for_run(""));
+  words.apply_stored(engine.prefs());
+  EXPECT_TRUE(words.isCn);
+}
+
 TEST(LangMgr, ChoosesTheStoredLanguageAndNothingElse) {
   FreshTable fresh;
   LangMgr& words = LangMgr::Instance();
@@ -161,7 +178,8 @@ TEST(TextTranslate, ReplacesTheTextWhenItFirstShows) {
 // form: in English no Chinese character is left on a shown text.
 TEST(TextTranslate, TheMenuAndTheRaceHaveEveryTextInEnglish) {
   FreshTable fresh;
-  LangMgr::Instance().isCn = false;
+  // As --language en does: the settings panel, which applies the stored choice, keeps it.
+  LangMgr::Instance().choose_for_run("en");
   const auto chinese_texts = [](engine::Engine& engine) {
     std::vector<std::string> left;
     for (engine::Behaviour* b : engine.behaviours()) {
