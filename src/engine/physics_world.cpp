@@ -1050,7 +1050,15 @@ class RayQuery final : public btCollisionWorld::ClosestRayResultCallback {
     if (ignore_ != nullptr && party->body == ignore_) return false;
     const GameObject* object =
         party->collider != nullptr ? party->collider->collider->game_object() : party->body->rigidbody->game_object();
-    return (layers::mask(object->layer()) & mask_) != 0;
+    if ((layers::mask(object->layer()) & mask_) == 0) return false;
+    // A shape lies inside its bounds, so one whose bounds the ray enters only beyond the closest
+    // hit so far cannot be hit closer, and only a closer hit replaces it: its shape is not cast
+    // at all (a car's ground ray meets the road first and then the ground plate below it, a
+    // box whose cast costs more than the rest of the ray). The slack keeps that true of the
+    // casts' small errors.
+    return !(m_closestHitFraction < 1.0f &&
+             entry_fraction(proxy->m_aabbMin, proxy->m_aabbMax) >
+                 m_closestHitFraction + kBoundsSlack / m_rayFromWorld.distance(m_rayToWorld));
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
@@ -1062,6 +1070,28 @@ class RayQuery final : public btCollisionWorld::ClosestRayResultCallback {
   int child() const { return child_; }
 
  private:
+  static constexpr float kBoundsSlack = 0.01f;  // metres: far more than a cast's error
+
+  // Where along the ray (0 at its start, 1 at its end) it enters the box; 0 when it starts
+  // inside, and 0 too when it seems to miss (the broad phase found that it meets the box, so
+  // the shape is cast rather than dropped on a rounding).
+  float entry_fraction(const btVector3& low, const btVector3& high) const {
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float from = m_rayFromWorld[axis], along = m_rayToWorld[axis] - from;
+      if (along == 0.0f) {
+        if (from < low[axis] || from > high[axis]) return 0.0f;
+        continue;
+      }
+      float near = (low[axis] - from) / along, far = (high[axis] - from) / along;
+      if (near > far) std::swap(near, far);
+      enter = std::max(enter, near);
+      leave = std::min(leave, far);
+      if (enter > leave) return 0.0f;
+    }
+    return enter;
+  }
+
   uint32_t mask_;             // layers that count
   bool triggers_;             // trigger colliders count
   const BodyRecord* ignore_;  // a body to see through

@@ -511,6 +511,66 @@ TEST(Physics, RaycastsFilterByLayerTriggerAndBody) {
   EXPECT_EQ(w.physics.raycast({30, 10, 0}, Vec3::down(), 20)->object, &shell);
 }
 
+// A ray meets the nearest of several shapes whose bounds overlap along it, whichever the world
+// looks at first (the order they joined) and from whichever side it comes: a road mesh over
+// the ground plate, a box turned on its edge (its bounds reach well above its faces) and a
+// ball beside it.
+struct NearestHitCase {
+  const char* name;
+  Vec3 from;
+  Vec3 direction;
+  const char* object;  // nullptr: nothing within reach
+  float distance;
+};
+
+class NearestHit : public ::testing::TestWithParam<NearestHitCase> {};
+
+TEST_P(NearestHit, IsFoundWhateverTheOrderOfJoining) {
+  const NearestHitCase& c = GetParam();
+  for (const bool ground_first : {true, false}) {
+    SCOPED_TRACE(ground_first ? "ground first" : "ground last");
+    World w;
+    auto make_plate = [&] { make_ground(w.scene(), "plate"); };
+    if (ground_first) make_plate();
+    auto& road = w.scene().create("road");
+    road.transform().set_position({0, 0.5f, 0});
+    road.add_component<engine::MeshCollider>().set_mesh(flat_square(5));
+    auto& diamond = w.scene().create("diamond");  // a 2 m box on its edge: its top at 3.41 m
+    diamond.transform().set_position({20, 2, 0});
+    diamond.transform().set_rotation(Quat::euler(0, 0, 45));
+    diamond.add_component<BoxCollider>().set_size({2, 2, 2});
+    auto& ball = w.scene().create("ball");
+    ball.transform().set_position({21.2f, 3, 0});
+    ball.add_component<SphereCollider>().set_radius(0.5f);
+    if (!ground_first) make_plate();
+    const auto hit = w.physics.raycast(c.from, c.direction, 30);
+    if (c.object == nullptr) {
+      EXPECT_FALSE(hit);
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), c.object);
+    EXPECT_NEAR(hit->distance, c.distance, 0.02f) << "a box's edges are rounded by its 4 cm margin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, NearestHit,
+    ::testing::Values(
+        NearestHitCase{"RoadOverThePlate", {0, 10, 0}, Vec3::down(), "road", 9.5f},
+        NearestHitCase{"PlateBesideTheRoad", {8, 10, 0}, Vec3::down(), "plate", 10.0f},
+        NearestHitCase{"RoadFromBelowTheBoundsOfThePlate", {0, 0.75f, 0}, Vec3::down(), "road", 0.25f},
+        NearestHitCase{"TheTopEdgeOfTheDiamond", {20, 10, 0}, Vec3::down(), "diamond", 10.0f - 3.414f},
+        // Within the diamond's bounds but past its slope: the ball is nearer.
+        NearestHitCase{"TheBallInTheDiamondsBounds", {21.2f, 10, 0}, Vec3::down(), "ball", 6.5f},
+        // Beside the ball, the diamond's slope lower down.
+        NearestHitCase{
+            "TheSlopeUnderTheBounds", {20.8f, 10, 0.8f}, Vec3::down(), "diamond", 10.0f - (2.0f + 1.414f - 0.8f)},
+        NearestHitCase{"SidewaysThroughTheBallToTheDiamond", {30, 3, 0}, Vec3{-1, 0, 0}, "ball", 8.3f},
+        NearestHitCase{"SidewaysAtTheDiamond", {10, 2, 0}, Vec3{1, 0, 0}, "diamond", 10.0f - 1.414f},
+        NearestHitCase{"UpIntoNothing", {0, 1, 0}, Vec3::up(), nullptr, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The world looks only at colliders whose objects, or objects above them, code has written
 // since its last look; every such move must reach the next ray, and so must a second move after
 // that ray, however the move is made.
