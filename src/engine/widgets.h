@@ -526,6 +526,12 @@ class Camera : public Component {
   uint32_t culling_mask = 0xFFFFFFFFu;  // bit n set: objects on layer n are drawn
   float depth = 0.0f;                   // cameras draw in order of depth, the highest on top
   float field_of_view = 60.0f;          // vertical, degrees
+  // Half the height it sees, in metres, looking straight along its axis without perspective
+  // (the mini-map); 0 for a perspective view.
+  float orthographic_size = 0.0f;
+  // Draws into this interface object's rectangle over the picture (the mini-map) instead of the
+  // whole screen; such a camera is never the one in charge. Empty: the whole screen.
+  Handle<GameObject> viewport;
 
   // Layers 0..31; others are ignored.
   void show_layer(int layer);
@@ -535,12 +541,14 @@ class Camera : public Component {
 
 // The shape a Renderer draws, sized by its object's scale.
 enum class MeshKind {
-  Box,       // a cube of side 1 (bodies, ramps, obstacles, props)
-  Cylinder,  // diameter 1 and length 1 along the object's x axis (wheels, posts)
-  Ribbon,    // a flat strip along ribbon_points (roads, kerbs, skid marks)
-  Ground,    // the level's ground, reaching the horizon all round the camera, in this colour
-  Shadow,    // a soft dark patch on the ground under the object, as wide and long as its scale
-  Model,     // part `model_part` of the glTF model file `model`
+  Box,        // a cube of side 1 (bodies, ramps, obstacles, props)
+  Cylinder,   // diameter 1 and length 1 along the object's x axis (wheels, posts)
+  Ribbon,     // a flat strip along ribbon_points (roads, kerbs, skid marks)
+  Ground,     // the level's ground, reaching the horizon all round the camera, in this colour
+  Shadow,     // a soft dark patch on the ground under the object, as wide and long as its scale
+  Model,      // part `model_part` of the glTF model file `model`
+  Billboard,  // a square as wide as the object's x scale, always facing the camera, showing the
+              // picture its material names (the opponents' position badges)
 };
 
 // How a 3D object is drawn.

@@ -26,7 +26,7 @@ GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : w
   text_ = std::make_unique<TextRenderer>(font);
   if (text_error_.empty()) text_error_ = text_->error();
   textures_ = std::make_unique<TextureStore>(settings.pictures);
-  scene_ = std::make_unique<SceneRenderer>();
+  scene_ = std::make_unique<SceneRenderer>(*textures_);
   interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
   filters_ = std::make_unique<CameraFilters>();
   world_ = std::make_unique<WorldTarget>();
@@ -60,6 +60,7 @@ void GameRenderer::on_render(engine::Engine& engine) {
     const auto* main = camera->game_object()->get_component<kit::MainCamera>();
     if (main != nullptr && main->is_active_and_enabled()) filters_->draw(*main, size);
   }
+  scene_->draw_insets(engine, size);
   interface_->draw(engine, size);
   capture_if_asked(engine, size);
   ++frames_;

@@ -1,5 +1,6 @@
 #include "render/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -11,6 +12,7 @@
 #include "render/gl.h"
 #include "render/matrix.h"
 #include "render/palette.h"
+#include "render/textures.h"
 
 namespace render {
 
@@ -156,6 +158,62 @@ void main() {
 }
 )";
 
+// Camera-facing squares: a particle is a soft round puff of its colour; a billboard shows its
+// picture. Both fade into the fog with distance.
+const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_view_projection;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec3 v_world;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_world = a_position;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec3 v_world;
+uniform sampler2D u_picture;
+uniform int u_textured;
+uniform vec3 u_camera;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec4 frag_color;
+void main() {
+  vec4 c;
+  if (u_textured == 1) {
+    c = texture(u_picture, v_uv) * v_colour;
+  } else {
+    float r = length(v_uv * 2.0 - 1.0);
+    c = vec4(v_colour.rgb, v_colour.a * (1.0 - smoothstep(0.35, 1.0, r)));
+  }
+  if (c.a < 0.004) discard;
+  float fog = clamp((length(u_camera - v_world) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  frag_color = vec4(mix(c.rgb, u_fog_color, fog), c.a * (1.0 - fog * 0.5));
+}
+)";
+
+// Camera space to clip space without perspective: `half_height` metres above and below the
+// view's axis, as wide as the aspect asks, depth from -1 at near to 1 at far.
+Mat4 straight_view(float half_height, float aspect, float near_distance, float far_distance) {
+  Mat4 r;
+  r.m = {};
+  r.at(0, 0) = 1.0f / (half_height * aspect);
+  r.at(1, 1) = 1.0f / half_height;
+  r.at(2, 2) = 2.0f / (far_distance - near_distance);
+  r.at(2, 3) = -(far_distance + near_distance) / (far_distance - near_distance);
+  r.at(3, 3) = 1.0f;
+  return r;
+}
+
 void set_color3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 // Calls `visit` for every object shown in the hierarchy, in scene order, the active scene first.
@@ -191,14 +249,17 @@ engine::Camera* camera_in_charge(engine::Engine& engine) {
   engine::Camera* best = nullptr;
   for_each_shown(engine, [&](engine::GameObject& object) {
     for (engine::Camera* camera : object.get_components<engine::Camera>()) {
-      if (camera->is_active_and_enabled() && (best == nullptr || camera->depth > best->depth)) best = camera;
+      if (!camera->is_active_and_enabled() || camera->viewport) continue;
+      if (best == nullptr || camera->depth > best->depth) best = camera;
     }
   });
   return best;
 }
 
-SceneRenderer::SceneRenderer()
-    : lit_(std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment)),
+SceneRenderer::SceneRenderer(TextureStore& pictures)
+    : pictures_(pictures),
+      sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
+      lit_(std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment)),
       sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
@@ -208,11 +269,53 @@ SceneRenderer::SceneRenderer()
     error_ = lit_->error();
   else if (!sky_->ok())
     error_ = sky_->error();
+  else if (!sprite_->ok())
+    error_ = sprite_->error();
   glGenVertexArrays(1, &sky_vertices_);
+  static_assert(sizeof(SpriteVertex) == 9 * sizeof(float), "sprite corners are packed floats");
+  glGenVertexArrays(1, &sprite_array_);
+  glGenBuffers(1, &sprite_buffer_);
+  glBindVertexArray(sprite_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_buffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
+  if (sprite_array_ != 0) glDeleteVertexArrays(1, &sprite_array_);
+  if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
+}
+
+void SceneRenderer::add_sprite(std::vector<SpriteVertex>& out, Vec3 centre, Vec3 right, Vec3 up, float size,
+                               engine::Color colour) {
+  const Vec3 r = right * (size * 0.5f), u = up * (size * 0.5f);
+  auto corner = [&](Vec3 p, float cu, float cv) { out.push_back({p, cu, cv, colour.r, colour.g, colour.b, colour.a}); };
+  // Pictures are stored top row first: v = 0 at the top edge.
+  corner(centre - r - u, 0, 1);
+  corner(centre + r - u, 1, 1);
+  corner(centre + r + u, 1, 0);
+  corner(centre - r - u, 0, 1);
+  corner(centre + r + u, 1, 0);
+  corner(centre - r + u, 0, 0);
+}
+
+void SceneRenderer::draw_sprites(const std::vector<SpriteVertex>& vertices) {
+  if (vertices.empty()) return;
+  glBindVertexArray(sprite_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Renderer& renderer) {
@@ -278,26 +381,44 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
   engine::Camera* camera = camera_in_charge(engine);
-  if (camera == nullptr || camera->game_object() == nullptr) return;
-  const engine::Transform& eye = camera->game_object()->transform();
-  const Vec3 eye_position = eye.position();
-  const engine::Quat eye_rotation = eye.rotation();
-  const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
-  const float fov = engine::clamp(camera->field_of_view, 1.0f, 179.0f);
+  if (camera != nullptr && camera->game_object() != nullptr)
+    draw_view(engine, *camera, {0, 0, size.width, size.height});
+}
 
-  // The sky, behind everything.
+void SceneRenderer::draw_insets(engine::Engine& engine, PixelSize size) {
+  if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
+
+  // Cameras that draw into a corner of the picture (the mini-map), over the main view.
+  std::vector<engine::Camera*> insets;
+  for_each_shown(engine, [&](engine::GameObject& object) {
+    for (engine::Camera* inset : object.get_components<engine::Camera>()) {
+      if (inset->is_active_and_enabled() && inset->viewport && inset->viewport->active_in_hierarchy())
+        insets.push_back(inset);
+    }
+  });
+  const engine::Vec2 canvas =
+      engine::canvas_size_for({static_cast<float>(size.width), static_cast<float>(size.height)});
+  const float pixels = static_cast<float>(size.height) / canvas.y;
+  for (engine::Camera* inset : insets) {
+    const engine::Rect r = engine::canvas_rect(*inset->viewport, canvas);
+    const ViewRect view{static_cast<int>(std::lround(r.x * pixels)), static_cast<int>(std::lround(r.y * pixels)),
+                        static_cast<int>(std::lround(r.width * pixels)),
+                        static_cast<int>(std::lround(r.height * pixels))};
+    if (view.width > 0 && view.height > 0) draw_view(engine, *inset, view);
+  }
+  glViewport(0, 0, size.width, size.height);
+}
+
+void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3 forward, float fov, float aspect) {
+  const Vec3 sun = look.sun.normalized();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   sky_->use();
   const float half_height = std::tan(fov * engine::kDegToRad * 0.5f);
-  const Vec3 right = eye_rotation * Vec3::right();
-  const Vec3 up = eye_rotation * Vec3::up();
-  const Vec3 forward = eye_rotation * Vec3::forward();
   glUniform3f(sky_->uniform("u_right"), right.x, right.y, right.z);
   glUniform3f(sky_->uniform("u_up"), up.x, up.y, up.z);
   glUniform3f(sky_->uniform("u_forward"), forward.x, forward.y, forward.z);
   glUniform2f(sky_->uniform("u_half_extent"), half_height * aspect, half_height);
-  const Vec3 sun = look.sun.normalized();
   set_color3(sky_->uniform("u_zenith"), look.zenith);
   set_color3(sky_->uniform("u_horizon"), look.horizon);
   set_color3(sky_->uniform("u_glow"), look.glow);
@@ -306,6 +427,33 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glBindVertexArray(sky_vertices_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref, ViewRect view) {
+  engine::Camera* camera = &camera_ref;
+  const bool inset = static_cast<bool>(camera->viewport);
+  const palette::Sky& look = scene_sky(engine);
+  glViewport(view.x, view.y, view.width, view.height);
+  if (inset) {
+    // An inset has a plain dark ground of its own, not the sky.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+    glClearColor(0.10f, 0.13f, 0.19f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  const engine::Transform& eye = camera->game_object()->transform();
+  const Vec3 eye_position = eye.position();
+  const engine::Quat eye_rotation = eye.rotation();
+  const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+  const float fov = engine::clamp(camera->field_of_view, 1.0f, 179.0f);
+  const Vec3 right = eye_rotation * Vec3::right();
+  const Vec3 up = eye_rotation * Vec3::up();
+  const Vec3 forward = eye_rotation * Vec3::forward();
+  const Vec3 sun = look.sun.normalized();
+
+  // The sky, behind everything.
+  if (!inset) draw_sky(look, right, up, forward, fov, aspect);
 
   // The world.
   glEnable(GL_DEPTH_TEST);
@@ -314,15 +462,29 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   lit_->use();
-  const Mat4 view_projection = perspective(fov, aspect, kNear, kFar) * view_matrix(eye_position, eye_rotation);
+  const Mat4 view_projection =
+      (camera->orthographic_size > 0.0f ? straight_view(camera->orthographic_size, aspect, kNear, kFar)
+                                        : perspective(fov, aspect, kNear, kFar)) *
+      view_matrix(eye_position, eye_rotation);
   glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
   glUniform3f(lit_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
   glUniform3f(lit_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
-  set_color3(lit_->uniform("u_sun_light"), look.sun_light);
-  set_color3(lit_->uniform("u_sky_light"), look.sky_light);
-  set_color3(lit_->uniform("u_bounce_light"), look.bounce_light);
+  if (inset) {
+    // A map reads the same by day and by night: an even light from above.
+    glUniform3f(lit_->uniform("u_sun_light"), 0.25f, 0.25f, 0.25f);
+    glUniform3f(lit_->uniform("u_sky_light"), 0.85f, 0.85f, 0.85f);
+    glUniform3f(lit_->uniform("u_bounce_light"), 0.6f, 0.6f, 0.6f);
+  } else {
+    set_color3(lit_->uniform("u_sun_light"), look.sun_light);
+    set_color3(lit_->uniform("u_sky_light"), look.sky_light);
+    set_color3(lit_->uniform("u_bounce_light"), look.bounce_light);
+  }
   set_color3(lit_->uniform("u_fog_color"), look.horizon);
-  glUniform2f(lit_->uniform("u_fog_range"), look.fog_start, look.fog_end);
+  // An inset is a map, not a view into the distance: no fog.
+  if (inset)
+    glUniform2f(lit_->uniform("u_fog_range"), 1e6f, 2e6f);
+  else
+    glUniform2f(lit_->uniform("u_fog_range"), look.fog_start, look.fog_end);
   const int model_location = lit_->uniform("u_model");
   const int normal_location = lit_->uniform("u_normal_matrix");
   const int color_location = lit_->uniform("u_color");
@@ -361,10 +523,23 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   };
   std::vector<ShadowPatch> shadows;
   engine::Color ground_colour = palette::kGround;
+  // Billboards and emitters are drawn after the solid world, as they are seen through.
+  struct BillboardAt {
+    Vec3 position;         // its centre
+    float size;            // its side
+    std::string picture;   // what it shows
+    engine::Color colour;  // tint
+  };
+  std::vector<BillboardAt> billboards;
+  std::vector<ParticleSystem::EmitterAt> emitters;
 
   for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   for_each_shown(engine, [&](engine::GameObject& object) {
     if (!camera->shows_layer(object.layer())) return;
+    for (const engine::ParticleEmitter* emitter : object.get_components<engine::ParticleEmitter>()) {
+      if (emitter->is_active_and_enabled())
+        emitters.push_back({emitter, object.transform().position(), object.transform().rotation()});
+    }
     for (const engine::Renderer* renderer : object.get_components<engine::Renderer>()) {
       if (!renderer->is_active_and_enabled()) continue;
       const engine::Transform& t = object.transform();
@@ -379,6 +554,9 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
           shadows.push_back({{p.x, kShadowLift, p.z}, Quat::euler(0, heading, 0), scale, opacity});
           continue;
         }
+        case engine::MeshKind::Billboard:
+          billboards.push_back({t.position(), scale.x, renderer->material, renderer->color});
+          continue;
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
@@ -416,6 +594,12 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
 
+  if (inset) {
+    use_surface(Surface{});
+    glDisable(GL_DEPTH_TEST);
+    return;
+  }
+
   // The ground goes along under the camera, so it reaches the fog in every direction; it is
   // pushed back a little in depth so that roads lying on it win.
   use_surface({.mode = 1});
@@ -437,6 +621,57 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
     glDepthMask(GL_TRUE);
   }
   use_surface(Surface{});
+
+  // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
+  // of the solid world without writing their own.
+  particles_.step(emitters, engine.time().delta());
+  if (particles_.count() > 0 || !billboards.empty()) {
+    sprite_->use();
+    glUniformMatrix4fv(sprite_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
+    glUniform3f(sprite_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
+    set_color3(sprite_->uniform("u_fog_color"), look.horizon);
+    glUniform2f(sprite_->uniform("u_fog_range"), look.fog_start, look.fog_end);
+    glUniform1i(sprite_->uniform("u_picture"), 0);
+    glDepthMask(GL_FALSE);
+    if (particles_.count() > 0) {
+      // Smoke and dust take the light of the sky they are under; sparks and confetti shine.
+      const engine::Color light{engine::clamp01(look.sky_light.r + look.sun_light.r * 0.55f),
+                                engine::clamp01(look.sky_light.g + look.sun_light.g * 0.55f),
+                                engine::clamp01(look.sky_light.b + look.sun_light.b * 0.55f), 1};
+      std::vector<const Particle*> order;
+      order.reserve(particles_.count());
+      particles_.each([&](const Particle& p) { order.push_back(&p); });
+      auto depth = [&](const Particle* p) { return engine::dot(p->position - eye_position, forward); };
+      std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) { return depth(a) > depth(b); });
+      std::vector<SpriteVertex> vertices;
+      vertices.reserve(order.size() * 6);
+      for (const Particle* p : order) {
+        engine::Color c = p->colour;
+        if (!p->glows) c = {c.r * light.r, c.g * light.g, c.b * light.b, c.a};
+        c.a = p->alpha();
+        add_sprite(vertices, p->position, right, up, p->current_size(), c);
+      }
+      glUniform1i(sprite_->uniform("u_textured"), 0);
+      draw_sprites(vertices);
+    }
+    if (!billboards.empty()) {
+      glUniform1i(sprite_->uniform("u_textured"), 1);
+      glActiveTexture(GL_TEXTURE0);
+      std::sort(billboards.begin(), billboards.end(), [&](const BillboardAt& a, const BillboardAt& b) {
+        return engine::dot(a.position - eye_position, forward) > engine::dot(b.position - eye_position, forward);
+      });
+      for (const BillboardAt& board : billboards) {
+        const uint32_t texture = pictures_.find(board.picture);
+        if (texture == 0) continue;  // a badge without its picture shows nothing, not a white square
+        glBindTexture(GL_TEXTURE_2D, texture);
+        std::vector<SpriteVertex> vertices;
+        add_sprite(vertices, board.position, right, up, board.size, board.colour);
+        draw_sprites(vertices);
+      }
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glDepthMask(GL_TRUE);
+  }
   glDisable(GL_DEPTH_TEST);
 }
 

@@ -10,6 +10,8 @@
 #include "engine/math.h"
 #include "engine/widgets.h"
 #include "render/mesh.h"
+#include "render/palette.h"
+#include "render/particles.h"
 #include "render/shader.h"
 #include "render/window.h"
 
@@ -21,14 +23,17 @@ class Renderer;
 
 namespace render {
 
+class TextureStore;
+
 // The camera in charge: the enabled Camera on a shown object with the highest depth (the first
 // in scene order among equals, the active scene before the persistent one); nullptr if none.
 engine::Camera* camera_in_charge(engine::Engine& engine);
 
 class SceneRenderer {
  public:
-  // Builds the programs and meshes; needs the window's GL context current.
-  SceneRenderer();
+  // Builds the programs and meshes; needs the window's GL context current. Billboards show
+  // pictures from `pictures`.
+  explicit SceneRenderer(TextureStore& pictures);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -39,6 +44,9 @@ class SceneRenderer {
   // Draws into the whole viewport of `size` pixels. Without a camera in charge only the sky
   // is drawn, as the game has nothing to show yet.
   void draw(engine::Engine& engine, PixelSize size);
+  // Draws the cameras that show into an interface object's rectangle (the mini-map), after the
+  // main camera's filters, so that the nitro's blur leaves them sharp.
+  void draw_insets(engine::Engine& engine, PixelSize size);
 
   // Nearest and farthest distances drawn, and where distant things have faded into the sky.
   static constexpr float kNear = 0.3f;
@@ -52,6 +60,18 @@ class SceneRenderer {
   static constexpr const char* kChequered = "chequered";
 
  private:
+  // A part of the window in pixels from its bottom-left corner.
+  struct ViewRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The world as `camera` sees it, into `view`: the sky, everything shown on its layers, the
+  // ground, shadows and particles; an inset (a camera with a viewport, the mini-map) gets a dark
+  // backdrop and only what is on its layers, without fog.
+  void draw_view(engine::Engine& engine, engine::Camera& camera, ViewRect view);
+  // The sky gradient behind everything, for a camera looking along `forward`.
+  void draw_sky(const palette::Sky& look, engine::Vec3 right, engine::Vec3 up, engine::Vec3 forward, float fov,
+                float aspect);
+
   // A road's mesh, kept while its points and width stay the same.
   struct RibbonEntry {
     std::vector<engine::Vec3> points;  // the centre line it was built from
@@ -86,7 +106,24 @@ class SceneRenderer {
     engine::Vec2 extent{0, 0};           // road: half its width; chequered: squares across and along
   };
 
+  // A corner of a camera-facing square (particles and billboards), in the world.
+  struct SpriteVertex {
+    engine::Vec3 position;             // world space
+    float u = 0, v = 0;                // across the square, 0..1
+    float r = 1, g = 1, b = 1, a = 1;  // colour
+  };
+  // Adds the two triangles of a square of side `size` about `centre`, facing the camera.
+  static void add_sprite(std::vector<SpriteVertex>& out, engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up,
+                         float size, engine::Color colour);
+  // Draws `vertices` with the sprite program (already in use), into the stream buffer.
+  void draw_sprites(const std::vector<SpriteVertex>& vertices);
+
   std::string error_;                                       // why drawing is impossible, if it is
+  TextureStore& pictures_;                                  // billboards' pictures
+  std::unique_ptr<ShaderProgram> sprite_;                   // particles and billboards
+  uint32_t sprite_array_ = 0;                               // their vertex array
+  uint32_t sprite_buffer_ = 0;                              // and the buffer streamed every frame
+  ParticleSystem particles_;                                // the emitters' particles
   std::unique_ptr<ShaderProgram> lit_;                      // shaded surfaces
   std::unique_ptr<ShaderProgram> sky_;                      // the sky gradient
   GpuMesh box_;                                             // unit cube

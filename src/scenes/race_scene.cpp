@@ -60,18 +60,6 @@ void place(GameObject& object, const Pose& pose) {
   object.transform().set_position_and_rotation(pose.position, pose.rotation);
 }
 
-// A shape to look at: a child scaled to `size`, so the object's own scale stays 1 for physics.
-GameObject& look(GameObject& parent, Vec3 size, engine::Color colour, Vec3 offset = {},
-                 engine::MeshKind mesh = engine::MeshKind::Box) {
-  GameObject& shape = parent.create_child("look");
-  shape.transform().set_local_position(offset);
-  shape.transform().set_local_scale(size);
-  auto& renderer = shape.add_component<engine::Renderer>();
-  renderer.color = colour;
-  renderer.mesh = mesh;
-  return shape;
-}
-
 engine::BoxCollider& box_collider(GameObject& object, const Box& box, bool trigger) {
   auto& collider = object.add_component<engine::BoxCollider>();
   collider.set_size(box.size);
@@ -217,7 +205,7 @@ void fill_level(GameObject& root, const LevelData& level) {
     slab.transform().set_position_and_rotation(ramp.pose.position + tilt * Vec3{0, -thickness * 0.5f, slope * 0.5f},
                                                tilt);
     slab.add_component<engine::BoxCollider>().set_size({ramp.size.x, thickness, slope});
-    look(slab, {ramp.size.x, thickness, slope}, {0.9f, 0.75f, 0.2f, 1});
+    add_ramp_look(ramps, ramp.pose.position, ramp.pose.rotation, ramp.size, log);
     trigger_box(ramps, ramp.jump_trigger);
   }
 
@@ -310,8 +298,7 @@ GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const 
   place(car, opponent.start);
   add_car_look(car, model, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
                scene.engine().log(), /*steer=*/true);
-  auto& badge = look(car, {0.8f, 0.8f, 0.05f}, engine::Color::white(), {0, 2.2f, 0});
-  badge.set_name("position badge");
+  auto& badge = add_position_badge(car, model);
   add_shadow(car, model.width * 1.15f, model.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(1000);
@@ -322,7 +309,7 @@ GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const 
   auto& tracker = car.add_component<Computer_Car_Script>();
   tracker.numberofpositions = highest_marker;
   tracker.objecttochangetexture = &badge;
-  tracker.positionTextures = {"badge_1", "badge_2", "badge_3", "badge_4"};
+  tracker.positionTextures = {"position_1", "position_2", "position_3", "position_4"};
   auto& mover = car.add_component<kit::WaypointMover>();
   mover.set_path(opponent.path.points);
   mover.speed = opponent.path.speed;
@@ -407,6 +394,14 @@ const UiWiring<crownManager> kCrownsWiring = {
 const UiWiring<getPositionSensor> kLapMirrorWiring = {wire("lapText", &getPositionSensor::lapText)};
 
 // Each car's checkpoint rules write their warning on the HUD.
+// The HUD's speedometer, race clock, lap times and place.
+const UiWiring<RaceHud> kHudWiring = {
+    wire("speedText", &RaceHud::speedText),
+    wire("raceTimeText", &RaceHud::raceTimeText),
+    wire("lapTimesText", &RaceHud::lapTimesText),
+    wire("positionText", &RaceHud::positionText),
+};
+
 const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};
 
 }  // namespace
@@ -450,9 +445,11 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   player->set_active(true);
   GameObject& flame = player->create_child("NosFlame");
   flame.set_tag("NosFlame");
-  look(flame, {0.5f, 0.5f, 1.6f}, {1.0f, 0.55f, 0.1f, 1}, {0, 0.5f, -2.8f});
+  const CarSpec& player_model = catalogue.car(std::clamp(car_index, 0, kCarCount - 1));
+  add_nitro_flame(flame, player_model);
   GameObject& arrow = player->create_child("arrow");
-  look(arrow, {0.6f, 0.6f, 0.6f}, {1.0f, 0.85f, 0.1f, 1}, {0, 3.2f, 0});
+  add_player_arrow(arrow, player_model);
+  add_contact_sparks(*player);
 
   std::array<GameObject*, 3> opponents{};
   if (level) {
@@ -543,9 +540,11 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   race.position_final_completePanel_img = "result_lost";
   race.moreGamesBanners = {"banner_game_1", "banner_game_2"};
   // The celebration effect shown for a place on the podium.
-  GameObject& particles = scene.create("levelCompleteParticles");
+  // Confetti bursting over the player's car, where the finish camera looks.
+  GameObject& particles = player->create_child("levelCompleteParticles");
   particles.set_active(false);
-  particles.add_component<engine::ParticleEmitter>();
+  particles.transform().set_local_position({0, 2.5f, 0});
+  particles.add_component<engine::ParticleEmitter>().effect = "confetti";
   race.levelCompleteParticles = &particles;
   race.gameplayMusic = &music;
   for (size_t i = 0; i < kRaceMusic.size(); ++i) race.gameMusics[i] = kRaceMusic[i];
@@ -577,6 +576,24 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
   mirror.playerIs = player;
 
   unwired += add_race_aids(scene, ui, race, player);
+
+  // The HUD's read-outs and the mini-map.
+  auto& hud = scene.create("RaceHud").add_component<RaceHud>();
+  unwired += apply_wiring(kHudWiring, hud, ui, engine.log(), kWho);
+  hud.car = player->get_component<kit::VehicleController>();
+  hud.tracker = player->get_component<player_pos_gui>();
+  if (level) {
+    if (GameObject* root = roots[static_cast<size_t>(chosen - 1)]) {
+      if (GameObject* counter = root->find_child(level->lap_system_name))
+        hud.laps = counter->get_component<lap_script>();
+    }
+    if (GameObject* view = ui.object("miniMapView")) {
+      add_mini_map(scene, *view, level->road.points, level->road.width, *player, {opponents.begin(), opponents.end()});
+    } else {
+      engine.log().error(std::string(kWho) + ": miniMap: the layout " + ui.source() + " has no object miniMapView");
+      ++unwired;
+    }
+  }
   // An object the race wires that the layout lacks is an error, not an empty handle: the race
   // stops with it (the lines above name each object).
   if (unwired > 0) {

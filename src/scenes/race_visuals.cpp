@@ -1,18 +1,27 @@
 #include "scenes/race_visuals.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <set>
 
+#include "engine/collision.h"
 #include "engine/engine.h"
 #include "engine/fields.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/model_file.h"
+#include "engine/physics_body.h"
+#include "engine/physics_layers.h"
+#include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
+#include "kit/vehicle_controller.h"
 #include "race/camera_smoothfollow.h"
+#include "race/car_tracker.h"
+#include "race/lap_script.h"
+#include "rules/scene_behaviours.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/level_data.h"
 
@@ -167,6 +176,235 @@ void add_prop_look(engine::GameObject& object, const std::string& kind, engine::
   if (!add_model(holder, name, fallback, error)) {
     missing_model(log, name, error);
     flat_look(holder, kind.c_str(), {1, 1, 1}, {0, 0.5f, 0}, fallback);
+  }
+}
+
+engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec) {
+  engine::GameObject& badge = car.create_child("position badge");
+  badge.transform().set_local_position({0, car_spec.height + 1.0f, 0});
+  badge.transform().set_local_scale({1.3f, 1.3f, 1.3f});
+  auto& renderer = badge.add_component<engine::Renderer>();
+  renderer.mesh = engine::MeshKind::Billboard;
+  return badge;
+}
+
+void add_nitro_flame(engine::GameObject& flame, const CarSpec& car_spec) {
+  engine::Log& log = flame.scene().engine().log();
+  for (float side : {-1.0f, 1.0f}) {
+    engine::GameObject& plume = flame.create_child("plume");
+    // Out of the tail under the bumper, a little in from each corner.
+    plume.transform().set_local_position(
+        {side * car_spec.width * 0.28f, car_spec.wheel_radius * 0.75f, -car_spec.length * 0.5f - 0.05f});
+    std::string error;
+    if (!add_model(plume, "fx_nitro_flame", engine::Color::white(), error)) {
+      missing_model(log, "fx_nitro_flame", error);
+      flat_look(plume, "flame", {0.25f, 0.25f, 0.9f}, {0, 0, -0.45f}, {1.0f, 0.55f, 0.1f, 1});
+    }
+  }
+  flame.add_component<FlameFlicker>();
+}
+
+void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec) {
+  std::string error;
+  if (!add_model(arrow, "fx_arrow", engine::Color::white(), error)) {
+    missing_model(arrow.scene().engine().log(), "fx_arrow", error);
+    flat_look(arrow, "arrow", {0.6f, 0.6f, 0.6f}, {0, 0.3f, 0}, {1.0f, 0.85f, 0.1f, 1});
+  }
+  auto& bob = arrow.add_component<ArrowBob>();
+  bob.height = car_spec.height + 1.6f;
+  arrow.transform().set_local_position({0, bob.height, 0});
+}
+
+void add_ramp_look(engine::GameObject& ramps, const engine::Vec3& foot, const engine::Quat& rotation, engine::Vec3 size,
+                   engine::Log& log) {
+  engine::GameObject& look = ramps.create_child("ramp look");
+  // The wedge model stands on its middle; the level gives the foot's middle.
+  look.transform().set_position_and_rotation(foot + rotation * engine::Vec3{0, 0, size.z * 0.5f}, rotation);
+  add_prop_look(look, "ramp", size, {0.9f, 0.75f, 0.2f, 1}, log);
+}
+
+void add_contact_sparks(engine::GameObject& car) {
+  engine::GameObject& holder = car.create_child("Sparks");
+  auto& emitter = holder.add_component<engine::ParticleEmitter>();
+  emitter.effect = "sparks";
+  emitter.emitting = false;
+  car.add_component<ContactSparks>().sparks = &emitter;
+}
+
+namespace {
+
+// Every camera under `object`, shown or hidden.
+void collect_cameras(engine::GameObject& object, std::vector<engine::Camera*>& out) {
+  for (engine::Camera* camera : object.get_components<engine::Camera>()) out.push_back(camera);
+  for (size_t i = 0; i < object.child_count(); ++i) collect_cameras(*object.child(i), out);
+}
+
+void mini_map_dot(engine::GameObject& car, engine::Color colour, float size) {
+  engine::GameObject& dot = car.create_child("mini-map dot");
+  dot.set_layer(kMiniMapLayer);
+  dot.transform().set_local_position({0, 4.0f, 0});
+  dot.transform().set_local_scale({0.5f, size, size});
+  auto& renderer = dot.add_component<engine::Renderer>();
+  renderer.mesh = engine::MeshKind::Cylinder;
+  renderer.color = colour;
+  // A cylinder lies along x; stood up, it is a round dot seen from above.
+  dot.transform().set_local_rotation(engine::Quat::euler(0, 0, 90));
+}
+
+}  // namespace
+
+void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vector<engine::Vec3>& road,
+                  float road_width, engine::GameObject& player, const std::vector<engine::GameObject*>& opponents) {
+  std::vector<engine::Camera*> cameras;
+  for (size_t i = 0; i < scene.root_count(); ++i) collect_cameras(*scene.root(i), cameras);
+  for (engine::Camera* camera : cameras) camera->hide_layer(kMiniMapLayer);
+
+  engine::GameObject& band = scene.create("mini-map road");
+  band.set_layer(kMiniMapLayer);
+  auto& line = band.add_component<engine::Renderer>();
+  line.mesh = engine::MeshKind::Ribbon;
+  line.ribbon_points = road;
+  if (!road.empty()) line.ribbon_points.push_back(road.front());  // the loop closes
+  line.ribbon_width = std::max(road_width * 1.6f, 14.0f);
+  line.color = {0.78f, 0.80f, 0.84f, 1};
+
+  mini_map_dot(player, {1.0f, 0.80f, 0.10f, 1}, 22.0f);
+  for (engine::GameObject* car : opponents) {
+    if (car == nullptr) continue;
+    engine::Color paint{0.9f, 0.3f, 0.3f, 1};
+    if (car->child_count() > 0) {
+      if (const auto* body = car->child(0)->get_component<engine::Renderer>()) paint = body->color;
+    }
+    mini_map_dot(*car, paint, 16.0f);
+  }
+
+  engine::GameObject& eye = scene.create("miniMap");
+  eye.transform().set_position(player.transform().position() + engine::Vec3{0, 300.0f, 0});
+  auto& camera = eye.add_component<engine::Camera>();
+  camera.culling_mask = engine::layers::mask(kMiniMapLayer);
+  camera.orthographic_size = 140.0f;
+  camera.viewport = &view;
+  eye.add_component<miniMap>();
+}
+
+std::string RaceHud::clock(float seconds) {
+  const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+const engine::Fields& RaceHud::fields() const {
+  static const auto table = engine::Fields::of<RaceHud>({
+      {"race_time", &RaceHud::race_time},
+      {"lap_start", &RaceHud::lap_start},
+      {"laps_done", &RaceHud::laps_done},
+      {"finished", &RaceHud::finished},
+  });
+  return table;
+}
+
+void RaceHud::update() {
+  kit::VehicleController* vehicle = car.get();
+  if (engine::Text* text = speedText.get(); text && vehicle) {
+    text->text = std::to_string(std::lround(std::abs(vehicle->forward_speed()) * 3.6f));
+  }
+  const CarTracker* track = tracker.get();
+  if (engine::Text* text = positionText.get(); text && track) {
+    text->text = std::to_string(track->raceposition + 1) + "/4";
+  }
+  // The clock runs from the moment the countdown lets the car go until the finish line.
+  const auto* body =
+      vehicle && vehicle->game_object() ? vehicle->game_object()->get_component<engine::Rigidbody>() : nullptr;
+  const lap_script* lap_counter = laps.get();
+  const engine::Text* lap_label = lap_counter ? lap_counter->lapDisplay.get() : nullptr;
+  const bool through = lap_label != nullptr && lap_label->text == "Finished";
+  if (!finished && body != nullptr && !body->is_kinematic()) race_time += engine().time().delta();
+  if (track != nullptr && !finished) {
+    const int done = std::max(0, track->laps_done() - 1);
+    while (laps_done < done) {
+      lap_times.push_back(race_time - lap_start);
+      lap_start = race_time;
+      ++laps_done;
+    }
+  }
+  if (through && !finished) {
+    // The last lap ends at the line, whether or not the marker wrap beyond it has come yet.
+    const int total = lap_counter ? lap_counter->numberOfLaps : 0;
+    if (static_cast<int>(lap_times.size()) < total) lap_times.push_back(race_time - lap_start);
+    finished = true;
+  }
+  if (engine::Text* text = raceTimeText.get()) text->text = clock(race_time);
+  if (engine::Text* text = lapTimesText.get()) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < lap_times.size(); ++i)
+      lines.push_back("L" + std::to_string(i + 1) + "  " + clock(lap_times[i]));
+    if (!finished) lines.push_back("L" + std::to_string(lap_times.size() + 1) + "  " + clock(race_time - lap_start));
+    // The panel has room for three: the latest laps.
+    std::string shown;
+    for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i) {
+      if (!shown.empty()) shown += "\n";
+      shown += lines[i];
+    }
+    text->text = shown;
+  }
+}
+
+const engine::Fields& FlameFlicker::fields() const {
+  static const auto table = engine::Fields::of<FlameFlicker>({{"time", &FlameFlicker::time}});
+  return table;
+}
+
+const engine::Fields& ArrowBob::fields() const {
+  static const auto table = engine::Fields::of<ArrowBob>({{"height", &ArrowBob::height}, {"time", &ArrowBob::time}});
+  return table;
+}
+
+const engine::Fields& ContactSparks::fields() const {
+  static const auto table = engine::Fields::of<ContactSparks>({
+      {"burst", &ContactSparks::burst},
+      {"left", &ContactSparks::left},
+  });
+  return table;
+}
+
+void FlameFlicker::late_update() {
+  time += engine().time().delta();
+  engine::GameObject* flame = game_object();
+  for (size_t i = 0; i < flame->child_count(); ++i) {
+    // Two unrelated waves per plume, so the two plumes never pulse together.
+    const float t = time * 31.0f + static_cast<float>(i) * 1.7f;
+    const float stretch = 1.0f + 0.22f * std::sin(t) + 0.12f * std::sin(t * 2.3f + 0.5f);
+    const float girth = 1.0f + 0.08f * std::sin(t * 1.7f + 1.1f);
+    flame->child(i)->transform().set_local_scale({girth * 1.3f, girth * 1.3f, stretch * 1.5f});
+  }
+}
+
+void ArrowBob::late_update() {
+  time += engine().time().delta();
+  engine::Transform& own = game_object()->transform();
+  own.set_local_position({0, height + 0.25f * std::sin(time * 3.0f), 0});
+  own.set_local_rotation(engine::Quat::euler(0, std::fmod(time * 90.0f, 360.0f), 0));
+}
+
+void ContactSparks::on_collision_enter(const engine::Collision& collision) { hit(collision); }
+void ContactSparks::on_collision_stay(const engine::Collision& collision) { hit(collision); }
+
+void ContactSparks::hit(const engine::Collision& collision) {
+  if (collision.other == nullptr || collision.other->layer() == engine::layers::kGround) return;
+  if (collision.relative_velocity.length() < 2.0f) return;
+  engine::ParticleEmitter* emitter = sparks.get();
+  if (emitter == nullptr || emitter->game_object() == nullptr) return;
+  emitter->game_object()->transform().set_position(collision.point);
+  emitter->emitting = true;
+  left = burst;
+}
+
+void ContactSparks::update() {
+  if (left <= 0.0f) return;
+  left -= engine().time().delta();
+  if (left <= 0.0f) {
+    if (engine::ParticleEmitter* emitter = sparks.get()) emitter->emitting = false;
   }
 }
 

@@ -4,6 +4,7 @@
 // race runs the same with or without it.
 
 #include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
@@ -13,15 +14,23 @@
 namespace engine {
 class GameObject;
 class Log;
+class Scene;
 }  // namespace engine
 namespace kit {
 class ChaseCamera;
-}
+class VehicleController;
+}  // namespace kit
 
 namespace vortelo {
 
 class Camera_smoothfollow;
+class CarTracker;
+class lap_script;
 struct CarSpec;
+
+// The layer of what only the mini-map shows (the road as a band, the cars as dots); every
+// other camera of the race leaves it out.
+inline constexpr int kMiniMapLayer = 10;
 
 // The chase camera low and close behind the car, looking a little ahead of it, so the car and
 // the road ahead fill the view with the sky above the horizon; every setting of the camera button
@@ -55,6 +64,101 @@ void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Colo
 // on the object's origin; a box of `fallback` colour without the model file.
 void add_prop_look(engine::GameObject& object, const std::string& kind, engine::Vec3 size, engine::Color fallback,
                    engine::Log& log);
+
+// The position badge over an opponent's roof: a picture that always faces the camera, the one
+// its tracker names for the car's place; returned so that the tracker can be given it.
+engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec);
+// The nitro's flame plumes, one from each side of the car's tail, under the object `flame`
+// (which the nitro shows and hides), flickering while shown.
+void add_nitro_flame(engine::GameObject& flame, const CarSpec& car_spec);
+// The arrow over the player's car that points down at it at the start, bobbing and turning,
+// under the object `arrow` (which the start sequence shows and hides).
+void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec);
+// The ramp's look: a wedge with a striped slope from its foot at `foot` up to its lip, `size`
+// (width, height, length), under `ramp` (which holds the collider and stays as it is).
+void add_ramp_look(engine::GameObject& ramps, const engine::Vec3& foot, const engine::Quat& rotation, engine::Vec3 size,
+                   engine::Log& log);
+// Sparks where the car `car` hits something that is not the ground, and the emitter for them.
+void add_contact_sparks(engine::GameObject& car);
+
+// The mini-map: a camera looking straight down over the player's car (the scene behaviour
+// miniMap moves it), drawn into the HUD's interface object `view`, that sees only the road as a
+// band and the four cars as dots, each dot in its car's colour (the player's brighter and
+// larger). Every other camera of `scene` leaves the mini-map's layer out.
+void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vector<engine::Vec3>& road,
+                  float road_width, engine::GameObject& player, const std::vector<engine::GameObject*>& opponents);
+
+// The HUD's read-outs beyond the race's own: the speed in km/h, the race time from the start
+// of the race to the player's finish, each lap's time, and the place as "1/4".
+class RaceHud : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Text> speedText;      // the speedometer's figure
+  engine::Handle<engine::Text> raceTimeText;   // m:ss.s since the start
+  engine::Handle<engine::Text> lapTimesText;   // a line per lap, the current one last
+  engine::Handle<engine::Text> positionText;   // "1/4"
+  engine::Handle<kit::VehicleController> car;  // the player's car
+  engine::Handle<CarTracker> tracker;          // its laps and place
+  engine::Handle<lap_script> laps;             // the laps of the race and the lap label
+  float race_time = 0.0f;                      // seconds raced so far
+  float lap_start = 0.0f;                      // race_time when the current lap began
+  std::vector<float> lap_times;                // the laps done, seconds each
+  int laps_done = 0;                           // laps counted into lap_times
+  bool finished = false;                       // the player is through the last lap's line
+
+  std::string_view type_name() const override { return "RaceHud"; }
+  const engine::Fields& fields() const override;
+
+  // m:ss.s, as the HUD writes times.
+  static std::string clock(float seconds);
+
+ protected:
+  void update() override;
+};
+
+// Makes the nitro's flame flicker: each frame its plumes stretch and shrink a little.
+class FlameFlicker : public engine::Behaviour {
+ public:
+  float time = 0.0f;  // seconds shown, the flicker's clock
+
+  std::string_view type_name() const override { return "FlameFlicker"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void late_update() override;
+};
+
+// Moves the start's arrow up and down over the car and turns it.
+class ArrowBob : public engine::Behaviour {
+ public:
+  float height = 3.0f;  // the arrow's tip over the car's origin, metres
+  float time = 0.0f;    // seconds shown
+
+  std::string_view type_name() const override { return "ArrowBob"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void late_update() override;
+};
+
+// Throws sparks from a hit: on a contact with a solid that is not the ground at 2 m/s or more,
+// the sparks emitter moves to the contact point and emits for a moment.
+class ContactSparks : public engine::Behaviour {
+ public:
+  engine::Handle<engine::ParticleEmitter> sparks;  // the emitter moved to the contact
+  float burst = 0.18f;                             // seconds it emits after a hit
+  float left = 0.0f;                               // seconds of this burst still to go
+
+  std::string_view type_name() const override { return "ContactSparks"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void on_collision_enter(const engine::Collision& collision) override;
+  void on_collision_stay(const engine::Collision& collision) override;
+  void update() override;
+
+ private:
+  void hit(const engine::Collision& collision);
+};
 
 // Rolls a car's tyres as it moves and, when `steers`, turns its front wheels into its turns: read
 // from how the car moves, so every car's wheels look alive. Only the wheels' own turns change.

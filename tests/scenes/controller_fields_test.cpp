@@ -140,10 +140,13 @@ TEST(ControllerFields, EveryTrackerCountsTheSameHighestMarker) {
 TEST(ControllerFields, EveryGameBehaviourOfTheRaceSceneNamesItsFields) {
   // The game's behaviours that carry only references, lists and vectors: nothing to print.
   const std::set<std::string> no_fields = {
-      "vortelo::getPositionSensor",   "vortelo::lerpCamera",       "vortelo::tutorial",
-      "vortelo::anim_event_function", "vortelo::coinDimondHit",    "vortelo::drifting_points",
-      "vortelo::EnableChild",         "vortelo::KeyboardButtons",  "vortelo::skyboxManager",
-      "vortelo::AddTarque",           "vortelo::GetFocusOnEnable", "vortelo::adsManager",
+      "vortelo::getPositionSensor", "vortelo::lerpCamera",
+      "vortelo::tutorial",          "vortelo::anim_event_function",
+      "vortelo::coinDimondHit",     "vortelo::drifting_points",
+      "vortelo::EnableChild",       "vortelo::KeyboardButtons",
+      "vortelo::skyboxManager",     "vortelo::AddTarque",
+      "vortelo::GetFocusOnEnable",  "vortelo::adsManager",
+      "vortelo::miniMap",
   };
   for (const int level : {1, 7}) {
     Game game(level, 3);

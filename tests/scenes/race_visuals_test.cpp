@@ -1,16 +1,23 @@
-// How the race frames and draws its cars: the chase camera's framing and the car models.
+// How the race frames and draws its cars: the chase camera's framing, the car models, and the
+// looks of the race's own things (badges, the nitro's flame, the start's arrow, ramps).
 
 #include "scenes/race_visuals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
+#include "race/computer_car_script.h"
+#include "race/player_pos_gui.h"
 #include "support/race_game.h"
 
 namespace {
@@ -89,6 +96,135 @@ TEST(RaceVisuals, CarsAreDrawnWithTheirModelsBodyFirstAndTheirWheelsRollAndSteer
   EXPECT_GT(std::abs(tyre.y), 1e-3f) << "but their tyres roll";
   EXPECT_FALSE(game.player().get_component<vortelo::CarWheels>()->steers)
       << "the player's front wheels are steered by the vehicle behaviour";
+}
+
+// Every part under `object` drawn with a model, by model file name.
+std::vector<std::string> models_under(const engine::GameObject& object) {
+  std::vector<std::string> found;
+  if (const auto* r = object.get_component<engine::Renderer>(); r && r->mesh == engine::MeshKind::Model)
+    found.push_back(std::filesystem::path(r->model).filename().string());
+  for (size_t i = 0; i < object.child_count(); ++i) {
+    for (std::string& name : models_under(*object.child(i))) found.push_back(std::move(name));
+  }
+  return found;
+}
+
+bool has_model(const engine::GameObject& object, const std::string& file) {
+  for (const std::string& name : models_under(object)) {
+    if (name == file) return true;
+  }
+  return false;
+}
+
+TEST(RaceVisuals, OpponentsWearTheirPlaceAsAPictureOverTheRoofAndThePlayersCarHasItsFlameAndArrow) {
+  test::RaceGame game(4, 6);
+  game.seconds(12);  // intro, countdown and a few seconds of racing: the opponents have places
+  const std::filesystem::path art = std::filesystem::path(VORTELO_ASSET_DIR) / "art";
+  for (const char* tag : {"AiCar1", "AiCar2", "AiCar3"}) {
+    SCOPED_TRACE(tag);
+    engine::GameObject* car = game.engine.find_with_tag(tag);
+    ASSERT_NE(car, nullptr);
+    const auto* tracker = car->get_component<vortelo::Computer_Car_Script>();
+    ASSERT_NE(tracker, nullptr);
+    engine::GameObject* badge = tracker->objecttochangetexture.get();
+    ASSERT_NE(badge, nullptr);
+    const auto* renderer = badge->get_component<engine::Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->mesh, engine::MeshKind::Billboard) << "faces the camera, not a cube";
+    EXPECT_TRUE(std::filesystem::is_regular_file(art / (renderer->material + ".png")))
+        << "the badge shows a picture of the game: '" << renderer->material << "'";
+    EXPECT_GT(badge->transform().position().y - car->transform().position().y, 1.5f) << "over the roof";
+  }
+
+  engine::GameObject& player = game.player();
+  engine::GameObject* flame = player.find_child("NosFlame");
+  ASSERT_NE(flame, nullptr);
+  EXPECT_TRUE(has_model(*flame, "fx_nitro_flame.gltf"));
+  for (size_t i = 0; i < flame->child_count(); ++i) {
+    const Vec3 at = flame->child(i)->transform().local_position();
+    EXPECT_LT(at.z, -1.5f) << "the flame blows from the tail";
+  }
+  engine::GameObject* arrow = player.find_child("arrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(has_model(*arrow, "fx_arrow.gltf"));
+  EXPECT_FALSE(game.engine.log().contains("model")) << "every model was found";
+}
+
+TEST(RaceVisuals, EveryRampIsAWedgeFromItsFootToItsLip) {
+  for (int level : {4, 13, 21}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    test::RaceGame game(level, 0);
+    game.frames(1);  // the race shows the chosen level
+    engine::GameObject* root = nullptr;
+    for (engine::GameObject* r : game.engine.find_all_named("Ramps")) root = r;
+    ASSERT_NE(root, nullptr);
+    int looks = 0;
+    for (size_t i = 0; i < root->child_count(); ++i) {
+      engine::GameObject& part = *root->child(i);
+      if (part.name() != "ramp look") continue;
+      ++looks;
+      EXPECT_TRUE(has_model(part, "prop_ramp.gltf"));
+    }
+    std::function<void(const engine::GameObject&)> no_boxes = [&](const engine::GameObject& o) {
+      if (const auto* r = o.get_component<engine::Renderer>()) {
+        EXPECT_NE(r->mesh, engine::MeshKind::Box) << o.name() << ": a ramp is no slab";
+      }
+      for (size_t i = 0; i < o.child_count(); ++i) no_boxes(*o.child(i));
+    };
+    no_boxes(*root);
+    EXPECT_GT(looks, 0);
+  }
+}
+
+TEST(RaceVisuals, TheHudWritesTimesAsMinutesSecondsAndTenths) {
+  struct Case {
+    float seconds;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0.0f, "0:00.0"},   {-3.0f, "0:00.0"},  {9.94f, "0:09.9"},
+      {59.96f, "1:00.0"}, {61.26f, "1:01.3"}, {605.0f, "10:05.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vortelo::RaceHud::clock(c.seconds), c.shown) << c.seconds;
+}
+
+TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOverThePlayersCar) {
+  test::RaceGame game(2, 0);
+  game.frames(1);
+  const auto* hud = game.engine.find_object_of_type<vortelo::RaceHud>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->raceTimeText && hud->positionText && hud->speedText && hud->lapTimesText);
+  game.seconds(4);
+  EXPECT_EQ(hud->raceTimeText->text, "0:00.0") << "the clock waits for the start";
+  game.seconds(14);
+  const float raced = hud->race_time;
+  EXPECT_GT(raced, 3.0f) << "the clock runs once the cars are let go";
+  EXPECT_LT(raced, 14.0f);
+  EXPECT_EQ(hud->raceTimeText->text, vortelo::RaceHud::clock(raced));
+  const auto* tracker = game.player().get_component<vortelo::player_pos_gui>();
+  EXPECT_EQ(hud->positionText->text, std::to_string(tracker->raceposition + 1) + "/4");
+  EXPECT_EQ(hud->lapTimesText->text.rfind("L1  ", 0), 0u) << hud->lapTimesText->text;
+
+  // The mini-map's camera sees only its own layer, into the HUD's frame, right over the car;
+  // the cameras of the race leave that layer out.
+  const engine::Camera* map = nullptr;
+  for (engine::GameObject* o : game.engine.find_all_named("miniMap")) {
+    if (const auto* c = o->get_component<engine::Camera>()) map = c;
+  }
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->viewport);
+  EXPECT_EQ(map->viewport->name(), "miniMapView");
+  EXPECT_GT(map->orthographic_size, 0.0f);
+  EXPECT_TRUE(map->shows_layer(vortelo::kMiniMapLayer));
+  EXPECT_FALSE(map->shows_layer(0));
+  const Vec3 over = map->game_object()->transform().position() - game.player().transform().position();
+  EXPECT_LT(std::hypot(over.x, over.z), 0.5f);
+  EXPECT_LT(map->game_object()->transform().forward().y, -0.99f) << "looking straight down";
+  for (const char* name : {"Main Camera", "jumpcamera"}) {
+    const engine::GameObject* o = game.engine.find_including_hidden(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_FALSE(o->get_component<engine::Camera>()->shows_layer(vortelo::kMiniMapLayer)) << name;
+  }
 }
 
 }  // namespace

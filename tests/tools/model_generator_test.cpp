@@ -133,6 +133,7 @@ TEST(ModelFiles, EveryPropTheLevelsPlaceStandsOnTheGroundInItsBox) {
     for (const vortelo::Hurdle& hurdle : level.level->hurdles) kinds.insert(hurdle.kind);
   }
   kinds.insert("parked_car");
+  kinds.insert("ramp");  // every ramp's look
   for (const std::string& kind : kinds) {
     SCOPED_TRACE(kind);
     const engine::ModelLoad load = engine::read_model_file(kModelDir / ("prop_" + kind + ".gltf"));
@@ -147,6 +148,46 @@ TEST(ModelFiles, EveryPropTheLevelsPlaceStandsOnTheGroundInItsBox) {
     EXPECT_GE(b.lo.z, -0.56f);
     // A flag's cloth flies beyond its pole's footprint.
     EXPECT_LE(b.hi.z, kind == "flag" ? 4.1f : 0.56f);
+  }
+}
+
+TEST(ModelFiles, TheRampRisesFromItsFootToItsLipAndTheEffectsGlowWhereTheGamePutsThem) {
+  {
+    const engine::ModelLoad load = engine::read_model_file(kModelDir / "prop_ramp.gltf");
+    ASSERT_NE(load.model, nullptr) << load.error;
+    // The slope: the highest corner at the front (+z), the foot's edge on the ground at the back.
+    float foot = 1e9f, lip = -1e9f;
+    for (const auto& primitive : load.model->meshes[0]) {
+      for (engine::Vec3 p : primitive.positions) {
+        if (p.z < -0.49f) foot = std::min(foot, 1.0f - p.y);
+        if (p.z > 0.49f) lip = std::max(lip, p.y);
+      }
+    }
+    EXPECT_NEAR(foot, 1.0f, 1e-3f) << "the foot lies on the ground";
+    EXPECT_NEAR(lip, 1.0f, 1e-3f) << "the lip is the ramp's full height";
+  }
+  struct Case {
+    const char* file;
+    float lo_z, hi_z;  // how far back and forward of its origin it reaches
+    float lo_y;        // its lowest point
+  };
+  const Case cases[] = {
+      {"fx_nitro_flame.gltf", -1.05f, 0.01f, -0.14f},  // blows back from the exhaust
+      {"fx_arrow.gltf", -0.2f, 0.2f, 0.0f},            // points down at the car with its tip
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const engine::ModelLoad load = engine::read_model_file(kModelDir / c.file);
+    ASSERT_NE(load.model, nullptr) << load.error;
+    const Bounds b = bounds_of(*load.model);
+    EXPECT_GE(b.lo.z, c.lo_z);
+    EXPECT_LE(b.hi.z, c.hi_z);
+    EXPECT_LT(b.lo.z, c.lo_z + 0.2f);
+    EXPECT_NEAR(b.lo.y, c.lo_y, 0.02f);
+    for (const engine::ModelMaterial& m : load.model->materials) {
+      EXPECT_GT(m.emissive.x + m.emissive.y + m.emissive.z, 0.5f) << m.name << " glows by itself";
+      EXPECT_FALSE(m.lamp) << m.name << " glows by day too";
+    }
   }
 }
 

@@ -345,6 +345,53 @@ std::vector<Model> prop_models() {
     p.with("van").box({-0.44f, 0.9f, -0.42f}, {0.44f, 0.96f, 0.1f});
     for (float z : {-0.32f, 0.32f}) p.with("dark").drum({0, 0.16f, z}, 0.16f, 1.02f, 10);
   }
+  {  // A jump ramp: a wedge rising from its foot (-z, on the ground) to its lip (+z, full height),
+     // its slope painted in yellow and black bands across, a white edge at the lip, wooden sides.
+    const Material yellow{.name = "yellow", .r = 0.95f, .g = 0.74f, .b = 0.12f};
+    const Material wood{.name = "wood", .r = 0.52f, .g = 0.38f, .b = 0.22f};
+    Part& p = prop("ramp", {yellow, dark, white, wood});
+    constexpr int kBands = 8;
+    for (int band = 0; band < kBands; ++band) {
+      const float z0 = -0.5f + static_cast<float>(band) / kBands, z1 = z0 + 1.0f / kBands;
+      const float y0 = z0 + 0.5f, y1 = z1 + 0.5f;
+      p.with(band == kBands - 1 ? "white"
+             : band % 2 == 0    ? "yellow"
+                                : "dark")
+          .face({{-0.5f, y0, z0}, {0.5f, y0, z0}, {0.5f, y1, z1}, {-0.5f, y1, z1}}, {0, 0, 0.5f});
+    }
+    Mesh& sides = p.with("wood");
+    for (float x : {-0.5f, 0.5f}) sides.face({{x, 0, -0.5f}, {x, 0, 0.5f}, {x, 1, 0.5f}}, {0, 0.3f, 0.2f});
+    sides.face({{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f}}, {0, 0.3f, 0});
+  }
+  return models;
+}
+
+std::vector<Model> effect_models() {
+  std::vector<Model> models;
+  {  // The nitro's flame: a plume 1 m long blowing back (-z) from the exhaust at the origin, a
+     // white-hot core inside an orange sheath, both glowing by themselves.
+    const Material core{.name = "flame_core", .r = 1.0f, .g = 0.95f, .b = 0.75f, .er = 1.0f, .eg = 0.92f, .eb = 0.65f};
+    const Material sheath{.name = "flame", .r = 1.0f, .g = 0.45f, .b = 0.08f, .er = 0.95f, .eg = 0.42f, .eb = 0.10f};
+    const Material blue{.name = "flame_root", .r = 0.35f, .g = 0.55f, .b = 1.0f, .er = 0.30f, .eg = 0.50f, .eb = 1.0f};
+    Model flame{.name = "fx_nitro_flame", .materials = {core, sheath, blue}, .parts = {Part{.name = "flame"}}};
+    Part& p = flame.parts.back();
+    p.with("flame_root").plume({0, 0, 0}, 0.13f, 0.16f, 10);
+    p.with("flame").plume({0, 0, -0.1f}, 0.12f, 0.9f, 10);
+    p.with("flame_core").plume({0, 0, -0.12f}, 0.06f, 0.55f, 8);
+    models.push_back(std::move(flame));
+  }
+  {  // The arrow over the player's car at the start: a fat arrow pointing down at it, 1 m tall,
+     // its tip at the origin, glowing so it reads at night too.
+    const Material gold{.name = "arrow", .r = 1.0f, .g = 0.78f, .b = 0.10f, .er = 0.45f, .eg = 0.32f, .eb = 0.02f};
+    const Material rim{.name = "arrow_rim", .r = 0.95f, .g = 0.95f, .b = 0.92f, .er = 0.3f, .eg = 0.3f, .eb = 0.3f};
+    Model arrow{.name = "fx_arrow", .materials = {gold, rim}, .parts = {Part{.name = "arrow"}}};
+    Part& p = arrow.parts.back();
+    // The head: a pyramid from a square at 0.5 m down to the tip; the shaft a box on top.
+    p.with("arrow").frustum(0.0f, 0.5f, 0.02f, -0.02f, 0.02f, 0.34f, -0.18f, 0.18f);
+    p.with("arrow").box({-0.2f, 0.5f, -0.14f}, {0.2f, 1.0f, 0.14f});
+    p.with("arrow_rim").box({-0.22f, 0.98f, -0.16f}, {0.22f, 1.02f, 0.16f});
+    models.push_back(std::move(arrow));
+  }
   return models;
 }
 
@@ -352,6 +399,7 @@ std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue) {
   std::vector<Model> models;
   for (const vortelo::CarSpec& car : catalogue.cars) models.push_back(car_model(car));
   for (Model& m : prop_models()) models.push_back(std::move(m));
+  for (Model& m : effect_models()) models.push_back(std::move(m));
   return models;
 }
 

@@ -22,7 +22,12 @@ Model car_model(const vortelo::CarSpec& car_spec);
 // prop_<kind>.
 std::vector<Model> prop_models();
 
-// Every model the game uses: the catalogue's eight cars and the props.
+// The race's effect models, in metres: the nitro's flame plume blowing back along -z from the
+// exhaust at its origin (fx_nitro_flame), and the arrow that points down at the player's car at
+// the start, its tip at its origin (fx_arrow).
+std::vector<Model> effect_models();
+
+// Every model the game uses: the catalogue's eight cars, the props and the effects.
 std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue);
 
 }  // namespace model_gen

@@ -127,6 +127,21 @@ void Mesh::drum(Vec3 centre, float radius, float width, int segments) {
   face(right, centre);
 }
 
+void Mesh::plume(Vec3 base, float radius, float length, int segments) {
+  auto ring = [&](int i) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    return base + Vec3{radius * std::cos(a), radius * std::sin(a), 0};
+  };
+  const Vec3 tip = base + Vec3{0, 0, -length};
+  const Vec3 inside = base + Vec3{0, 0, -length * 0.25f};
+  std::vector<Vec3> cap;
+  for (int i = 0; i < segments; ++i) {
+    face({ring(i), ring(i + 1), tip}, inside);
+    cap.push_back(ring(i));
+  }
+  face(cap, inside);
+}
+
 void Mesh::ball(Vec3 centre, Vec3 radii, float lumps, unsigned seed, int rings, int segments) {
   // Corners on rings of latitude; the poles are single points.
   auto corner = [&](int ring, int seg) {

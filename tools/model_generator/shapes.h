@@ -31,6 +31,8 @@ struct Mesh {
   // its depth along z `depth` times its width (props are scaled by their boxes: a tyre in a row
   // of ten along a wall is a tenth as deep as the wall is thick).
   void post(Vec3 base, float height, float r0, float r1, int segments, float depth = 1.0f);
+  // A cone along -z from a ring of `radius` about `base` to its tip `length` behind (a flame).
+  void plume(Vec3 base, float radius, float length, int segments);
   // A wheel-like cylinder along x about `centre`.
   void drum(Vec3 centre, float radius, float width, int segments);
   // A lumpy ball (tree crowns, rocks, bushes): a low sphere of radii `radii` about `centre`,
