@@ -357,6 +357,33 @@ TEST(LevelPace, OpponentsFinishInOrderWithABelievableSpread) {
   }
 }
 
+TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
+  // The car crosses the line at speed and is stopped 1.3 s later: some 40 m on. Every point of
+  // the road from the line to there lies well inside the finish camera's picture (16:9, 60
+  // degrees high), neither too near nor a speck.
+  for (int l = 1; l <= vortelo::kLevelCount; ++l) {
+    SCOPED_TRACE(testing::Message() << "level " << l);
+    const vortelo::LevelLoadResult level = vortelo::load_level(l);
+    ASSERT_TRUE(level.ok()) << level.error;
+    const vortelo::TrackPath road(level.level->road.points);
+    const float line = road.project(level.level->finish_line.box.position).s;
+    const engine::Vec3 eye = level.level->finish_camera.pose.position;
+    const engine::Quat turn = level.level->finish_camera.pose.rotation;
+    const engine::Vec3 forward = turn * Vec3::forward(), right = turn * Vec3::right(), up = turn * Vec3::up();
+    for (float on = -5.0f; on <= 40.0f; on += 5.0f) {
+      const Vec3 car = road.point_at(std::fmod(line + on + road.length(), road.length())) + Vec3{0, 0.8f, 0};
+      const Vec3 to = car - eye;
+      const float depth = engine::dot(to, forward);
+      ASSERT_GT(depth, 8.0f) << on << " m past the line: behind or against the lens";
+      EXPECT_LT(to.length(), 90.0f) << on << " m past the line: a speck";
+      const float across = std::atan2(std::abs(engine::dot(to, right)), depth) * engine::kRadToDeg;
+      const float high = std::atan2(std::abs(engine::dot(to, up)), depth) * engine::kRadToDeg;
+      EXPECT_LT(across, 38.0f) << on << " m past the line: at the picture's side edge";
+      EXPECT_LT(high, 22.0f) << on << " m past the line: at its top or bottom edge";
+    }
+  }
+}
+
 TEST(TrackGenerator, PlacesEverythingEachDesignAsksFor) {
   for (const auto& design : vortelo::tracks::level_designs()) {
     SCOPED_TRACE("level " + std::to_string(design.number));

@@ -636,10 +636,12 @@ void place_cameras(LevelData& level, const TrackPath& road) {
   level.intro_cameras.push_back(
       camera_at(names::kIntroCameraTags[1], lifted(road.offset_point(15.0f, -(half + 8.0f)), 3.0f), grid));
   level.intro_cameras.push_back(camera_at(names::kIntroCameraTags[2], lifted(road.point_at(-20.0f), 9.0f), player));
+  // The finish camera stands well down the road from the line, off to the side, and looks back
+  // at the stretch where the car crosses the line and comes to a stop, so the car drives into
+  // the picture and stays whole in it until it stands.
   const float finish = road.length() + kFinishCentre;
-  level.finish_camera =
-      camera_at(names::kFinishCameraTag, lifted(road.offset_point(finish + 10.0f, half + 10.0f), 4.0f),
-                lifted(road.point_at(finish), 1.0f));
+  level.finish_camera = camera_at(names::kFinishCameraTag, lifted(road.offset_point(finish + 60.0f, half + 8.0f), 4.0f),
+                                  lifted(road.point_at(finish + 20.0f), 1.0f));
 }
 
 // ---------------------------------------------------------------------------------------------
