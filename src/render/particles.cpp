@@ -149,7 +149,8 @@ void ParticleSystem::step(const std::vector<EmitterAt>& emitters, float dt) {
       p.size_from = look->size_from * p.size;
       p.size_to = look->size_to * p.size;
       p.colour = look->colour;
-      if (look->scales_with_size) p.colour.a *= std::clamp(size / 1.6f, 0.25f, 1.0f);
+      // A car that only drives leaves a faint wisp; a drift (about 1.6) the full cloud.
+      if (look->scales_with_size) p.colour.a *= std::clamp((size - 0.3f) / 1.3f, 0.1f, 1.0f);
       if (look->many_colours) {
         p.colour = kConfetti[static_cast<size_t>(next_unit(state.seed) * 5.999f)];
       }

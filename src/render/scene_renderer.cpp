@@ -635,9 +635,10 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     glDepthMask(GL_FALSE);
     if (particles_.count() > 0) {
       // Smoke and dust take the light of the sky they are under; sparks and confetti shine.
-      const engine::Color light{engine::clamp01(look.sky_light.r + look.sun_light.r * 0.55f),
-                                engine::clamp01(look.sky_light.g + look.sun_light.g * 0.55f),
-                                engine::clamp01(look.sky_light.b + look.sun_light.b * 0.55f), 1};
+      // Half of it, so that smoke stays grey under a coloured evening sun.
+      auto lit = [](float sky, float sun) { return engine::clamp01(0.5f * 0.9f + 0.5f * (sky + sun * 0.55f)); };
+      const engine::Color light{lit(look.sky_light.r, look.sun_light.r), lit(look.sky_light.g, look.sun_light.g),
+                                lit(look.sky_light.b, look.sun_light.b), 1};
       std::vector<const Particle*> order;
       order.reserve(particles_.count());
       particles_.each([&](const Particle& p) { order.push_back(&p); });

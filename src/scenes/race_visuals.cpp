@@ -211,7 +211,7 @@ void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec) {
     flat_look(arrow, "arrow", {0.6f, 0.6f, 0.6f}, {0, 0.3f, 0}, {1.0f, 0.85f, 0.1f, 1});
   }
   auto& bob = arrow.add_component<ArrowBob>();
-  bob.height = car_spec.height + 1.6f;
+  bob.height = car_spec.height + 1.0f;
   arrow.transform().set_local_position({0, bob.height, 0});
 }
 
