@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,6 +202,11 @@ class Image : public Graphic {
   // white, the others dim); otherwise a picture shows in its own colours and only the colour's
   // alpha carries over.
   bool tint_picture = false;
+  // A picture file the game wrote itself (the screenshot to share), drawn instead of `sprite`
+  // while set; the renderer reads the file again whenever `picture_version` changes, so a file
+  // written again under the same name shows its new picture.
+  std::filesystem::path picture_file;
+  int picture_version = 0;
 
   float fill_amount() const { return fill_amount_; }
   // Limited to 0..1 (not-a-number counts as 0): the nitro bar is moved by plain additions.

@@ -224,7 +224,11 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
       picture = raw->texture;
     }
     Color tint = color;
-    if (const uint32_t texture = textures_.find(picture); texture != 0) {
+    uint32_t file_texture = 0;
+    if (const auto* image = dynamic_cast<const engine::Image*>(graphic); image && !image->picture_file.empty()) {
+      file_texture = textures_.find_file(image->picture_file, image->picture_version);
+    }
+    if (const uint32_t texture = file_texture != 0 ? file_texture : textures_.find(picture); texture != 0) {
       style.mode = 1;
       style.texture = texture;
       // A picture shows in its own colours: the layout's colour is the generated plate's, so

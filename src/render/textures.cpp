@@ -11,17 +11,18 @@ TextureStore::~TextureStore() {
   for (auto& [name, texture] : loaded_) {
     if (texture != 0) glDeleteTextures(1, &texture);
   }
+  for (auto& [file, picture] : files_) {
+    if (picture.texture != 0) glDeleteTextures(1, &picture.texture);
+  }
 }
 
-uint32_t TextureStore::find(const std::string& name) {
-  if (name.empty()) return 0;
-  if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+namespace {
+
+// The picture at `path` as a GL texture, or 0.
+uint32_t load_texture(const std::filesystem::path& path) {
   uint32_t texture = 0;
-  // Names come from scene data; one that climbs out of the folder is not a picture of ours.
-  const bool plain = name.find("..") == std::string::npos && name.find('/') == std::string::npos;
-  const std::filesystem::path path = folder_ / (name + ".png");
   std::error_code ec;
-  if (plain && std::filesystem::is_regular_file(path, ec)) {
+  if (std::filesystem::is_regular_file(path, ec)) {
     if (SDL_Surface* loaded = IMG_Load(path.string().c_str())) {
       if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
         glGenTextures(1, &texture);
@@ -39,7 +40,28 @@ uint32_t TextureStore::find(const std::string& name) {
       SDL_FreeSurface(loaded);
     }
   }
+  return texture;
+}
+
+}  // namespace
+
+uint32_t TextureStore::find(const std::string& name) {
+  if (name.empty()) return 0;
+  if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+  // Names come from scene data; one that climbs out of the folder is not a picture of ours.
+  const bool plain = name.find("..") == std::string::npos && name.find('/') == std::string::npos;
+  const uint32_t texture = plain ? load_texture(folder_ / (name + ".png")) : 0;
   loaded_[name] = texture;
+  return texture;
+}
+
+uint32_t TextureStore::find_file(const std::filesystem::path& file, int version) {
+  if (file.empty()) return 0;
+  auto it = files_.find(file);
+  if (it != files_.end() && it->second.version == version) return it->second.texture;
+  if (it != files_.end() && it->second.texture != 0) glDeleteTextures(1, &it->second.texture);
+  const uint32_t texture = load_texture(file);
+  files_[file] = {version, texture};
   return texture;
 }
 

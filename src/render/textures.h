@@ -19,10 +19,18 @@ class TextureStore {
 
   // The GL texture for `name`, or 0 when there is no such picture (or the name is empty).
   uint32_t find(const std::string& name);
+  // The GL texture of a picture file the game wrote (not one of the folder's), read again when
+  // `version` differs from the last read; 0 when it cannot be read.
+  uint32_t find_file(const std::filesystem::path& file, int version);
 
  private:
   std::filesystem::path folder_;            // where the pictures are
   std::map<std::string, uint32_t> loaded_;  // by name; 0 for a name without a picture
+  struct FilePicture {
+    int version = 0;       // the version read
+    uint32_t texture = 0;  // 0 when it could not be read
+  };
+  std::map<std::filesystem::path, FilePicture> files_;  // pictures the game wrote, by file
 };
 
 }  // namespace render

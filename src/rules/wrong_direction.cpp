@@ -21,6 +21,7 @@
 #include "rules/game_play_controller.h"
 #include "rules/race_rules_connection.h"
 #include "rules/tutorial.h"
+#include "services/screenshot_share.h"
 
 namespace vortelo {
 
@@ -299,8 +300,7 @@ void wrongDirection::complete_Panel() {
 }
 
 void wrongDirection::captureSreenshot() {
-  // The screenshot for sharing (captureit_kesdo of the screenshot controller) is taken here
-  // once screenshot sharing joins.
+  if (captureandshare_vemp* capture = captureandshare_vemp::instance.get()) capture->captureit_kesdo();
 }
 
 void wrongDirection::finalLap_bar_off() {

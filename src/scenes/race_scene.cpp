@@ -40,6 +40,7 @@
 #include "scenes/level_validation.h"
 #include "scenes/load_error.h"
 #include "scenes/race_scene_aids.h"
+#include "scenes/race_sharing.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
 #include "scenes/ui_wiring.h"
@@ -594,6 +595,7 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
       ++unwired;
     }
   }
+  unwired += add_race_sharing(scene, ui);
   // An object the race wires that the layout lacks is an error, not an empty handle: the race
   // stops with it (the lines above name each object).
   if (unwired > 0) {

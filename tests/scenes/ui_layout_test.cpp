@@ -1,4 +1,5 @@
 #include "scenes/ui_layout.h"
+#include "services/screenshot_share.h"
 
 #include <gtest/gtest.h>
 
@@ -657,6 +658,11 @@ constexpr Bound kRaceBindings[] = {
     {"newGui/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
     {"newGui/respawnBtn", "on_click", "tutorial", "respawn_button"},
     {"newGui/pauseBtn", "on_click", "gameplayManager", "pause"},
+    {"completePanel1/resultCard/shareShot", "on_click", "captureandshare_vemp", "shareit_kesdo"},
+    {"completePanel1/resultCard/shareMessageBtn", "on_click", "simple_share_kesdo", "share_kesdo"},
+    {"sharePanel/shareCopyBtn", "on_click", "ShareSheet", "copy_text"},
+    {"sharePanel/shareFolderBtn", "on_click", "ShareSheet", "open_folder"},
+    {"sharePanel/shareCloseBtn", "on_click", "ShareSheet", "close_share"},
     {"levelname/skipBtn", "on_click", "lerpCamera", "skip"},
     {"countdown", "animator.states[0].events[0]", "anim_event_function", "carStart"},
     {"pausePanel/pauseCard/resumeBtn", "on_click", "gameplayManager", "resume"},
@@ -746,6 +752,10 @@ TEST_F(RaceLayout, EachControlCallsTheOperationOfTheControllerThatOwnsIt) {
   holder.set_active(false);
   holder.create_child("gameplayManager").add_component<vortelo::gameplayManager>();
   holder.create_child("lerpCamera").add_component<vortelo::lerpCamera>();
+  GameObject& sharing = holder.create_child("Sharing");
+  sharing.add_component<vortelo::captureandshare_vemp>();
+  sharing.add_component<vortelo::simple_share_kesdo>();
+  sharing.add_component<vortelo::ShareSheet>();
   vortelo::resolve_bindings(layout, vortelo::scene_resolver(f.engine.active_scene()), f.engine.log());
   for (const std::string& line : f.engine.log().lines()) {
     EXPECT_EQ(line.find("has no operation"), std::string::npos) << line;
