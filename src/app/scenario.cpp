@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ const std::string_view kScenarioHelp =
     "Scenario scripts: one command a line; # starts a comment. Each print writes one line\n"
     "WHAT ARGS = VALUE. Frames are 1/70 s.\n"
     "  seed N                         set the random source's seed\n"
+    "  clock TIME | clock +HOURS      the local clock (the daily prizes): set to a round-trip time\n"
+    "                                 (2026-12-22T10:00:00+08:00), or moved on by HOURS (may be\n"
+    "                                 fractional or negative); it stands still between commands\n"
     "  set int|float|string KEY VALUE write a preference (a text VALUE is the rest of the line)\n"
     "  delete KEY                     delete a preference\n"
     "  level N                        the level the race scene builds (1..21)\n"
@@ -185,6 +189,7 @@ class Scenario {
     if (words.empty()) return std::nullopt;
     const std::string_view command = words[0].text;
     if (command == "seed") return seed(words);
+    if (command == "clock") return clock(words);
     if (command == "set") return set(words, line);
     if (command == "delete") return remove(words);
     if (command == "level" || command == "car") return choose(words);
@@ -220,6 +225,27 @@ class Scenario {
     const auto n = number<uint64_t>(w[1].text);
     if (!n) return "seed takes a whole number, not '" + std::string(w[1].text) + "'";
     engine_.random().seed(*n);
+    return std::nullopt;
+  }
+
+  // The first clock command puts a clock of the script's own in place of the system's.
+  Result clock(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "clock TIME | clock +HOURS")) return e;
+    const std::string_view arg = w[1].text;
+    if (manual_clock_ == nullptr) {
+      auto clock = std::make_unique<engine::ManualClock>(engine_.clock().now());
+      manual_clock_ = clock.get();
+      engine_.set_clock(std::move(clock));
+    }
+    if (!arg.empty() && (arg[0] == '+' || arg[0] == '-')) {
+      const auto hours = number<double>(arg[0] == '+' ? arg.substr(1) : arg);
+      if (!hours || !std::isfinite(*hours)) return "clock takes a number of hours, not '" + std::string(arg) + "'";
+      manual_clock_->advance_hours(*hours);
+      return std::nullopt;
+    }
+    const auto time = engine::LocalTime::parse_round_trip(arg);
+    if (!time) return "clock takes a round-trip time such as 2026-12-22T10:00:00+08:00, not '" + std::string(arg) + "'";
+    manual_clock_->set(*time);
     return std::nullopt;
   }
 
@@ -758,6 +784,7 @@ class Scenario {
   const ScenarioDisplay* display_ = nullptr;      // the window the frames are drawn in, if any
   std::string shot_;                              // the file the next frame is written to
   std::string shot_error_;                        // why the last screenshot was not written
+  engine::ManualClock* manual_clock_ = nullptr;   // the script's clock, once it set one (the engine owns it)
 };
 
 }  // namespace

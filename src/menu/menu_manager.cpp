@@ -19,6 +19,7 @@
 #include "progress/game.h"
 #include "progress/keys.h"
 #include "progress/saved_values.h"
+#include "services/daily_reward.h"
 #include "services/ui_script.h"
 
 namespace vortelo {
@@ -163,6 +164,7 @@ const engine::Operations& MenuManager::operations() const {
       {"showRewardAvailable", &MenuManager::showRewardAvailable},
       {"escape_settingRewind", &MenuManager::escape_settingRewind},
       {"escape_profileRewind", &MenuManager::escape_profileRewind},
+      {"escape_spinnerRewind", &MenuManager::escape_spinnerRewind},
       {"levelSelectionLogic", &MenuManager::levelSelectionLogic},
       {"totalStarOnleveComplete", &MenuManager::totalStarOnleveComplete},
       {"totalCrownOnleveComplete", &MenuManager::totalCrownOnleveComplete},
@@ -242,7 +244,7 @@ void MenuManager::update() {
     set_text(engine().find("MainMenuStarText"), std::to_string(total_stars));
     set_text(engine().find("MainMenuCrownText"), std::to_string(total_crowns));
   }
-  // The daily prize calendar's countdown is copied into Reward_time here once the calendar joins.
+  copy_reward_time();
   if (engine::GameObject* player = engine().find_with_tag("Player")) set_text(carNames, player->name());
   set_text(gems, std::to_string(prefs.get_int(keys::gems)));
   set_text(cash, std::to_string(prefs.get_int(keys::cash)));
@@ -258,16 +260,17 @@ void MenuManager::back_key() {
   const engine::Input* input = engine::Input::of(engine());
   auto& prefs = engine().prefs();
   if (input == nullptr || !input->back_key_down() || prefs.get_int(keys::IsEscape) != 0) return;
-  // The wheel, the settings and the profile are not part of the menu yet:
-  // their panels count as hidden, so their rules never match.
-  if (back_key_settings_profile()) {
+  if (wheel_idle_and_shown()) {
+    rewind_tweens();
+    invoke("escape_spinnerRewind", 0.4);
+  } else if (back_key_settings_profile()) {
     // The settings panel or the profile report was shown and closes.
   } else if (is_shown(inappPanel)) {
     rewind_tweens();
     invoke("escape_inappRewind", 0.4);
   } else if (inappCallingFunc::instance && is_shown(inappCallingFunc::instance->popups)) {
     inappCallingFunc::instance->closePopups();
-  } else if (is_shown(menu)) {
+  } else if (is_shown(menu) && wheel_at_rest()) {
     set_shown(quitPanel, true);
   } else if (is_shown(finalPurchasedPanel)) {
     set_shown(finalPurchasedPanel, false);
@@ -343,7 +346,7 @@ void MenuManager::store_panel_rewind() {
 }
 
 void MenuManager::back_menu() {
-  // While the wheel turns this is ignored; the wheel is not part of the menu yet.
+  if (wheel_turning()) return;
   rewind_tweens();
   invoke("back_menu_rewind", 0.4);
 }
@@ -351,6 +354,7 @@ void MenuManager::back_menu() {
 void MenuManager::back_menu_rewind() {
   set_shown(levels, false);
   set_shown(store, false);
+  if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
   set_shown(menu, true);
   restart_tweens();
   if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
@@ -410,19 +414,22 @@ void MenuManager::back_store_out_rewind() {
 }
 
 void MenuManager::inAppPanelFunc() {
+  if (wheel_turning()) return;
   rewind_tweens();
   invoke("inAppPanelFunc_rewind", 0.6);
 }
 
 void MenuManager::inAppPanelFunc_rewind() {
   set_shown(inappPanel, true);
-  if (!IsTopinappbtns && is_shown(menu)) {
+  const bool spinner = dailyReward::instance && is_shown(dailyReward::instance->spinner_panel);
+  if (!IsTopinappbtns && (spinner || is_shown(menu))) {
     inappScrololerValue = kShopTop;
     set_tab_labels(0);
   }
   if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(inappScrololerValue);
   }
+  if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
   restart_tweens();
   switch_package(0, true);
   IsTopinappbtns = false;
@@ -467,7 +474,7 @@ void MenuManager::goTOInappShopFromNotEnoughGems() {
 
 void MenuManager::goTOSpinnerFromNotEnoughGems() {
   Close_not_enough_gems();
-  // The wheel's panel opens here once the wheel joins the menu.
+  if (dailyReward::instance) dailyReward::instance->spinner_reward_btn();
 }
 
 // --- shop tabs ---
@@ -488,6 +495,7 @@ void MenuManager::switch_package(size_t index, bool on) {
 }
 
 void MenuManager::gems_btn_topMenu() {
+  if (wheel_turning()) return;
   IsTopinappbtns = true;
   inappScrololerValue = kShopGems;
   inAppPanelFunc();
@@ -496,6 +504,7 @@ void MenuManager::gems_btn_topMenu() {
 }
 
 void MenuManager::coins_btn_topMenu() {
+  if (wheel_turning()) return;
   IsTopinappbtns = true;
   inappScrololerValue = kShopCoinsFromTop;
   inAppPanelFunc();
@@ -565,7 +574,7 @@ void MenuManager::goDailyRewardPanleClose() { set_shown(goDailyRewadPanel, false
 
 void MenuManager::goDailyRewardPanleReward() {
   set_shown(goDailyRewadPanel, false);
-  // The daily prize calendar opens here once it joins the menu.
+  if (dailyReward::instance) dailyReward::instance->daily_reward_btn();
 }
 
 void MenuManager::showAchievments() {

@@ -4,8 +4,8 @@
 // from the last run. The race scene reads the chosen car and the star and crown totals through
 // the static instance, which keeps the record alive after the menu scene has been unloaded.
 //
-// The panels of the wheel, the daily prize calendar, the settings, the profile and the shop's
-// content are not built yet: they count as hidden and the calls into them are skipped.
+// The panels of the settings, the profile and the shop's content are not built yet: they count
+// as hidden and the calls into them are skipped.
 
 #include <array>
 #include <memory>
@@ -136,6 +136,18 @@ class MenuManager : public engine::Behaviour {
   void escape_profileRewind();
   // The back key's rules for the two panels: true when one was shown and is being closed.
   bool back_key_settings_profile();
+
+  // --- the fortune wheel and the daily prizes (menu_manager_rewards.cpp) ---
+  // Hides the wheel's panel after the back key's rewind.
+  void escape_spinnerRewind();
+  // The wheel is turning: the back key, the shop and the way back to the menu wait for it.
+  static bool wheel_turning();
+  // The wheel's panel is open and neither turning nor showing its prize panel.
+  static bool wheel_idle_and_shown();
+  // The wheel neither turns nor shows its prize panel.
+  static bool wheel_at_rest();
+  // Runs the daily calendar's countdown and copies it into Reward_time.
+  void copy_reward_time();
 
   // --- level map (shared with the level selection) ---
   // Prepares the level panel each time it opens: the chosen level, the selector, the map's
