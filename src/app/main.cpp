@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/startup.h"
+#include "services/prize_calendar_panel.h"
 #ifdef VORTELO_DESKTOP
 #include "app/desktop/desktop.h"
 #endif
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vortelo: %s\n", error.c_str());
     return 2;
   }
+  // The daily window's clock buttons are for developers only.
+  vortelo::PrizeCalendarPanel::debug_controls_enabled = options->developer;
   if (options->headless) return vortelo::app::run_headless(*options);
 #ifdef VORTELO_DESKTOP
   return vortelo::app::run_desktop(*options);

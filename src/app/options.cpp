@@ -14,7 +14,7 @@ const std::string_view kUsage =
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--skip-intro] [--demo]\n"
     "               [--press NAME@S]... [--hold NAME@S]...\n"
-    "               [--frame-stats]\n"
+    "               [--frame-stats] [--developer]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
     "  --headless         run without a window, printing what was done\n"
@@ -43,6 +43,8 @@ const std::string_view kUsage =
     "  --press NAME@S     with a window: tap the button on the object NAME after S seconds\n"
     "                     (may be given more than once)\n"
     "  --hold NAME@S      with a window: hold that button from S seconds to the end of the run\n"
+    "  --developer        the developer's controls: the daily prize window's clock buttons\n"
+    "                     (a day or an hour forward, reset)\n"
     "  --frame-stats      with a window: at the end print the median and 95th percentile of\n"
     "                     the time a frame takes to update, draw and show (sleep left out)\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
@@ -195,6 +197,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       options.headless = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--developer") {
+      options.developer = true;
     } else if (arg == "--skip-intro") {
       options.skip_intro = true;
     } else if (arg == "--autopilot") {

@@ -84,8 +84,6 @@ void build_menu_wheel(MenuBuild& build) {
   wheel.hooks.refresh_cash_text = [menu] {
     if (menu && menu->cash) menu->cash->text = std::to_string(menu->engine().prefs().get_int("cash"));
   };
-  // Rewarded videos come through the advertising facade once it joins the menu; until then no
-  // video is available and the wheel says so.
 }
 
 }  // namespace vortelo

@@ -1,5 +1,6 @@
 #include "services/daily_reward.h"
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/tweens.h"
@@ -49,7 +50,10 @@ void dailyReward::daily_reward_btn() { rewind_then("daily_reward_btn_rewind"); }
 void dailyReward::daily_reward_btn_rewind() {
   set_shown(daily_Reward, true);
   restart_tweens();
-  // The interstitial and the banner are asked for here through the advertising facade.
+  if (adsManager* ads = adsManager::Instance()) {
+    ads->ShowInterstitail();
+    ads->showBanner();
+  }
 }
 
 void dailyReward::Close_daily_reward_btn() { rewind_then("Close_daily_reward_btn_rewind"); }
@@ -57,6 +61,7 @@ void dailyReward::Close_daily_reward_btn() { rewind_then("Close_daily_reward_btn
 void dailyReward::Close_daily_reward_btn_rewind() {
   set_shown(daily_Reward, false);
   restart_tweens();
+  if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
 }
 
 void dailyReward::spinner_reward_btn() {
@@ -65,7 +70,7 @@ void dailyReward::spinner_reward_btn() {
 }
 
 void dailyReward::spinner_reward_btn_rewind() {
-  // The interstitial is asked for here through the advertising facade.
+  if (adsManager* ads = adsManager::Instance()) ads->ShowInterstitail();
   if (FortuneWheelManager::instance) FortuneWheelManager::instance->reload_cash();
   set_shown(spinner_panel, true);
   set_shown(profile_report_panel, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -350,8 +351,9 @@ void FortuneWheelManager::coins_dimonds_False() {
 
 void FortuneWheelManager::watchRewardedVideoForSpinner() {
   if (hooks.set_pending_reward) hooks.set_pending_reward(2);
-  if (hooks.video_available && hooks.video_available()) {
-    if (hooks.request_video) hooks.request_video();
+  // The facade pays the code 2 after the video by running spinnerRewaredVideoCallback.
+  if (adsManager* ads = adsManager::Instance(); ads != nullptr && ads->isRewardedVideoAvailable()) {
+    ads->WatchAdmobRewardedVideo();
     return;
   }
   if (hooks.show_video_not_available) hooks.show_video_not_available();

@@ -6,7 +6,9 @@
 // the three empty sectors.
 //
 // The wheel sits below the menu, so what it asks of the main menu (the pending video reward,
-// the no-video notice, the shop) goes through WheelMenuHooks, which the menu's builder fills in.
+// the no-video notice, the shop) goes through WheelMenuHooks, which the menu's builder fills in;
+// videos are asked of the advertising facade, which runs spinnerRewaredVideoCallback once one
+// has been watched.
 // An unconnected hook does nothing, as a missing scene object would.
 
 #include <array>
@@ -19,15 +21,13 @@
 
 namespace vortelo {
 
-// What the wheel asks of the main menu and of the advertising facade.
+// What the wheel asks of the main menu.
 struct WheelMenuHooks {
   std::function<void(int)> set_pending_reward;     // writes the menu's pending-reward code
   std::function<void()> show_video_not_available;  // shows the menu's no-video notice
   std::function<void(float)> set_shop_scroll;      // where the shop's list opens (1 = top)
   std::function<void()> open_shop;                 // opens the shop of rewarded-video products
   std::function<void()> refresh_cash_text;         // the main menu's cash text shows the stored cash
-  std::function<bool()> video_available;           // a rewarded video can be played now
-  std::function<void()> request_video;             // asks for one; the facade pays by the pending code
 };
 
 // One sector of the wheel: where it stops and what it gives.

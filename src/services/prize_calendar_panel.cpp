@@ -1,5 +1,6 @@
 #include "services/prize_calendar_panel.h"
 
+#include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -226,7 +227,7 @@ void PrizeCalendarPanel::OnClaimPrize(int day) {
 }
 
 void PrizeCalendarPanel::OnCloseReward() {
-  // The banner would be hidden here through the advertising facade.
+  if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
   set_shown(canvas, false);
   set_shown(panelReward, false);
   if (close_window) close_window();

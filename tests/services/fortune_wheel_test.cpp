@@ -7,8 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ads_manager.h"
 #include "engine/random.h"
 #include "engine/ui_space.h"
+#include "menu/ads_rewards_connection.h"
 #include "menu/menu_manager.h"
 #include "progress/keys.h"
 #include "services/fortune_wheel_manager.h"
@@ -189,7 +191,8 @@ TEST(FortuneWheel, AFreeSpinByVideoLeavesTheCashWhereItWas) {
   f.run(1.0);
   f.tap("TurnButton");
   ASSERT_TRUE(f.shown("CoinsEndedPanel"));
-  // No video can be played on this machine: the menu says so and nothing is pending.
+  // Without the advertising facade no video can be played: the menu says so and nothing is
+  // pending.
   f.tap("CoinsEndedVideo");
   EXPECT_TRUE(f.shown("videoNotAvail"));
   EXPECT_EQ(MenuManager::instance->rewadedint, 0);
@@ -206,6 +209,30 @@ TEST(FortuneWheel, AFreeSpinByVideoLeavesTheCashWhereItWas) {
   f.run(1.5);
   EXPECT_EQ(f.cash(), 400);
   EXPECT_EQ(f.gems(), 2);
+}
+
+TEST(FortuneWheel, TheVideoButtonSpinsForFreeThroughTheAdvertisingFacade) {
+  WheelMenu f;
+  // The facade with the stand-in host that answers every video at once, paying by the code.
+  vortelo::ensure_ads(f.engine);
+  vortelo::connect_ads_rewards();
+  f.open_wheel(700);
+  f.run(1.0);
+  f.tap("TurnButton");
+  ASSERT_TRUE(f.shown("CoinsEndedPanel"));
+  f.engine.random().seed(seed_for(9));  // 3 gems
+  f.tap("CoinsEndedVideo");
+  f.run(0.2);
+  EXPECT_FALSE(f.shown("videoNotAvail"));
+  EXPECT_FALSE(f.shown("CoinsEndedPanel"));
+  EXPECT_TRUE(f.wheel().isturn);
+  EXPECT_EQ(MenuManager::instance->rewadedint, 0);
+  EXPECT_EQ(f.cash(), 700);
+  f.run(11.2);
+  f.tap("winPanelAccept");
+  f.run(1.5);
+  EXPECT_EQ(f.cash(), 700);
+  EXPECT_EQ(f.gems(), 3);
 }
 
 TEST(FortuneWheel, TheWayToTheShopAndClosingThePanel) {

@@ -63,8 +63,24 @@ TEST(PrizeCalendar, AFirstStartOffersDayOneAtOnce) {
   EXPECT_EQ(f.text("dailyTile1Day"), "Day 1");
   EXPECT_EQ(f.text("dailyTile1Reward"), "500 金币");
   EXPECT_EQ(f.text("dailyTile8Reward"), "跳豆");
+  // The three looks: ready (yellow, a white picture that moves), still to come (its own colour,
+  // a gray picture, still) and claimed (with its tick).
   EXPECT_TRUE(f.object("dailyTile1Picture").get_component<engine::Animation>()->enabled());
   EXPECT_FALSE(f.object("dailyTile2Picture").get_component<engine::Animation>()->enabled());
+  EXPECT_EQ(f.object("dailyTile1").get_component<engine::Image>()->color, engine::Color::yellow());
+  EXPECT_EQ(f.object("dailyTile1Picture").get_component<engine::Image>()->color, engine::Color::white());
+  const auto* second = f.object("dailyTile2").get_component<PrizeDayTile>();
+  EXPECT_EQ(f.object("dailyTile2").get_component<engine::Image>()->color, second->colorUnclaimed);
+  EXPECT_EQ(f.object("dailyTile2Picture").get_component<engine::Image>()->color, engine::Color::gray());
+  EXPECT_FALSE(f.shown("dailyTile1Tick"));
+  f.claim();
+  f.tap("dailyButton");
+  f.run(0.6);
+  EXPECT_EQ(f.state(1), PrizeDayTile::CLAIMED);
+  EXPECT_TRUE(f.shown("dailyTile1Tick"));
+  EXPECT_EQ(f.object("dailyTile1").get_component<engine::Image>()->color, second->colorClaim);
+  EXPECT_EQ(f.object("dailyTile1Picture").get_component<engine::Image>()->color, engine::Color::gray());
+  EXPECT_FALSE(f.object("dailyTile1Picture").get_component<engine::Animation>()->enabled());
 }
 
 // What each day pays, claimed a day apart.

@@ -4,8 +4,10 @@
 // locks, the level map's buttons (open, closed, the selector), the four stage banners, the map's
 // four sections and the menu's four loading pictures; for the garage, the four parts, the owned
 // mark, the paint swatch and its selector and the tracks of the stat bars; for the shop, its
-// eleven products. Everything is drawn from shapes and the game's own font, so the same font file
-// gives the same pictures on every run.
+// eleven products; the fortune wheel (its face of fifteen sectors, the rim's two lights, the
+// sector highlight, the hub, the needle, the spin button) and the prize pictures of the wheel and
+// the daily calendar, with the calendar's tile and tick. Everything is drawn from shapes and the
+// game's own font, so the same font file gives the same pictures on every run.
 //
 //   art_generator [--out DIR] [--font FILE]
 //
@@ -1477,6 +1479,298 @@ void product_madtruck(Canvas& canvas, Fonts& fonts) {
   product_amount(canvas, fonts, "MAD");
 }
 
+// ============================================================ the fortune wheel and daily prizes
+
+// The wheel is drawn with the prize of drawn angle A in the sector centred A degrees
+// anticlockwise from the top, where the needle points: the wheel turned by -A shows it there.
+constexpr int kWheelSize = 512;
+constexpr int kWheelSectors = 15;
+constexpr float kWheelRim = 244.0f;    // outer edge of the gold rim
+constexpr float kWheelFace = 222.0f;   // outer edge of the sectors
+constexpr float kBulbRadius = 233.0f;  // where the rim's bulbs sit
+constexpr int kBulbs = 30;
+
+// The point at `radius` from the wheel's centre, `degrees` anticlockwise from the top.
+Point wheel_point(float degrees, float radius) {
+  const float c = kWheelSize * 0.5f;
+  const float a = degrees * kPi / 180.0f;
+  return {c - std::sin(a) * radius, c - std::cos(a) * radius};
+}
+
+// One sector: a wedge from the centre between two angles.
+Shape wheel_wedge(float from, float to, float radius) {
+  std::vector<Point> points{wheel_point(0, 0)};
+  for (int k = 0; k <= 12; ++k) points.push_back(wheel_point(from + (to - from) * k / 12.0f, radius));
+  return polygon(std::move(points));
+}
+
+// What the sector of drawn angle 24 * (k + 1) shows: a cash, gem, part or empty mark and a word.
+struct SectorLook {
+  enum Mark { Cash, Gems, Part, Empty } mark;
+  const char* word;  // under the mark
+};
+const SectorLook kSectorLooks[kWheelSectors] = {
+    {SectorLook::Cash, "250"},   {SectorLook::Cash, "2000"},  {SectorLook::Part, "轮胎"}, {SectorLook::Gems, "2"},
+    {SectorLook::Empty, "再试"}, {SectorLook::Cash, "550"},   {SectorLook::Gems, "5"},    {SectorLook::Cash, "1000"},
+    {SectorLook::Empty, "再试"}, {SectorLook::Gems, "3"},     {SectorLook::Part, "氮气"}, {SectorLook::Cash, "750"},
+    {SectorLook::Gems, "10"},    {SectorLook::Empty, "再试"}, {SectorLook::Part, "引擎"},
+};
+
+void coin_mark(Canvas& canvas, Point c, float r) {
+  canvas.fill(circle(c.x, c.y + r * 0.12f, r), solid(kGold.rim));
+  canvas.fill(circle(c.x, c.y, r), vertical(c.y - r, c.y + r, kGold.light, kGold.dark));
+  canvas.fill(subtract(circle(c.x, c.y, r * 0.72f), circle(c.x, c.y, r * 0.6f)), solid(with_alpha(kGold.rim, 0.7f)));
+}
+
+void gem_mark(Canvas& canvas, Point c, float r) {
+  const auto at = [&](float x, float y) { return Point{c.x + x * r, c.y + y * r}; };
+  const Shape gem =
+      polygon({at(-0.55f, -0.55f), at(0.55f, -0.55f), at(0.95f, -0.12f), at(0, 0.9f), at(-0.95f, -0.12f)});
+  canvas.fill(inflate(gem, 2), solid(hex(0x0d5b73)));
+  canvas.fill(gem, vertical(c.y - r, c.y + r, hex(0x7ff3ff), hex(0x0a8fb8)));
+  canvas.fill(polygon({at(-0.55f, -0.55f), at(0.55f, -0.55f), at(0.35f, -0.12f), at(-0.35f, -0.12f)}),
+              solid({1, 1, 1, 0.35f}));
+}
+
+// A gear: the mark of the part sectors.
+void gear_mark(Canvas& canvas, Point c, float r, Color face) {
+  Shape gear = circle(c.x, c.y, r * 0.74f);
+  for (int k = 0; k < 8; ++k) {
+    const float a = k * kPi / 4;
+    gear = unite(gear,
+                 turned_rect(c.x + std::cos(a) * r * 0.78f, c.y + std::sin(a) * r * 0.78f, r * 0.42f, r * 0.34f, a, 2));
+  }
+  gear = subtract(gear, circle(c.x, c.y, r * 0.3f));
+  canvas.fill(inflate(gear, 2), solid(shaded(face, 0.45f)));
+  canvas.fill(gear, vertical(c.y - r, c.y + r, mix(face, kWhite, 0.35f), face));
+}
+
+void empty_mark(Canvas& canvas, Point c, float r) {
+  const Shape cross = unite(capsule({c.x - r * 0.6f, c.y - r * 0.6f}, {c.x + r * 0.6f, c.y + r * 0.6f}, r * 0.34f),
+                            capsule({c.x + r * 0.6f, c.y - r * 0.6f}, {c.x - r * 0.6f, c.y + r * 0.6f}, r * 0.34f));
+  canvas.fill(inflate(cross, 2), solid(hex(0x3b4252)));
+  canvas.fill(cross, solid(hex(0xc9ced8)));
+}
+
+void wheel_face(Canvas& canvas, Fonts& fonts) {
+  const float c = kWheelSize * 0.5f;
+  // The gold rim, then the fifteen sectors in three alternating colours (the empty ones gray).
+  canvas.fill(circle(c, c, kWheelRim), radial({c, c - 60}, kWheelRim + 60, {{0, kGold.light}, {1, kGold.dark}}));
+  canvas.fill(subtract(circle(c, c, kWheelRim), circle(c, c, kWheelRim - 3)), solid(kGold.rim));
+  canvas.fill(circle(c, c, kWheelFace + 3), solid(kGold.rim));
+  const Color faces[3] = {hex(0xe8473c), hex(0x2f7fe0), hex(0x2fae5e)};
+  for (int k = 0; k < kWheelSectors; ++k) {
+    const float centre = 24.0f * (k + 1);
+    const SectorLook& look = kSectorLooks[k];
+    const Color face = look.mark == SectorLook::Empty ? hex(0x5b6375) : faces[k % 3];
+    canvas.fill(wheel_wedge(centre - 12, centre + 12, kWheelFace),
+                radial({c, c}, kWheelFace, {{0, mix(face, kWhite, 0.25f)}, {0.55f, face}, {1, shaded(face, 0.8f)}}));
+  }
+  // Thin gold spokes between the sectors.
+  for (int k = 0; k < kWheelSectors; ++k) {
+    const float edge = 24.0f * k + 12;
+    canvas.fill(capsule(wheel_point(edge, 40), wheel_point(edge, kWheelFace), 3), solid(kGold.light));
+  }
+  // The marks and the words, upright in the picture, along each sector's middle.
+  for (int k = 0; k < kWheelSectors; ++k) {
+    const float centre = 24.0f * (k + 1);
+    const SectorLook& look = kSectorLooks[k];
+    const Point mark = wheel_point(centre, 132);
+    const Point word = wheel_point(centre, 184);
+    switch (look.mark) {
+      case SectorLook::Cash: coin_mark(canvas, mark, 19); break;
+      case SectorLook::Gems: gem_mark(canvas, mark, 20); break;
+      case SectorLook::Part: gear_mark(canvas, mark, 20, hex(0xb8c2d3)); break;
+      case SectorLook::Empty: empty_mark(canvas, mark, 16); break;
+    }
+    Style s = style(look.mark == SectorLook::Part || look.mark == SectorLook::Empty ? 22 : 26, kWhite, true, 0);
+    s.outline = 2;
+    s.outline_color = hex(0x1b2030);
+    label(canvas, fonts, look.word, word, s);
+  }
+  // The rim's bulbs, unlit: the two light pictures lay the lit ones over them.
+  for (int b = 0; b < kBulbs; ++b) {
+    const Point p = wheel_point(360.0f * b / kBulbs, kBulbRadius);
+    canvas.fill(circle(p.x, p.y, 6.5f), solid(hex(0x7a4a08)));
+    canvas.fill(circle(p.x, p.y, 5), solid(hex(0xd9c9a0)));
+  }
+}
+
+// Every other bulb of the rim lit, starting with bulb `first`.
+void wheel_lights(Canvas& canvas, int first) {
+  for (int b = first; b < kBulbs; b += 2) {
+    const Point p = wheel_point(360.0f * b / kBulbs, kBulbRadius);
+    canvas.fill(circle(p.x, p.y, 15), radial(p, 15, {{0, {1, 0.95f, 0.6f, 0.85f}}, {1, {1, 0.8f, 0.2f, 0}}}));
+    canvas.fill(circle(p.x, p.y, 6), solid(hex(0xfff7c8)));
+    canvas.fill(circle(p.x - 1.5f, p.y - 1.5f, 2.2f), solid(kWhite));
+  }
+}
+
+// The highlight of the sector under the needle, at the top.
+void wheel_selector(Canvas& canvas, Fonts&) {
+  const Shape wedge = wheel_wedge(-12, 12, kWheelFace);
+  canvas.fill(subtract(inflate(wedge, 4), wedge), solid({1, 0.97f, 0.7f, 0.95f}), 3);
+  canvas.fill(wedge, solid({1, 1, 0.85f, 0.22f}));
+}
+
+void wheel_hub(Canvas& canvas, Fonts&) {
+  const Point c{64, 64};
+  drop_shadow(canvas, circle(c.x, c.y, 52), 4, 6, 0.4f);
+  canvas.fill(circle(c.x, c.y, 54), solid(kGold.rim));
+  canvas.fill(circle(c.x, c.y, 50), radial({c.x - 14, c.y - 18}, 70, {{0, kGold.light}, {1, kGold.dark}}));
+  canvas.fill(star_shape(c, 32, 14), vertical(30, 98, hex(0xfff3c0), kGold.dark));
+  canvas.fill(ellipse(c.x - 12, c.y - 22, 22, 10), solid({1, 1, 1, 0.3f}), 4);
+}
+
+void wheel_needle(Canvas& canvas, Fonts&) {
+  // A red pointer hanging from a round head near its top, its tip at the bottom.
+  const float w = static_cast<float>(canvas.width());
+  const Shape body = unite(circle(w / 2, 62, 46), polygon({{w / 2 - 40, 80}, {w / 2 + 40, 80}, {w / 2, 200}}));
+  drop_shadow(canvas, body, 5, 6, 0.4f);
+  canvas.fill(inflate(body, 4), solid(hex(0x5c0f0f)));
+  canvas.fill(
+      body, linear({w / 2 - 46, 0}, {w / 2 + 46, 0}, {{0, hex(0xb3201c)}, {0.45f, hex(0xff5a48)}, {1, hex(0x9a1512)}}));
+  canvas.fill(circle(w / 2, 62, 20), solid(kGold.rim));
+  canvas.fill(circle(w / 2, 62, 16), vertical(46, 78, kGold.light, kGold.dark));
+}
+
+// The spin button's face, orange like the menu's play button; drawn white over it is itself.
+void wheel_button(Canvas& canvas, Fonts&) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill(rounded_rect(0, 0, w, h, 18), solid(hex(0x9a4a06)));
+  canvas.fill(rounded_rect(3, 3, w - 6, h - 6, 16), vertical(3, h - 3, {{0, hex(0xffb347)}, {0.55f, hex(0xf28c1c)}, {1, hex(0xd96a08)}}));
+  canvas.fill(rounded_rect(10, 8, w - 20, h * 0.32f, 12), solid({1, 1, 1, 0.18f}));
+}
+
+void wheel_shadow(Canvas& canvas, Fonts&) {
+  const float c = kWheelSize * 0.5f;
+  canvas.fill(circle(c, c, kWheelRim - 6), solid({0, 0, 0, 0.55f}), 14);
+}
+
+// --- prize pictures, 256 x 256 ---
+
+void prize_glow(Canvas& canvas, Fonts&) {
+  const Point c{128, 128};
+  for (int k = 0; k < 12; ++k) {
+    const float a = k * kPi / 6;
+    const Point tip{c.x + std::cos(a) * 128, c.y + std::sin(a) * 128};
+    const Point l{c.x + std::cos(a - 0.12f) * 128, c.y + std::sin(a - 0.12f) * 128};
+    canvas.fill(polygon({c, l, tip}), radial(c, 128, {{0, {1, 0.9f, 0.5f, 0.55f}}, {1, {1, 0.8f, 0.3f, 0}}}));
+  }
+  canvas.fill(circle(c.x, c.y, 90), radial(c, 90, {{0, {1, 0.95f, 0.7f, 0.6f}}, {1, {1, 0.85f, 0.4f, 0}}}));
+}
+
+void prize_cash(Canvas& canvas, Fonts& fonts) {
+  for (int k = 0; k < 4; ++k) {
+    const float y = 200 - k * 20.0f;
+    const Shape edge = unite(ellipse(128, y, 86, 26), rounded_rect(42, y - 20, 172, 20, 0));
+    if (k == 0) drop_shadow(canvas, edge, 6, 8, 0.35f);
+    canvas.fill(edge, solid(kGold.rim));
+    canvas.fill(unite(ellipse(128, y, 82, 23), rounded_rect(46, y - 19, 164, 19, 0)),
+                linear({46, 0}, {210, 0}, {{0, kGold.dark}, {0.35f, kGold.light}, {1, kGold.dark}}));
+  }
+  canvas.fill(circle(128, 100, 76), solid(kGold.rim));
+  canvas.fill(circle(128, 100, 72), vertical(28, 172, kGold.light, kGold.dark));
+  canvas.fill(subtract(circle(128, 100, 58), circle(128, 100, 53)), solid(with_alpha(kGold.rim, 0.6f)));
+  Style s = style(84, hex(0xfff0b0), true, 0);
+  s.outline = 4;
+  s.outline_color = kGold.rim;
+  label(canvas, fonts, "$", {128, 100}, s);
+}
+
+void prize_gems(Canvas& canvas, Fonts&) {
+  const auto gem = [&](Point c, float r) {
+    const auto at = [&](float x, float y) { return Point{c.x + x * r, c.y + y * r}; };
+    const Shape g = polygon({at(-0.55f, -0.5f), at(0.55f, -0.5f), at(0.95f, -0.1f), at(0, 0.9f), at(-0.95f, -0.1f)});
+    drop_shadow(canvas, g, 5, 6, 0.35f);
+    canvas.fill(inflate(g, 3), solid(hex(0x0d5b73)));
+    canvas.fill(g, vertical(c.y - r, c.y + r, hex(0x7ff3ff), hex(0x0a8fb8)));
+    canvas.fill(polygon({at(-0.55f, -0.5f), at(0.55f, -0.5f), at(0.32f, -0.1f), at(-0.32f, -0.1f)}),
+                solid({1, 1, 1, 0.32f}));
+    canvas.fill(polygon({at(0.95f, -0.1f), at(0.32f, -0.1f), at(0, 0.9f)}), solid({0, 0.1f, 0.2f, 0.28f}));
+    canvas.fill(circle(c.x - r * 0.3f, c.y - r * 0.32f, r * 0.08f), solid({1, 1, 1, 0.9f}), 2);
+  };
+  gem({80, 160}, 52);
+  gem({176, 160}, 52);
+  gem({128, 96}, 70);
+}
+
+// A car part on a round plate: `mark` draws it into the plate.
+void part_plate(Canvas& canvas, Color plate) {
+  drop_shadow(canvas, circle(128, 128, 104), 6, 8, 0.35f);
+  canvas.fill(circle(128, 128, 108), solid(kSlate.rim));
+  canvas.fill(circle(128, 128, 102), radial({100, 90}, 160, {{0, mix(plate, kWhite, 0.3f)}, {1, shaded(plate, 0.7f)}}));
+}
+
+void prize_engine(Canvas& canvas, Fonts&) {
+  part_plate(canvas, hex(0x3a4660));
+  // An engine block: the block, its head, the cylinders' caps and a pulley.
+  canvas.fill(rounded_rect(58, 108, 140, 80, 10), vertical(108, 188, hex(0xc9d0dc), hex(0x7d8799)));
+  canvas.fill(rounded_rect(70, 80, 116, 34, 8), vertical(80, 114, hex(0xe35a3c), hex(0xa9301c)));
+  for (int k = 0; k < 4; ++k) canvas.fill(rounded_rect(80 + k * 26.0f, 66, 18, 18, 4), solid(hex(0xd9dee7)));
+  canvas.fill(circle(72, 160, 22), solid(hex(0x4b5468)));
+  canvas.fill(circle(72, 160, 10), solid(hex(0xb9c1cf)));
+  for (int k = 0; k < 3; ++k) canvas.fill(rounded_rect(110, 126 + k * 18.0f, 72, 8, 4), solid({0, 0, 0, 0.18f}));
+}
+
+void prize_nitro(Canvas& canvas, Fonts&) {
+  part_plate(canvas, hex(0x2a3c6a));
+  // A nitro bottle, lying a little tilted, with its flame.
+  const Shape bottle = turned_rect(140, 128, 150, 60, -0.5f, 28);
+  canvas.fill(polygon({{64, 178}, {24, 214}, {84, 196}}), solid(hex(0xffb020)), 3);
+  canvas.fill(polygon({{70, 170}, {38, 200}, {82, 186}}), solid(hex(0xfff0a0)), 2);
+  canvas.fill(inflate(bottle, 3), solid(hex(0x0b2a55)));
+  canvas.fill(bottle, linear({100, 80}, {180, 176}, {{0, hex(0x66b6ff)}, {0.5f, hex(0x2a7fe0)}, {1, hex(0x164a9a)}}));
+  canvas.fill(turned_rect(142, 127, 70, 40, -0.5f, 6), solid({1, 1, 1, 0.85f}));
+  canvas.fill(turned_rect(196, 92, 26, 26, -0.5f, 5), solid(hex(0xc9d0dc)));
+}
+
+void prize_tyres(Canvas& canvas, Fonts&) {
+  part_plate(canvas, hex(0x44506a));
+  canvas.fill(circle(128, 128, 84), solid(hex(0x1c1f26)));
+  for (int k = 0; k < 16; ++k) {
+    const float a = k * kPi / 8;
+    canvas.fill(turned_rect(128 + std::cos(a) * 78, 128 + std::sin(a) * 78, 16, 10, a, 2), solid(hex(0x30343e)));
+  }
+  canvas.fill(circle(128, 128, 52), vertical(76, 180, hex(0xe3e8f0), hex(0x8b94a5)));
+  for (int k = 0; k < 5; ++k) {
+    const float a = k * 2 * kPi / 5 - kPi / 2;
+    canvas.fill(capsule({128, 128}, {128 + std::cos(a) * 44, 128 + std::sin(a) * 44}, 12), solid(hex(0x6d778a)));
+  }
+  canvas.fill(circle(128, 128, 14), solid(hex(0xc9d0dc)));
+}
+
+void prize_steering(Canvas& canvas, Fonts&) {
+  part_plate(canvas, hex(0x4a3c6a));
+  canvas.fill(subtract(circle(128, 128, 78), circle(128, 128, 60)), vertical(50, 206, hex(0x4b5468), hex(0x1c1f26)));
+  canvas.fill(capsule({72, 128}, {184, 128}, 18), solid(hex(0x3a4252)));
+  canvas.fill(capsule({128, 128}, {128, 196}, 18), solid(hex(0x3a4252)));
+  canvas.fill(circle(128, 128, 24), vertical(104, 152, hex(0xe35a3c), hex(0xa9301c)));
+}
+
+void prize_car(Canvas& canvas, Fonts&) {
+  part_plate(canvas, hex(0x2e6a5a));
+  car_side(canvas, 30, 168, 196, hex(0xf0b323));
+}
+
+// --- the daily calendar: the tile's face, tinted by its state, and the tick of a claimed day ---
+
+void daily_tile(Canvas& canvas, Fonts&) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill(rounded_rect(0, 0, w, h, 26), solid(hex(0xb9bfcc)));
+  canvas.fill(rounded_rect(5, 5, w - 10, h - 10, 22), vertical(0, h, hex(0xffffff), hex(0xdfe3ea)));
+  // The band of the day's name at the top.
+  canvas.fill(rounded_rect(5, 5, w - 10, 78, 22), solid({1, 1, 1, 0.55f}));
+  canvas.fill(rounded_rect(24, 84, w - 48, 3, 1.5f), solid({0, 0, 0, 0.12f}));
+}
+
+void daily_tick(Canvas& canvas, Fonts&) {
+  drop_shadow(canvas, circle(64, 64, 52), 3, 5, 0.35f);
+  canvas.fill(circle(64, 64, 54), solid(hex(0x1d5e2a)));
+  canvas.fill(circle(64, 64, 50), vertical(14, 114, hex(0x62d277), hex(0x23913c)));
+  canvas.fill(unite(capsule({36, 66}, {56, 86}, 14), capsule({56, 86}, {94, 44}, 14)), solid(kWhite));
+}
+
 // ================================================================================ the pictures
 
 struct Picture {
@@ -1554,6 +1848,25 @@ std::vector<Picture> pictures() {
       {"madtruck", product_madtruck},
   };
   for (const auto& [id, draw] : products) all.push_back({{std::string("product_") + id}, 128, 128, draw});
+  // The fortune wheel and the daily prizes.
+  all.push_back({{"wheel_face"}, kWheelSize, kWheelSize, wheel_face});
+  all.push_back({{"wheel_lights_1"}, kWheelSize, kWheelSize, [](Canvas& c, Fonts&) { wheel_lights(c, 0); }});
+  all.push_back({{"wheel_lights_2"}, kWheelSize, kWheelSize, [](Canvas& c, Fonts&) { wheel_lights(c, 1); }});
+  all.push_back({{"wheel_selector"}, kWheelSize, kWheelSize, wheel_selector});
+  all.push_back({{"wheel_shadow"}, kWheelSize, kWheelSize, wheel_shadow});
+  all.push_back({{"wheel_hub"}, 128, 128, wheel_hub});
+  all.push_back({{"wheel_needle"}, 144, 208, wheel_needle});
+  all.push_back({{"wheel_button"}, 300, 104, wheel_button});
+  all.push_back({{"prize_glow"}, 256, 256, prize_glow});
+  all.push_back({{"prize_cash"}, 256, 256, prize_cash});
+  all.push_back({{"prize_gems"}, 256, 256, prize_gems});
+  all.push_back({{"prize_engine"}, 256, 256, prize_engine});
+  all.push_back({{"prize_nitro"}, 256, 256, prize_nitro});
+  all.push_back({{"prize_tyres"}, 256, 256, prize_tyres});
+  all.push_back({{"prize_steering"}, 256, 256, prize_steering});
+  all.push_back({{"prize_car"}, 256, 256, prize_car});
+  all.push_back({{"daily_tile"}, 196, 250, daily_tile});
+  all.push_back({{"daily_tick"}, 128, 128, daily_tick});
   return all;
 }
 
