@@ -211,6 +211,25 @@ inline constexpr std::array kWords = {
     Word{"限时优惠 OFFER", "限时优惠 OFFER", "OFFER"},
     Word{"隐私", "隐私", "Privacy"},
     Word{"领取", "领取", "Claim"},
+    // The fortune wheel's prizes and the daily prizes.
+    Word{"恭喜! 你获得250金币", "恭喜! 你获得250金币", "Well done! You won 250 cash"},
+    Word{"恭喜! 你获得2000金币", "恭喜! 你获得2000金币", "Well done! You won 2000 cash"},
+    Word{"恭喜! 你获得了轮胎", "恭喜! 你获得了轮胎", "Well done! You won tyres"},
+    Word{"恭喜! 你获得了2钻石", "恭喜! 你获得了2钻石", "Well done! You won 2 gems"},
+    Word{"恭喜! 你获得了550金币", "恭喜! 你获得了550金币", "Well done! You won 550 cash"},
+    Word{"恭喜! 你获得看5钻石", "恭喜! 你获得看5钻石", "Well done! You won 5 gems"},
+    Word{"恭喜! 你获得了1000金币", "恭喜! 你获得了1000金币", "Well done! You won 1000 cash"},
+    Word{"恭喜! 你获得了3钻石", "恭喜! 你获得了3钻石", "Well done! You won 3 gems"},
+    Word{"恭喜! 你获得了氮气装置", "恭喜! 你获得了氮气装置", "Well done! You won a nitro kit"},
+    Word{"恭喜! 你获得了750金币", "恭喜! 你获得了750金币", "Well done! You won 750 cash"},
+    Word{"恭喜! 你获得了10钻石", "恭喜! 你获得了10钻石", "Well done! You won 10 gems"},
+    Word{"恭喜! 你获得了引擎", "恭喜! 你获得了引擎", "Well done! You won an engine"},
+    Word{"获得", "获得", "You got"},
+    Word{"1000 金币", "1000 金币", "1000 Coins"},
+    Word{"+1 天", "+1 天", "+1 day"},
+    Word{"+1 时", "+1 时", "+1 hour"},
+    Word{"重置", "重置", "Reset"},
+    Word{"钻石", "钻石", "gems"},
 };
 
 }  // namespace vortelo

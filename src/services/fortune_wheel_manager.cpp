@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/ads_manager.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -243,7 +244,7 @@ void FortuneWheelManager::GiveAwardByAngle() {
     ShowWinPanel();
     if (engine::Image* image = winPanelImage.get())
       image->sprite = winpanelSprites[static_cast<size_t>(sector->picture)];
-    set_text(winningText, sector->message);
+    set_text(winningText, LangMgr::Instance().getWord(sector->message));
   };
   switch (sector->kind) {
     case Kind::Cash:

@@ -1,6 +1,7 @@
 #include "services/prize_calendar_panel.h"
 
 #include "ads/ads_manager.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -41,10 +42,10 @@ const engine::Fields& PrizeDayTile::fields() const {
 void PrizeDayTile::redraw() {
   set_text(textDay, "Day " + std::to_string(day));
   if (reward.reward >= 1) {
-    set_text(textReward,
-             showRewardName ? std::to_string(reward.reward) + " " + reward.unit : std::to_string(reward.reward));
+    const std::string unit = LangMgr::Instance().getWord(reward.unit);
+    set_text(textReward, showRewardName ? std::to_string(reward.reward) + " " + unit : std::to_string(reward.reward));
   } else {
-    set_text(textReward, reward.unit);
+    set_text(textReward, LangMgr::Instance().getWord(reward.unit));
   }
   engine::Image* picture = imageReward.get();
   if (picture != nullptr) picture->sprite = reward.sprite;
@@ -187,8 +188,11 @@ void PrizeCalendarPanel::OnClaimPrize(int day) {
   set_shown(panelReward, true);
   if (day <= static_cast<int>(rules->rewards.size())) {
     const Reward& entry = rules->rewards[static_cast<size_t>(day - 1)];
-    set_text(textReward, entry.reward >= 1 ? "获得 " + std::to_string(entry.reward) + " " + entry.unit + "!"
-                                           : "获得 " + entry.unit + "!");
+    const LangMgr& words = LangMgr::Instance();
+    const std::string got = words.getWord("获得");
+    const std::string unit = words.getWord(entry.unit);
+    set_text(textReward,
+             entry.reward >= 1 ? got + " " + std::to_string(entry.reward) + " " + unit + "!" : got + " " + unit + "!");
   }
   auto& prefs = engine().prefs();
   auto picture = [&](size_t index) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "ads/lang_mgr.h"
 #include "engine/random.h"
 #include "engine/ui_space.h"
 #include "menu/ads_rewards_connection.h"
@@ -130,6 +131,21 @@ TEST(FortuneWheel, EveryStopPaysWhatItsSectorShows) {
     f.run(1.0);
     EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(2000 + s.cash));
   }
+}
+
+TEST(FortuneWheel, InEnglishThePrizeMessagesReadInEnglish) {
+  vortelo::LangMgr& words = vortelo::LangMgr::Instance();
+  words.init();
+  ASSERT_TRUE(words.choose("en"));
+  WheelMenu f;
+  f.engine.prefs().set_string(vortelo::LangMgr::kLanguageKey, "en");
+  f.open_wheel(2000);
+  f.spin_to(6);
+  EXPECT_EQ(f.text("winningText"), "Well done! You won 5 gems");
+  f.tap("winPanelAccept");
+  f.spin_to(14);
+  EXPECT_EQ(f.text("winningText"), "Well done! You won an engine");
+  words.choose("cn");
 }
 
 TEST(FortuneWheel, ACashPrizeWaitsForThePanelToClose) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ads/lang_mgr.h"
 #include "menu/menu_manager.h"
 #include "progress/keys.h"
 #include "services/prize_calendar.h"
@@ -164,6 +165,19 @@ TEST(PrizeCalendar, ClaimsOnConsecutiveDaysPayTheTableThenTheCarAndTheRowStartsA
   f.tap("dailyButton");
   f.run(0.6);
   EXPECT_EQ(f.calendar().availableReward, 1);
+}
+
+TEST(PrizeCalendar, InEnglishThePrizesReadInEnglish) {
+  vortelo::LangMgr& words = vortelo::LangMgr::Instance();
+  words.init();
+  ASSERT_TRUE(words.choose("en"));
+  DailyMenu f;
+  f.engine.prefs().set_string(vortelo::LangMgr::kLanguageKey, "en");
+  f.open_daily();
+  EXPECT_EQ(f.text("dailyTile2Reward"), "6 gems");
+  f.tap("dailyClaim");
+  EXPECT_EQ(f.text("dailyPrizeText"), "You got 500 Coins!");
+  words.choose("cn");
 }
 
 TEST(PrizeCalendar, TheNextDayOpensAfter24HoursAndTheRowRestartsAfter48) {
