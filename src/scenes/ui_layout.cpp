@@ -783,8 +783,11 @@ class Reader {
       }
     }
     if (n.input_field) {
-      for (const auto& [name, key] :
+      for (const auto& named :
            {std::pair{n.input_field->text, "text"}, std::pair{n.input_field->placeholder, "placeholder"}}) {
+        // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+        const std::string& name = named.first;
+        const char* key = named.second;
         const bool child = std::any_of(n.children.begin(), n.children.end(),
                                        [&](const NodeSpec& c) { return c.name == name && c.text.has_value(); });
         if (!child) fail(field_path(f.path("input_field"), key), "no child '" + name + "' with a text");
