@@ -13,45 +13,17 @@
 
 #include "scenes/level_data.h"
 #include "support/run_game.h"
+#include "support/scenario_folder.h"
 
 namespace {
 
 using test::GameRun;
 using test::run_game;
 
-class MenuScenario : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vortelo-menu-scenario-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+// The printed values by name, each repeat numbered.
+const auto values = &test::numbered_values;
 
-  GameRun play(const std::string& script) {
-    const auto path = dir_ / "script.txt";
-    std::ofstream(path) << script;
-    return run_game("--script " + path.string() + " --data-dir " + (dir_ / "data").string());
-  }
-
-  // Every "WHAT = VALUE" line, by "WHAT"; a repeated print keeps each in order under "WHAT#n".
-  static std::map<std::string, std::string> values(const GameRun& run) {
-    std::map<std::string, std::string> out;
-    std::map<std::string, int> seen;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t eq = line.find(" = ");
-      if (eq == std::string::npos || line.rfind("log = ", 0) == 0) continue;
-      const std::string what = line.substr(0, eq);
-      out[what + "#" + std::to_string(++seen[what])] = line.substr(eq + 3);
-    }
-    return out;
-  }
-
-  std::filesystem::path dir_;  // this test's folder: its script and its saved progress
-};
+class MenuScenario : public test::ScenarioFolder {};
 
 TEST_F(MenuScenario, BootMenuLevelTwoRaceWinNextAndHome) {
   const GameRun run = play(

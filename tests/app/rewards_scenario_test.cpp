@@ -13,41 +13,20 @@
 #include <vector>
 
 #include "support/run_game.h"
+#include "support/scenario_folder.h"
 
 namespace {
 
 using test::GameRun;
 using test::run_game;
 
-class RewardsScenario : public ::testing::Test {
+class RewardsScenario : public test::ScenarioFolder {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vortelo-rewards-scenario-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  // Runs the shipped script data/scenarios/`script` on this test's own saved progress.
   GameRun play(const std::string& script) {
     const std::string path = std::string(VORTELO_ASSET_DIR) + "/scenarios/" + script;
     return run_game("--script " + path + " --data-dir " + (dir_ / "data").string());
   }
-
-  // The printed values in order, each as (WHAT, VALUE).
-  static std::vector<std::pair<std::string, std::string>> prints(const GameRun& run) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t eq = line.find(" = ");
-      if (eq == std::string::npos || line.rfind("log = ", 0) == 0) continue;
-      out.emplace_back(line.substr(0, eq), line.substr(eq + 3));
-    }
-    return out;
-  }
-
-  std::filesystem::path dir_;  // this test's folder: its saved progress
 };
 
 // What a stop pays.
@@ -79,7 +58,7 @@ const std::map<int, Prize> kPrizes = {
 TEST_F(RewardsScenario, SpinsWithAFixedSeedPayTheirSectorsAndAVideoSpinIsFree) {
   const GameRun run = play("wheel_spins.txt");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const auto values = prints(run);
+  const auto values = test::printed_values(run);
   int cash = 6000, gems = 0;
   std::map<std::string, int> parts;  // parts given to car 1 and 2, by kind
   int spins = 0;
@@ -129,7 +108,7 @@ TEST_F(RewardsScenario, DailyClaimsADayApartTwiceAndAfterTwoDays) {
   const GameRun run = play("daily_prizes.txt");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::map<std::string, std::vector<std::string>> v;
-  for (const auto& [what, value] : prints(run)) v[what].push_back(value);
+  for (const auto& [what, value] : test::printed_values(run)) v[what].push_back(value);
   const std::string ready = "恭喜! 你获得了今天的奖励";
   EXPECT_EQ(v["text Reward_time"], (std::vector<std::string>{ready, "20:30:00", ready}));
   EXPECT_EQ(v["text dailyPrizeText"], (std::vector<std::string>{"获得 500 金币!", "获得 6 钻石!", "获得 500 金币!"}));
@@ -150,7 +129,7 @@ TEST_F(RewardsScenario, ThePlayClockGoesOnAfterARestart) {
   ASSERT_EQ(second.exit_code, 0) << second.output;
   std::map<std::string, std::vector<std::string>> v;
   for (const GameRun* run : {&first, &second}) {
-    for (const auto& [what, value] : prints(*run)) v[what].push_back(value);
+    for (const auto& [what, value] : test::printed_values(*run)) v[what].push_back(value);
   }
   EXPECT_EQ(v["text dailyPlayTime"], (std::vector<std::string>{"0h:0m:0s", "0h:1m:15s", "0h:1m:15s", "0h:2m:30s"}));
   EXPECT_EQ(v["int mintcount"], (std::vector<std::string>{"1", "2"}));

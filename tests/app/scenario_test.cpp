@@ -14,30 +14,15 @@
 
 #include "scenes/level_data.h"
 #include "support/run_game.h"
+#include "support/scenario_folder.h"
 
 namespace {
 
 using test::GameRun;
 using test::run_game;
 
-class Scenario : public ::testing::Test {
+class Scenario : public test::ScenarioFolder {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vortelo-scenario-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Writes `script` to a file and runs it on this test's own saved progress.
-  GameRun play(const std::string& script, const std::string& extra = "") {
-    const auto path = dir_ / "script.txt";
-    std::ofstream(path) << script;
-    return run_game("--script " + path.string() + " --data-dir " + (dir_ / "data").string() + " " + extra);
-  }
-
   // The value of every "WHAT ARGS = VALUE" line the run printed, by "WHAT ARGS" (the last wins).
   static std::map<std::string, std::string> values(const GameRun& run) {
     std::map<std::string, std::string> out;
@@ -48,8 +33,6 @@ class Scenario : public ::testing::Test {
     }
     return out;
   }
-
-  std::filesystem::path dir_;  // this test's folder: its script and its saved progress
 };
 
 TEST_F(Scenario, PreferencesAreWrittenReadAndDeletedAndEachPrintIsOneLine) {
