@@ -1,21 +1,17 @@
 #pragma once
-// Showing and hiding the scene objects that the race rules hold by handle. An empty handle (a
-// missing or destroyed object) makes each of these do nothing, or read as hidden.
+// Showing and hiding the scene objects that the race rules hold by handle, as the menu does
+// its panels (menu/shown.h): an empty handle (a missing or destroyed object) makes each of
+// these do nothing, or read as hidden. The race's panels and level roots sit under parents
+// that stay shown, so shown means shown by itself.
 
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "menu/shown.h"
 
 namespace vortelo {
 
-inline void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->set_active(shown);
-}
-
-// Shown by itself: the race's panels and level roots sit under parents that stay shown.
-inline bool is_shown(const engine::Handle<engine::GameObject>& object) {
-  const engine::GameObject* o = object.get();
-  return o != nullptr && o->active_self();
-}
+using menu::is_shown;
+using menu::set_shown;
 
 template <class T>
 T* component_on(const engine::Handle<engine::GameObject>& object) {
