@@ -287,8 +287,10 @@ void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vec
   eye.add_component<miniMap>();
 }
 
+long RaceHud::tenths_of(float seconds) { return std::lround(std::max(0.0f, seconds) * 10.0f); }
+
 std::string RaceHud::clock(float seconds) {
-  const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
+  const long tenths = tenths_of(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return text;
@@ -307,11 +309,15 @@ const engine::Fields& RaceHud::fields() const {
 void RaceHud::update() {
   kit::VehicleController* vehicle = car.get();
   if (engine::Text* text = speedText.get(); text && vehicle) {
-    text->text = std::to_string(std::lround(std::abs(vehicle->forward_speed()) * 3.6f));
+    const long speed = std::lround(std::abs(vehicle->forward_speed()) * 3.6f);
+    if (speed != shown_speed_ || text->text.empty()) text->text = std::to_string(speed);
+    shown_speed_ = speed;
   }
   const CarTracker* track = tracker.get();
   if (engine::Text* text = positionText.get(); text && track) {
-    text->text = std::to_string(track->raceposition + 1) + "/4";
+    if (track->raceposition != shown_place_ || text->text.empty())
+      text->text = std::to_string(track->raceposition + 1) + "/4";
+    shown_place_ = track->raceposition;
   }
   // The clock runs from the moment the countdown lets the car go until the finish line.
   const auto* body =
@@ -334,19 +340,37 @@ void RaceHud::update() {
     if (static_cast<int>(lap_times.size()) < total) lap_times.push_back(race_time - lap_start);
     finished = true;
   }
-  if (engine::Text* text = raceTimeText.get()) text->text = clock(race_time);
+  // The times show tenths, so most frames change none of their texts: formatting them every
+  // frame was a tenth of a headless race's work.
+  if (engine::Text* text = raceTimeText.get()) {
+    const long tenths = tenths_of(race_time);
+    if (tenths != shown_race_tenths_ || text->text.empty()) text->text = clock(race_time);
+    shown_race_tenths_ = tenths;
+  }
   if (engine::Text* text = lapTimesText.get()) {
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < lap_times.size(); ++i)
-      lines.push_back("L" + std::to_string(i + 1) + "  " + clock(lap_times[i]));
-    if (!finished) lines.push_back("L" + std::to_string(lap_times.size() + 1) + "  " + clock(race_time - lap_start));
-    // The panel has room for three: the latest laps.
-    std::string shown;
-    for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i) {
-      if (!shown.empty()) shown += "\n";
-      shown += lines[i];
+    while (lap_lines_.size() < lap_times.size()) {
+      const size_t i = lap_lines_.size();
+      lap_lines_.push_back("L" + std::to_string(i + 1) + "  " + clock(lap_times[i]));
     }
-    text->text = shown;
+    const long lap_tenths = finished ? -1 : tenths_of(race_time - lap_start);
+    const bool same = lap_tenths == shown_lap_tenths_ && lap_times.size() == shown_laps_ &&
+                      finished == shown_finished_ && !text->text.empty();
+    if (!same) {
+      std::vector<std::string_view> lines(lap_lines_.begin(), lap_lines_.end());
+      const std::string current =
+          finished ? std::string() : "L" + std::to_string(lap_times.size() + 1) + "  " + clock(race_time - lap_start);
+      if (!finished) lines.push_back(current);
+      // The panel has room for three: the latest laps.
+      std::string shown;
+      for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i) {
+        if (!shown.empty()) shown += "\n";
+        shown += lines[i];
+      }
+      text->text = shown;
+    }
+    shown_lap_tenths_ = lap_tenths;
+    shown_laps_ = lap_times.size();
+    shown_finished_ = finished;
   }
 }
 

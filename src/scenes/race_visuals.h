@@ -113,6 +113,18 @@ class RaceHud : public engine::Behaviour {
 
  protected:
   void update() override;
+
+ private:
+  // Whole tenths, as the clock shows a time; the texts are rebuilt only when a shown figure changes.
+  static long tenths_of(float seconds);
+
+  long shown_speed_ = -1;               // km/h in speedText
+  int shown_place_ = -1;                // the place in positionText
+  long shown_race_tenths_ = -1;         // race_time in raceTimeText
+  long shown_lap_tenths_ = -1;          // the current lap's time in lapTimesText
+  size_t shown_laps_ = 0;               // lap_times.size() when lapTimesText was written
+  bool shown_finished_ = false;         // finished when lapTimesText was written
+  std::vector<std::string> lap_lines_;  // "L1  0:24.0" for each lap done
 };
 
 // Makes the nitro's flame flicker: each frame its plumes stretch and shrink a little.

@@ -204,6 +204,26 @@ TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOverThePlayers
   const auto* tracker = game.player().get_component<vortelo::player_pos_gui>();
   EXPECT_EQ(hud->positionText->text, std::to_string(tracker->raceposition + 1) + "/4");
   EXPECT_EQ(hud->lapTimesText->text.rfind("L1  ", 0), 0u) << hud->lapTimesText->text;
+  // The texts are only rebuilt when a shown figure changes: frame by frame they still read
+  // what the race's figures say.
+  const auto lap_lines = [&] {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < hud->lap_times.size(); ++i)
+      lines.push_back("L" + std::to_string(i + 1) + "  " + vortelo::RaceHud::clock(hud->lap_times[i]));
+    if (!hud->finished)
+      lines.push_back("L" + std::to_string(hud->lap_times.size() + 1) + "  " +
+                      vortelo::RaceHud::clock(hud->race_time - hud->lap_start));
+    std::string shown;
+    for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i)
+      shown += (shown.empty() ? "" : "\n") + lines[i];
+    return shown;
+  };
+  for (int frame = 0; frame < 400; ++frame) {
+    game.frames(1);
+    ASSERT_EQ(hud->raceTimeText->text, vortelo::RaceHud::clock(hud->race_time)) << "frame " << frame;
+    ASSERT_EQ(hud->lapTimesText->text, lap_lines()) << "frame " << frame;
+    ASSERT_EQ(hud->positionText->text, std::to_string(tracker->raceposition + 1) + "/4") << "frame " << frame;
+  }
 
   // The mini-map's camera sees only its own layer, into the HUD's frame, right over the car;
   // the cameras of the race leave that layer out.
