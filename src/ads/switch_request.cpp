@@ -34,6 +34,11 @@ size_t take(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// libcurl's progress call: a non-zero answer ends the transfer.
+int keep_going(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 }  // namespace
 
 std::string switch_form() {
@@ -43,7 +48,10 @@ std::string switch_form() {
 
 SwitchRequest::SwitchRequest(SwitchServer server) : server_(std::move(server)), thread_([this] { run(); }) {}
 
-SwitchRequest::~SwitchRequest() { thread_.join(); }
+SwitchRequest::~SwitchRequest() {
+  cancel();
+  thread_.join();
+}
 
 void SwitchRequest::run() {
   start_curl();
@@ -73,11 +81,16 @@ void SwitchRequest::run() {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keep_going);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
-  if (sink.too_long) {
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    error_ = kCancelled;
+  } else if (sink.too_long) {
     error_ = "the reply is longer than " + std::to_string(server_.max_body) + " bytes";
   } else if (code != CURLE_OK) {
     error_ = message[0] != '\0' ? std::string(message) : std::string(curl_easy_strerror(code));

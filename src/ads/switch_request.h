@@ -27,9 +27,12 @@ struct SwitchServer {
 inline constexpr std::string_view kSwitchPath = "/s/SwitchingState.aspx";
 // The form the request sends.
 std::string switch_form();
+// The error of a cancelled request.
+inline constexpr std::string_view kCancelled = "the request was cancelled";
 
 // One request under way. Made on the frame loop; the transfer runs on its own thread; done()
-// tells the frame loop when body() and error() may be read.
+// tells the frame loop when body() and error() may be read. Destroying it (the game quitting)
+// cancels the transfer instead of waiting out its limits.
 class SwitchRequest {
  public:
   explicit SwitchRequest(SwitchServer server);
@@ -38,6 +41,9 @@ class SwitchRequest {
   SwitchRequest& operator=(const SwitchRequest&) = delete;
 
   bool done() const { return done_.load(std::memory_order_acquire); }
+  // Ends the transfer soon (libcurl asks at least once a second): it finishes with the error
+  // kCancelled and no body.
+  void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
   // Once done: the reply's body (empty after an error) and the error text (empty on success).
   const std::string& body() const { return body_; }
   const std::string& error() const { return error_; }
@@ -45,11 +51,12 @@ class SwitchRequest {
  private:
   void run();
 
-  SwitchServer server_;            // where to ask
-  std::string body_;               // the reply, written by the transfer's thread before done_
-  std::string error_;              // what went wrong, likewise
-  std::atomic<bool> done_{false};  // the transfer has ended
-  std::thread thread_;             // the transfer
+  SwitchServer server_;                 // where to ask
+  std::string body_;                    // the reply, written by the transfer's thread before done_
+  std::string error_;                   // what went wrong, likewise
+  std::atomic<bool> done_{false};       // the transfer has ended
+  std::atomic<bool> cancelled_{false};  // cancel() was called
+  std::thread thread_;                  // the transfer
 };
 
 }  // namespace vortelo

@@ -258,33 +258,25 @@ TEST(SwitchServerLoopback, RepliesItMustRefuseChangeNothing) {
        nullptr,
        {true, false, false, 50, 50, false, false}},
       {"a body that is no JSON string",
-       [](const httplib::Request&, httplib::Response& r) { r.set_content(kExample, "application/json"); },
-       10000,
-       "not a JSON string",
-       kDefaults},
+       [](const httplib::Request&, httplib::Response& r) { r.set_content(kExample, "application/json"); }, 10000,
+       "not a JSON string", kDefaults},
       {"an error status",
        [](const httplib::Request&, httplib::Response& r) {
          r.status = 500;
          r.set_content(twice(kExample), "text/plain");
        },
-       10000,
-       "status 500",
-       kDefaults},
+       10000, "status 500", kDefaults},
       {"a timeout",
        [](const httplib::Request&, httplib::Response& r) {
          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
          r.set_content(twice(kExample), "text/plain");
        },
-       300,
-       "advertising switches: ",
-       kDefaults},
+       300, "advertising switches: ", kDefaults},
       {"an oversized body",
        [](const httplib::Request&, httplib::Response& r) {
          r.set_content("\"" + std::string(200000, 'a') + "\"", "text/plain");
        },
-       10000,
-       "longer than 65536 bytes",
-       kDefaults},
+       10000, "longer than 65536 bytes", kDefaults},
   };
   for (const Case& c : cases) {
     LoopbackServer server(c.answer);
@@ -294,6 +286,24 @@ TEST(SwitchServerLoopback, RepliesItMustRefuseChangeNothing) {
       EXPECT_TRUE(has(asked, c.line)) << c.what;
     }
   }
+}
+
+TEST(SwitchServerLoopback, ACancelledRequestEndsWithoutWaitingForTheServer) {
+  // The game quitting destroys the request, which cancels it: a slow server does not hold the
+  // quit for the transfer's whole limit.
+  LoopbackServer server([](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    r.set_content(twice(kExample), "text/plain");
+  });
+  vortelo::SwitchRequest request(server_at(server.url(false), "", 60000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  request.cancel();
+  const auto start = std::chrono::steady_clock::now();
+  while (!request.done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(request.done());
+  EXPECT_EQ(request.error(), vortelo::kCancelled);
+  EXPECT_TRUE(request.body().empty());
 }
 
 TEST(SwitchServerLoopback, NoServerConfiguredAsksNothing) {
