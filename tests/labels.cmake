@@ -4,14 +4,14 @@
 #   races    whole races played to their end, in the game binary or in the test
 #   faults   processes killed or crashed on purpose
 #   threads  the store's writer thread, background scene loads, answers of the advertising host
-#            from its own thread; CI also runs these under
+#            from its own thread, the switch request's transfer thread; CI also runs these under
 #            ThreadSanitizer (the tsan preset)
 # scripts/test --quick leaves out window, races and faults; the default and CI run everything.
 set(vortelo_test_labels
   window "^(RaceWindow|RaceLayoutPreview|WindowTest|SmallWindowTest|PictureWindowTest|GameWindow|SkyTest|CameraFiltersTest|ScreenCaptureWindow)\\."
   races "^(Levels2To21/EveryLevel|RaceRunner|Scenario|MenuScenario|WholeRace|HeadlessRace|LevelRace|LevelPace)\\."
   faults "^(Kills/PrefStoreKilled|OpenAlWaveDeathTest)\\."
-  threads "^(Stores/PrefStoreContract|PrefStoreFile|PrefChanges|Files/PrefStoreBadFile|PrefStoreBadFile|GameRuntime|AdsThreads)\\.|^Scenes\\.Background"
+  threads "^(Stores/PrefStoreContract|PrefStoreFile|PrefChanges|Files/PrefStoreBadFile|PrefStoreBadFile|GameRuntime|AdsThreads|SwitchServerLoopback)\\.|^Scenes\\.Background"
 )
 
 foreach(case IN LISTS vortelo_tests_TESTS)
