@@ -28,11 +28,19 @@ SceneManager::RecipePtr SceneManager::recipe(std::string_view name) const {
 }
 
 bool SceneManager::load(std::string_view name) {
-  if (!has_scene(name)) {
+  RecipePtr found = recipe(name);
+  if (found == nullptr) {
     engine_.log().warning("Scene '" + std::string(name) + "' is not registered; staying in the current scene");
     return false;
   }
-  immediate_ = name;
+  auto load = std::make_shared<AsyncLoad>(std::string(name));
+  request(*load, *found);
+  if (load->failed()) {
+    engine_.log().error("Scene '" + load->scene_name() + "' could not be prepared: " + load->error() +
+                        "; staying in the current scene");
+    return false;
+  }
+  immediate_ = Pending{std::move(load), found, {}};
   return true;
 }
 
@@ -43,8 +51,9 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
     return nullptr;
   }
   auto load = std::make_shared<AsyncLoad>(std::string(name));
+  request(*load, *found);
   Pending pending{load, found, {}};
-  if (threaded_) {
+  if (threaded_ && !load->failed()) {
     // The worker keeps its own share of the recipe, so a recipe registered meanwhile is safe.
     pending.worker = std::thread([load, found] { prepare(*load, *found); });
   }
@@ -58,48 +67,61 @@ bool SceneManager::load_now(std::string_view name) {
     engine_.log().warning("Scene '" + std::string(name) + "' is not registered");
     return false;
   }
-  std::any prepared;
-  if (!prepare_now(std::string(name), *found, prepared)) return false;
-  activate(std::string(name), *found, prepared);
+  AsyncLoad load{std::string(name)};
+  request(load, *found);
+  if (!prepare_now(load, *found)) return false;
+  activate(load.scene_name(), *found, load.prepared_data_);
   return true;
+}
+
+template <class Step>
+void SceneManager::guarded(AsyncLoad& load, const Step& step) {
+  try {
+    step();
+  } catch (const std::exception& thrown) {
+    load.error_ = thrown.what();
+    load.failed_.store(true);
+  } catch (...) {
+    load.error_ = "an unknown error";
+    load.failed_.store(true);
+  }
+}
+
+void SceneManager::request(AsyncLoad& load, const SceneRecipe& recipe) {
+  if (!recipe.request) return;
+  guarded(load, [&] { load.requested_ = recipe.request(); });
+  // A failed request needs no preparation: the load ends as a failed preparation does.
+  if (load.failed_.load()) load.prepared_.store(true);
 }
 
 void SceneManager::prepare(AsyncLoad& load, const SceneRecipe& recipe) {
   // Preparation fills the first 90 %; the rest is the activation the engine holds back.
   constexpr float kPreparedProgress = 0.9f;
   if (recipe.prepare) {
-    try {
+    guarded(load, [&] {
       load.prepared_data_ = recipe.prepare(
-          [&load](float fraction) { load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f)); });
-    } catch (const std::exception& error) {
-      load.error_ = error.what();
-      load.failed_.store(true);
-    } catch (...) {
-      load.error_ = "an unknown error";
-      load.failed_.store(true);
-    }
+          [&load](float fraction) { load.progress_.store(kPreparedProgress * std::clamp(fraction, 0.0f, 1.0f)); },
+          load.requested_);
+    });
   }
   if (!load.failed_.load()) load.progress_.store(kPreparedProgress);
   load.prepared_.store(true);
 }
 
-bool SceneManager::prepare_now(const std::string& name, const SceneRecipe& recipe, std::any& prepared) {
-  AsyncLoad load(name);
-  prepare(load, recipe);
+bool SceneManager::prepare_now(AsyncLoad& load, const SceneRecipe& recipe) {
+  if (!load.failed()) prepare(load, recipe);
   if (load.failed()) {
-    engine_.log().error("Scene '" + name + "' could not be prepared: " + load.error() +
+    engine_.log().error("Scene '" + load.scene_name() + "' could not be prepared: " + load.error() +
                         "; staying in the current scene");
     return false;
   }
-  prepared = std::move(load.prepared_data_);
   return true;
 }
 
 void SceneManager::end_of_frame() {
-  if (!immediate_.empty()) {
-    const std::string name = std::exchange(immediate_, {});
-    std::any prepared;
-    if (RecipePtr found = recipe(name); found && prepare_now(name, *found, prepared)) activate(name, *found, prepared);
+  if (immediate_) {
+    const Pending due = std::exchange(immediate_, std::nullopt).value();
+    if (prepare_now(*due.load, *due.recipe)) activate(due.load->scene_name(), *due.recipe, due.load->prepared_data_);
   }
 
   // The first prepared load whose activation is allowed replaces the scene; one per frame. A

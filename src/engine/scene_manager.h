@@ -4,6 +4,8 @@
 // A scene is built by code from data. Its recipe may first prepare (read and parse data files,
 // touching no engine state), which a background load does off the frame loop; the build itself
 // (creating objects and components) always runs on the main thread, at the end of a frame.
+// What the preparation needs to know of the game (which level was chosen) is read on the main
+// thread when the load is asked for, by the recipe's request, and handed to the preparation.
 
 #include <any>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,8 +27,14 @@ class Scene;
 struct SceneRecipe {
   // Reports preparation progress from 0 to 1.
   using Progress = std::function<void(float)>;
-  // Optional heavy preparation; its result is handed to `build`.
-  std::function<std::any(const Progress&)> prepare;
+  // Optional; runs on the main thread when the load is asked for (load, load_async, load_now)
+  // and reads what the preparation needs from the game's state, which a preparation on a
+  // worker thread must not touch. Its result is handed to `prepare`; one that throws fails the
+  // load as a preparation that throws does.
+  std::function<std::any()> request{};
+  // Optional heavy preparation, given the request's result (empty without a request); its
+  // result is handed to `build`.
+  std::function<std::any(const Progress&, const std::any& requested)> prepare;
   // Creates the scene's objects and wires their fields.
   std::function<void(Scene&, std::any& prepared)> build;
 };
@@ -57,6 +66,7 @@ class AsyncLoad {
   std::atomic<bool> done_{false};             // activated
   std::atomic<bool> allow_activation_{true};  // may activate once prepared
   std::atomic<bool> failed_{false};           // preparation threw (set together with prepared_)
+  std::any requested_;                        // the request's result (written before preparing)
   std::any prepared_data_;                    // preparation's result (written before prepared_)
   std::string error_;                         // why preparation failed (written before prepared_)
 };
@@ -99,15 +109,22 @@ class SceneManager {
   };
 
   RecipePtr recipe(std::string_view name) const;
+  // Runs `step`, turning what it throws into the load's failure and error.
+  template <class Step>
+  static void guarded(AsyncLoad& load, const Step& step);
+  // Runs the recipe's request into `load` (on the main thread, at the load request); an
+  // exception marks the load failed and prepared instead.
+  static void request(AsyncLoad& load, const SceneRecipe& recipe);
   // Runs the recipe's preparation into `load`; an exception marks the load failed instead.
   static void prepare(AsyncLoad& load, const SceneRecipe& recipe);
-  // Prepares on the calling thread for an immediate load; false (and a log line) on failure.
-  bool prepare_now(const std::string& name, const SceneRecipe& recipe, std::any& prepared);
+  // Prepares `load` (already requested) on the calling thread for an immediate load; false
+  // (and a log line) on failure.
+  bool prepare_now(AsyncLoad& load, const SceneRecipe& recipe);
   void activate(const std::string& name, const SceneRecipe& recipe, std::any& prepared);
 
   Engine& engine_;
   std::map<std::string, RecipePtr, std::less<>> recipes_;  // by scene name
-  std::string immediate_;                                  // scene to load at frame end, if any
+  std::optional<Pending> immediate_;                       // scene to load at frame end, requested
   std::vector<Pending> pending_;                           // background loads, in request order
   bool threaded_ = false;                                  // prepare on worker threads
 };

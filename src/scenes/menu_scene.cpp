@@ -206,7 +206,7 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
 
 void register_menu_scene(engine::Engine& engine) {
   engine::SceneRecipe recipe;
-  recipe.prepare = [](const engine::SceneRecipe::Progress& progress) {
+  recipe.prepare = [](const engine::SceneRecipe::Progress& progress, const std::any&) {
     auto cars = game_car_catalogue();
     progress(1.0f);
     return std::any(cars);

@@ -407,19 +407,22 @@ const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wr
 
 }  // namespace
 
-void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels,
-                      const CarCatalogue& catalogue) {
+int chosen_race_level() { return LevelSelection::instance ? LevelSelection::instance->currentLevel : 0; }
+
+void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level, const CarCatalogue& catalogue) {
   engine::Engine& engine = scene.engine();
   if (engine.system<engine::PhysicsWorld>() == nullptr) {
     engine.log().warning("race scene: the engine has no physics world; cars will not drive");
   }
-  const int chosen = LevelSelection::instance ? LevelSelection::instance->currentLevel : 0;
+  const int chosen = chosen_race_level();
   const int car_index = MenuManager::instance ? MenuManager::instance->car_counter : 0;
   const LevelData* level = nullptr;
   if (chosen >= 1 && chosen <= kLevelCount) {
     // A level that cannot be read, or that fails the checks the race relies on (a lap count
     // of a billion, a missing checkpoint), stops the race before anything is built.
-    const LevelLoadResult& result = levels[static_cast<size_t>(chosen - 1)];
+    if (chosen_level == nullptr)
+      return show_load_error(scene, "race scene: level " + std::to_string(chosen) + " was not read");
+    const LevelLoadResult& result = *chosen_level;
     if (!result.ok()) return show_load_error(scene, "race scene: " + result.error);
     if (const auto problems = validate_level(*result.level); !problems.empty()) {
       std::string error = "race scene: " + level_path(chosen).string() + ": " + problems.front();
@@ -608,44 +611,61 @@ void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kL
 
 namespace {
 
-// What preparation hands to the build: the level files and the car catalogue, both read once
-// and shared by every later race (Retry, the next level), since they do not change while the
-// game runs.
+// What preparation hands to the build: the chosen level's file and the car catalogue, both read
+// once and shared by every later race (Retry, the next level), since they do not change while
+// the game runs.
 struct RaceSceneData {
-  std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> levels;
-  std::shared_ptr<const CarCatalogueLoad> cars;
+  int number = 0;                                // the level asked for at the load request
+  std::shared_ptr<const LevelLoadResult> level;  // what was read for it; empty for no level 1..21
+  std::shared_ptr<const CarCatalogueLoad> cars;  // the car catalogue
 };
 
-std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> game_levels(
-    const engine::SceneRecipe::Progress& progress) {
+// Level `number` as read from its file, read once per game (per data folder): a race reads only
+// the level it races, so a start costs the same whichever level it is. A file that cannot be
+// read is read again at the next race, and so says its error again (or plays, mended). Empty
+// for a number outside 1..21. Safe from the loading thread and the main thread alike.
+std::shared_ptr<const LevelLoadResult> game_level(int number) {
+  if (number < 1 || number > kLevelCount) return nullptr;
   static std::mutex mutex;
-  static std::shared_ptr<const std::array<LevelLoadResult, kLevelCount>> cache;
+  static std::array<std::shared_ptr<const LevelLoadResult>, kLevelCount> cache;
   static std::filesystem::path cached_from;
   std::lock_guard lock(mutex);
-  if (!cache || cached_from != asset_dir()) {
-    auto levels = std::make_shared<std::array<LevelLoadResult, kLevelCount>>();
-    for (int l = 1; l <= kLevelCount; ++l) {
-      (*levels)[static_cast<size_t>(l - 1)] = load_level(l);
-      progress(static_cast<float>(l) / kLevelCount);
-    }
-    cache = levels;
+  if (cached_from != asset_dir()) {
+    cache = {};
     cached_from = asset_dir();
   }
-  return cache;
+  std::shared_ptr<const LevelLoadResult>& kept = cache[static_cast<size_t>(number - 1)];
+  if (kept) return kept;
+  auto read = std::make_shared<const LevelLoadResult>(load_level(number));
+  if (read->ok()) kept = read;
+  return read;
 }
 
 }  // namespace
 
 void register_race_scene(engine::Engine& engine) {
   engine::SceneRecipe recipe;
-  recipe.prepare = [](const engine::SceneRecipe::Progress& progress) {
-    return std::any(RaceSceneData{game_levels(progress), game_car_catalogue()});
+  // The level is chosen in the menu (or by the command line) before the race is asked for; the
+  // loading thread may not read the menu's records, so the request reads the choice.
+  recipe.request = [] { return std::any(chosen_race_level()); };
+  recipe.prepare = [](const engine::SceneRecipe::Progress& progress, const std::any& requested) {
+    const int* number = std::any_cast<int>(&requested);
+    RaceSceneData data{number ? *number : 0, nullptr, nullptr};
+    data.level = game_level(data.number);
+    progress(0.5f);
+    data.cars = game_car_catalogue();
+    progress(1.0f);
+    return std::any(data);
   };
   recipe.build = [](engine::Scene& scene, std::any& prepared) {
     const auto* data = std::any_cast<RaceSceneData>(&prepared);
-    if (data == nullptr || !data->levels || !data->cars) return;
+    if (data == nullptr || !data->cars) return;
     if (!data->cars->ok()) return show_load_error(scene, "race scene: " + data->cars->error);
-    build_race_scene(scene, *data->levels, *data->cars->catalogue);
+    // Should the choice have changed after the request, the build reads the level now chosen
+    // (on the main thread, as an immediate load would) rather than build another one.
+    const int chosen = chosen_race_level();
+    const std::shared_ptr<const LevelLoadResult> level = chosen == data->number ? data->level : game_level(chosen);
+    build_race_scene(scene, level.get(), *data->cars->catalogue);
   };
   engine.scenes().register_scene(std::string(kRaceScene), std::move(recipe));
 }

@@ -24,14 +24,18 @@ namespace vortelo {
 // The scene's name, which the menu and Retry load.
 inline constexpr std::string_view kRaceScene = "after";
 
-// Registers the recipe of "after" with the engine's scene manager. Preparation reads the level
-// files (off the frame loop in a background load); the build fills the chosen level.
+// Registers the recipe of "after" with the engine's scene manager. The load request reads the
+// chosen level; preparation reads that level's file alone (off the frame loop in a background
+// load); the build fills it.
 void register_race_scene(engine::Engine& engine);
 
-// Builds "after" into `scene` from the levels read by preparation (index L-1 is level L; a
-// level that failed to load is empty and its errors are in the log) and the car catalogue.
-// Exposed for tests.
-void build_race_scene(engine::Scene& scene, const std::array<LevelLoadResult, kLevelCount>& levels,
-                      const CarCatalogue& cars);
+// The level the race is to be, as the menu (LevelSelection's currentLevel) chose it; 0 without
+// a choice.
+int chosen_race_level();
+
+// Builds "after" into `scene` for the chosen level from `chosen_level`, what was read of its
+// file (a level that could not be read, or nullptr, shows the error instead of a race; ignored
+// when no level 1..21 is chosen), and the car catalogue.
+void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level, const CarCatalogue& cars);
 
 }  // namespace vortelo

@@ -24,7 +24,7 @@ TEST(BootScene, HoldsAtNinetyPercentAndHandsOverATenthOfASecondLater) {
   vortelo::register_boot_scene(engine);
   int menus = 0;
   engine.scenes().register_scene("Menu", {.prepare =
-                                              [](const engine::SceneRecipe::Progress& progress) {
+                                              [](const engine::SceneRecipe::Progress& progress, const std::any&) {
                                                 progress(0.5f);
                                                 return std::any();
                                               },

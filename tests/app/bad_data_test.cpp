@@ -149,6 +149,22 @@ TEST_F(Assets, AScriptStopsWhenTheSceneItLoadsCannotBeBuilt) {
   EXPECT_EQ(run.output.find("scene = "), std::string::npos) << run.output;
 }
 
+// A race reads its own level's file and no other: a damaged file of another level does not
+// stop it (and says nothing), where the chosen level's damage stops it at once (above).
+TEST_F(Assets, ARaceReadsOnlyItsOwnLevelsFile) {
+  const fs::path assets = fresh_copy("assets");
+  fs::remove(assets / "levels/level07.json");
+  write_file(assets / "levels/level21.json", read_file(assets / "levels/level21.json").substr(0, 100));
+  const fs::path script = dir_ / "race.txt";
+  write_file(script, "level 3\nscene after\nframes 70\nprint scene\n");
+  const GameRun run = run_game("--script " + script.string() + " --asset-dir " + assets.string() + " --data-dir " +
+                               (dir_ / "progress").string());
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("scene = after"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("level07"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("level21"), std::string::npos) << run.output;
+}
+
 TEST_F(Assets, TheShippedDataStillRaces) {
   const GameRun run = run_game("--race 3 --autopilot --asset-dir " + fresh_copy("assets").string() + " --data-dir " +
                                (dir_ / "progress").string());

@@ -333,7 +333,7 @@ TEST(Scenes, UnknownSceneIsOneLogLineAndNoChange) {
 
 engine::SceneRecipe slow_recipe(std::atomic<int>& built) {
   return {.prepare =
-              [](const engine::SceneRecipe::Progress& progress) {
+              [](const engine::SceneRecipe::Progress& progress, const std::any&) {
                 for (int i = 1; i <= 4; ++i) progress(i / 4.0f);
                 return std::any(42);
               },
@@ -379,7 +379,7 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 // whether the load runs in the background, inline, at the end of the frame or at once; a
 // recipe registered while a background load runs does not disturb it.
 TEST(Scenes, APreparationThatThrowsFailsItsLoadCleanly) {
-  const engine::SceneRecipe broken{.prepare = [](const engine::SceneRecipe::Progress&) -> std::any {
+  const engine::SceneRecipe broken{.prepare = [](const engine::SceneRecipe::Progress&, const std::any&) -> std::any {
                                      throw std::runtime_error("level07.json: bad");
                                    },
                                    .build = [](engine::Scene& s, std::any&) { s.create("never built"); }};
@@ -415,6 +415,74 @@ TEST(Scenes, APreparationThatThrowsFailsItsLoadCleanly) {
     // The game goes on: another scene still loads.
     EXPECT_TRUE(engine.scenes().load_now("Menu3"));
     EXPECT_EQ(built, 42);
+  }
+}
+
+// A recipe's request reads the game's state on the main thread when the load is asked for, and
+// its preparation sees that answer, even where the state changes before the preparation runs
+// (at the frame's end, or on the worker thread); a request that throws fails the load as a
+// preparation that throws does.
+TEST(Scenes, TheRequestReadsTheChoiceWhenTheLoadIsAskedFor) {
+  enum class Kind { Now, Immediate, Inline, Threaded };
+  for (const Kind kind : {Kind::Now, Kind::Immediate, Kind::Inline, Kind::Threaded}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    engine::Engine engine(engine::EngineOptions{.threaded_loads = kind == Kind::Threaded});
+    engine.log().capture();
+    int chosen = 7;  // the game's state, which only the main thread may read
+    std::atomic<bool> throws = false;
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::atomic<int> prepared_with = 0;
+    std::atomic<int> built_with = 0;
+    engine.scenes().register_scene("after", {.request = [&]() -> std::any {
+                                               EXPECT_EQ(std::this_thread::get_id(), main_thread);
+                                               if (throws) throw std::runtime_error("no level chosen");
+                                               return chosen;
+                                             },
+                                             .prepare =
+                                                 [&](const engine::SceneRecipe::Progress&, const std::any& requested) {
+                                                   prepared_with = std::any_cast<int>(requested);
+                                                   return std::any(std::any_cast<int>(requested) * 10);
+                                                 },
+                                             .build =
+                                                 [&](engine::Scene& s, std::any& prepared) {
+                                                   built_with = std::any_cast<int>(prepared);
+                                                   s.create("track");
+                                                 }});
+    // Asks for the load with the choice 7, changes the choice at once, and runs until the load
+    // is over; whether the load was accepted.
+    const auto run = [&] {
+      bool accepted = true;
+      std::shared_ptr<engine::AsyncLoad> load;
+      switch (kind) {
+        case Kind::Now: accepted = engine.scenes().load_now("after"); break;
+        case Kind::Immediate: accepted = engine.scenes().load("after"); break;
+        case Kind::Inline:
+        case Kind::Threaded: load = engine.scenes().load_async("after"); break;
+      }
+      chosen = 8;
+      for (int i = 0; i < 1000 && load && !load->done() && !load->failed(); ++i) {
+        engine.frame(0.01);
+        if (kind == Kind::Threaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      engine.frame(0.01);
+      chosen = 7;
+      return accepted && (!load || !load->failed());
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ(prepared_with, 7);
+    EXPECT_EQ(built_with, 70);
+    EXPECT_EQ(engine.active_scene().name(), "after");
+
+    throws = true;
+    built_with = 0;
+    engine.scenes().register_scene("Menu",
+                                   {.prepare = {}, .build = [](engine::Scene& s, std::any&) { s.create("m"); }});
+    ASSERT_TRUE(engine.scenes().load_now("Menu"));
+    EXPECT_FALSE(run());
+    EXPECT_EQ(built_with, 0);
+    EXPECT_EQ(engine.active_scene().name(), "Menu");
+    EXPECT_TRUE(engine.log().contains("Scene 'after' could not be prepared: no level chosen"))
+        << testing::PrintToString(engine.log().lines());
   }
 }
 

@@ -168,7 +168,7 @@ struct RaceScene {
   // menu_loads counts the loads asked for (each prepares the scene once).
   void register_menu() {
     engine.scenes().register_scene(
-        "Menu", {.prepare = [this](const engine::SceneRecipe::Progress&) -> std::any {
+        "Menu", {.prepare = [this](const engine::SceneRecipe::Progress&, const std::any&) -> std::any {
                    ++menu_loads;
                    return {};
                  },
