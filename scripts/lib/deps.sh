@@ -8,7 +8,7 @@ VORTELO_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libgles-dev libegl-dev libopenal-dev
   libfontconfig-dev fonts-wqy-microhei xvfb xauth python3 libtinygltf-dev
-  clang libclang-rt-14-dev xdg-utils libcpp-httplib-dev libssl-dev
+  clang libclang-rt-14-dev xdg-utils libcpp-httplib-dev libssl-dev libunibreak-dev
 )
 
 vortelo_install_packages() {

@@ -10,51 +10,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/text_layout.h"
 #include "render/gl.h"
 #include "render/leak_scope.h"
 
 namespace render {
-
-std::u32string decode_utf8(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    int length = 0;
-    char32_t c = 0;
-    if (byte < 0x80) {
-      length = 1;
-      c = byte;
-    } else if ((byte & 0xE0) == 0xC0) {
-      length = 2;
-      c = byte & 0x1F;
-    } else if ((byte & 0xF0) == 0xE0) {
-      length = 3;
-      c = byte & 0x0F;
-    } else if ((byte & 0xF8) == 0xF0) {
-      length = 4;
-      c = byte & 0x07;
-    }
-    bool valid = length > 0 && i + static_cast<size_t>(length) <= utf8.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point are not characters.
-    static constexpr char32_t kLowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (c < kLowest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) valid = false;
-    if (!valid) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
 
 std::string find_font_file(const std::optional<std::string>& setting, std::string& error) {
   auto usable = [](const std::string& path) {
@@ -94,78 +54,6 @@ std::string find_font_file(const std::optional<std::string>& setting, std::strin
   if (!found.empty() && usable(found)) return found;
   error = "no font for the interface texts: install fonts-wqy-microhei or give --font FILE";
   return {};
-}
-
-namespace {
-
-bool is_cjk(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-}  // namespace
-
-std::vector<TextLine> break_lines(const std::u32string& text, float max_width,
-                                  const std::function<float(char32_t previous, char32_t c)>& advance) {
-  auto measure = [&](size_t begin, size_t end) {
-    float width = 0.0f;
-    char32_t previous = 0;
-    for (size_t k = begin; k < end; ++k) {
-      width += advance(previous, text[k]);
-      previous = text[k];
-    }
-    return width;
-  };
-  std::vector<TextLine> lines;
-  auto finish = [&](size_t begin, size_t end) {
-    while (end > begin && text[end - 1] == U' ') --end;
-    lines.push_back({begin, end, measure(begin, end)});
-  };
-  size_t begin = 0;
-  float width = 0.0f;
-  char32_t previous = 0;
-  // The last place the current line may end: it ends at break_end and the next starts at break_next.
-  bool has_break = false;
-  size_t break_end = 0;
-  size_t break_next = 0;
-  auto mark_break = [&](size_t end, size_t next) {
-    has_break = true;
-    break_end = end;
-    break_next = next;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = text[i];
-    if (c == U'\n') {
-      finish(begin, i);
-      begin = i + 1;
-      width = 0.0f;
-      previous = 0;
-      has_break = false;
-      continue;
-    }
-    if (i > begin && c != U' ' && (is_cjk(c) || is_cjk(previous))) mark_break(i, i);
-    float step = advance(previous, c);
-    if (max_width > 0.0f && c != U' ' && i > begin && width + step > max_width) {
-      size_t next = i;
-      if (has_break) {
-        finish(begin, break_end);
-        next = break_next;
-      } else {
-        finish(begin, i);
-      }
-      while (next < i && text[next] == U' ') ++next;
-      begin = next;
-      has_break = false;
-      width = measure(begin, i);
-      previous = i > begin ? text[i - 1] : 0;
-      step = advance(previous, c);
-    }
-    if (c == U' ' && i > begin) mark_break(i, i + 1);
-    width += step;
-    previous = c;
-  }
-  finish(begin, text.size());
-  return lines;
 }
 
 TextRenderer::TextRenderer(const std::string& font_path) : font_path_(font_path) {
@@ -290,7 +178,7 @@ std::optional<TextRenderer::Glyph> TextRenderer::glyph(int pixel_size, char32_t 
 
 TextBlock TextRenderer::layout(std::string_view utf8, int pixel_size, float max_width, HorizontalAlign align) {
   pixel_size = std::clamp(pixel_size, 1, 400);
-  const std::u32string text = decode_utf8(utf8);
+  const std::u32string text = engine::decode_utf8(utf8);
   for (int attempt = 0; attempt < 2; ++attempt) {
     TTF_Font* font = font_at(pixel_size);
     if (font == nullptr || texture_ == 0) return {};
@@ -307,15 +195,15 @@ TextBlock TextRenderer::layout(std::string_view utf8, int pixel_size, float max_
                         : 0;
       return static_cast<float>(g->advance + kerning);
     };
-    const std::vector<TextLine> lines = break_lines(text, max_width, advance);
+    const std::vector<engine::TextLine> lines = engine::break_lines(text, max_width, advance);
     TextBlock block;
     const float line_skip = static_cast<float>(TTF_FontLineSkip(font));
-    for (const TextLine& line : lines) block.width = std::max(block.width, line.width);
+    for (const engine::TextLine& line : lines) block.width = std::max(block.width, line.width);
     if (max_width > 0.0f) block.width = max_width;
     block.height = lines.empty() ? 0.0f : line_skip * static_cast<float>(lines.size() - 1) + TTF_FontHeight(font);
     const float texel = 1.0f / static_cast<float>(kAtlasSize);
     for (size_t n = 0; n < lines.size() && !full; ++n) {
-      const TextLine& line = lines[n];
+      const engine::TextLine& line = lines[n];
       float pen = 0.0f;
       if (align == HorizontalAlign::Center) pen = std::round((block.width - line.width) * 0.5f);
       if (align == HorizontalAlign::Right) pen = block.width - line.width;
@@ -347,7 +235,7 @@ TextBlock TextRenderer::layout(std::string_view utf8, int pixel_size, float max_
 std::u32string TextRenderer::missing_glyphs(std::string_view utf8) {
   std::u32string missing;
   TTF_Font* font = font_at(32);
-  for (char32_t c : decode_utf8(utf8)) {
+  for (char32_t c : engine::decode_utf8(utf8)) {
     if (c == U' ' || c == U'\n') continue;
     if (font == nullptr || c == U'\uFFFD' || TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) == 0)
       missing.push_back(c);

@@ -16,28 +16,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace render {
 
-// The text as code points. Bytes that are not UTF-8 become U+FFFD, so a damaged text still
-// shows what it can.
-std::u32string decode_utf8(std::string_view utf8);
-
 // The font file for the interface texts: `setting` (--font) if given, else $VORTELO_FONT, else
 // the WenQuanYi Micro Hei font as fontconfig finds it. Empty, with one line in `error`, when
 // none is there.
 std::string find_font_file(const std::optional<std::string>& setting, std::string& error);
-
-// One line of a laid-out text: the code points [begin, end) and its width in pixels.
-struct TextLine {
-  size_t begin = 0;    // first code point
-  size_t end = 0;      // one past the last, trailing spaces left out
-  float width = 0.0f;  // pixels across
-};
-
-// Breaks `text` into lines no wider than `max_width` pixels (no limit when it is 0 or less):
-// at line feeds, else at the last space that fits, else before any CJK character, else (a
-// single word too long) wherever it must. `advance(previous, c)` gives the pixels the pen moves
-// for c after `previous` (0 at the start of a line), kerning included.
-std::vector<TextLine> break_lines(const std::u32string& text, float max_width,
-                                  const std::function<float(char32_t previous, char32_t c)>& advance);
 
 // How a text's lines sit across its width.
 enum class HorizontalAlign { Left, Center, Right };
