@@ -121,11 +121,15 @@ void Engine::destroy(GameObject& object) {
 void Engine::add_system(EngineSystem& system) {
   if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) systems_.push_back(&system);
   system_answers_.clear();
+  draws_frames_ =
+      std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->draws_frames(); });
 }
 
 void Engine::remove_system(EngineSystem& system) {
   std::erase(systems_, &system);
   system_answers_.clear();
+  draws_frames_ =
+      std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->draws_frames(); });
 }
 
 // The one frame, in this order:

@@ -101,6 +101,11 @@ class Engine {
     return found;
   }
 
+  // Whether a system draws the frames (a renderer has been added); false in a headless run,
+  // where behaviours skip what only the picture needs (turning the wheel models). Such work
+  // must never change the game's course, so a race plays the same with a window or without.
+  bool draws_frames() const { return draws_frames_; }
+
   // Runs one frame that took `real_seconds` of real time.
   void frame(double real_seconds);
 
@@ -164,6 +169,7 @@ class Engine {
   std::vector<Handle<Component>> deferred_wake_;  // created during a scene build
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;            // in the order added
+  bool draws_frames_ = false;                     // one of the systems draws the frames
   // The systems found by type, kept until a system is added or removed: the game's behaviours
   // ask for the input state or the physics world several times a frame.
   struct SystemAnswer {

@@ -20,6 +20,9 @@ class EngineSystem {
   virtual void on_render(Engine& /*engine*/) {}
   // Frame step 10, after deferred destruction and any scene switch.
   virtual void on_frame_end(Engine& /*engine*/) {}
+  // Whether this system shows the frames it draws (the renderer of a window): with none, the
+  // engine runs headless, and work that only the picture needs can be left undone.
+  virtual bool draws_frames() const { return false; }
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ class GameRenderer final : public engine::EngineSystem {
   TextRenderer* text() const { return text_.get(); }
 
   void on_render(engine::Engine& engine) override;
+  bool draws_frames() const override { return true; }
   // Frames drawn so far.
   long frames_drawn() const { return frames_; }
 

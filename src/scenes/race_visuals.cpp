@@ -457,6 +457,12 @@ void CarWheels::find_wheels() {
 }
 
 void CarWheels::late_update() {
+  // Nothing reads the wheels' turn but the picture: a headless race leaves them as they are
+  // (and starts measuring afresh should frames be drawn later).
+  if (!engine().draws_frames()) {
+    seen_ = false;
+    return;
+  }
   const engine::Transform& body = game_object()->transform();
   const engine::Vec3 position = body.position();
   const engine::Vec3 nose = body.forward();

@@ -173,7 +173,8 @@ class ContactSparks : public engine::Behaviour {
 };
 
 // Rolls a car's tyres as it moves and, when `steers`, turns its front wheels into its turns: read
-// from how the car moves, so every car's wheels look alive. Only the wheels' own turns change.
+// from how the car moves, so every car's wheels look alive. Only the wheels' own turns change,
+// and only while frames are drawn.
 class CarWheels : public engine::Behaviour {
  public:
   engine::Handle<engine::GameObject> front_left, front_right, rear_left, rear_right;  // the wheel parts

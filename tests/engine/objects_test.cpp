@@ -276,6 +276,27 @@ TEST(Components, SystemsByTypeFollowAdditionsAndRemovals) {
   EXPECT_EQ(engine.system<SystemA>(), nullptr);
 }
 
+// The engine draws frames while a system that draws them (the renderer) is among its systems,
+// whatever else joins or leaves meanwhile.
+TEST(Components, FramesAreDrawnWhileADrawingSystemIsAdded) {
+  struct Drawing final : engine::EngineSystem {
+    bool draws_frames() const override { return true; }
+  };
+  engine::Engine engine;
+  SystemA other;
+  Drawing drawing;
+  EXPECT_FALSE(engine.draws_frames()) << "headless";
+  engine.add_system(other);
+  EXPECT_FALSE(engine.draws_frames());
+  engine.add_system(drawing);
+  engine.add_system(drawing);
+  EXPECT_TRUE(engine.draws_frames());
+  engine.remove_system(other);
+  EXPECT_TRUE(engine.draws_frames());
+  engine.remove_system(drawing);
+  EXPECT_FALSE(engine.draws_frames());
+}
+
 TEST(Handles, EmptyOnceTheObjectIsDestroyed) {
   engine::Engine engine;
   auto& o = engine.active_scene().create("o");

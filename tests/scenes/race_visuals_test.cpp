@@ -81,13 +81,25 @@ TEST(RaceVisuals, CarsAreDrawnWithTheirModelsBodyFirstAndTheirWheelsRollAndSteer
   EXPECT_FALSE(game.engine.log().contains("model")) << "every model was found";
 
   // The opponents drive off after the intro and the countdown: their wheels roll, and in the
-  // first bend the front wheels steer while the rear ones only roll.
+  // bends the front wheels steer while the rear ones only roll; that is, where frames are
+  // drawn: headless, the wheels stay as they were built while the cars drive.
   auto& wheels = *game.engine.find_with_tag("AiCar1")->get_component<vortelo::CarWheels>();
+  const engine::Quat built = wheels.rear_left->child(0)->transform().local_rotation();
+  const Vec3 waiting = wheels.game_object()->transform().position();
+  game.seconds(12.0);
+  ASSERT_GT(engine::distance(wheels.game_object()->transform().position(), waiting), 10.0f) << "the car drives";
+  EXPECT_EQ(wheels.spin, 0.0f);
+  EXPECT_EQ(wheels.rear_left->child(0)->transform().local_rotation(), built);
+  struct Drawing final : engine::EngineSystem {
+    bool draws_frames() const override { return true; }
+  } drawing;
+  game.engine.add_system(drawing);
   float steered = 0.0f;
   for (int i = 0; i < 20 * 70; ++i) {
     game.frames(1);
     steered = std::max(steered, std::abs(wheels.steer));
   }
+  game.engine.remove_system(drawing);
   EXPECT_NE(wheels.spin, 0.0f);
   EXPECT_GT(steered, 2.0f);
   const Vec3 rear = wheels.rear_left->transform().local_rotation() * Vec3::forward();
