@@ -129,6 +129,45 @@ bool adjust_mesh_edge_contact(btManifoldPoint& point, const btCollisionObjectWra
   return false;
 }
 
+// Bullet's world, whose bounds update before each step and each query visits only the objects
+// that can move (the bodies and the triggers riding on them) instead of every object in the
+// world: a large level has a thousand static shapes, which are asleep and skipped anyway, but
+// visiting them cost more than updating the few that move. The objects are updated in Bullet's
+// own order (their place in the world's list), so the broad phase sees the same changes in the
+// same order as with Bullet's own update.
+class MovingBoundsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    // A static shape stays asleep (it is updated by hand when code moves it).
+    if (!object->isStaticObject()) moving_.push_back(object);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    std::erase(moving_, body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    std::erase(moving_, object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+
+  void updateAabbs() override {
+    if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
+    // Removals move the last object of the world's list into the gap: sort by place again.
+    std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (btCollisionObject* object : moving_) {
+      if (object->isActive()) updateSingleAabb(object);
+    }
+  }
+
+ private:
+  std::vector<btCollisionObject*> moving_;  // every object in the world but the static shapes
+};
+
 }  // namespace
 
 namespace physics_detail {
@@ -267,7 +306,7 @@ class PhysicsWorldImpl final : ColliderMoves {
   btCollisionDispatcher dispatcher_{&configuration_};  // narrow phase
   btDbvtBroadphase broadphase_;                        // broad phase
   btSequentialImpulseConstraintSolver solver_;         // contact solver
-  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  MovingBoundsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
   PairFilter filter_;                                                 // which parties may meet
   Vec3 gravity_{0.0f, -9.81f, 0.0f};                                  // applied by us, not by Bullet
   std::vector<std::unique_ptr<BodyRecord>> bodies_;                   // in the order they joined

@@ -574,6 +574,41 @@ INSTANTIATE_TEST_SUITE_P(
 // The world looks only at colliders whose objects, or objects above them, code has written
 // since its last look; every such move must reach the next ray, and so must a second move after
 // that ray, however the move is made.
+// The world keeps the bounds of what moves (bodies, and triggers riding on them) up to date
+// among many static shapes, also once bodies before them have left the world and the order of
+// the rest has changed: rays find each falling body where it now is.
+TEST(Physics, QueriesFindMovingBodiesWhereTheyAreAfterOthersLeave) {
+  World w;
+  for (int k = 0; k < 30; ++k) {
+    auto& wall = w.scene().create("wall" + std::to_string(k));
+    wall.transform().set_position({-100.0f - 3.0f * k, 0, 0});
+    wall.add_component<BoxCollider>();
+  }
+  std::vector<GameObject*> balls;
+  for (int k = 0; k < 5; ++k) balls.push_back(&make_ball(w.scene(), {10.0f * k, 50.0f, 0}));
+  auto& tag = balls[4]->create_child("tag");
+  auto& sensor = tag.add_component<SphereCollider>();
+  sensor.set_radius(1.0f);  // reaches above the ball, so a ray meets it first
+  sensor.set_trigger(true);
+  const auto found_at = [&](const GameObject& ball, engine::QueryTriggers triggers) {
+    const Vec3 at = ball.transform().position();
+    const auto hit = w.physics.raycast(at + Vec3{0, 5, 0}, Vec3::down(), 20, engine::layers::kDefaultRaycast, triggers);
+    return hit ? hit->object : nullptr;
+  };
+  for (const int leaving : {0, 2}) {
+    w.engine.destroy(*balls[static_cast<size_t>(leaving)]);
+    balls[static_cast<size_t>(leaving)] = nullptr;
+    run(w.engine, 30);
+    for (GameObject* ball : balls) {
+      if (ball == nullptr) continue;
+      SCOPED_TRACE(ball->transform().position().x);
+      ASSERT_LT(ball->transform().position().y, 49.0f) << "it falls";
+      EXPECT_EQ(found_at(*ball, engine::QueryTriggers::Ignore), ball);
+    }
+    EXPECT_EQ(found_at(*balls[4], engine::QueryTriggers::Hit), &tag) << "the trigger rides along";
+  }
+}
+
 struct StaticMoveCase {
   const char* name;
   std::function<void(GameObject& grandparent, GameObject& parent, GameObject& box, float to_x)> move;
