@@ -480,12 +480,16 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   auto& chase = main_camera.add_component<kit::ChaseCamera>();
   chase.target = player;
   frame_chase_camera(chase);
-  GameObject& jump_camera = scene.create("jumpcamera");
-  jump_camera.set_tag("jumpcamera");
-  jump_camera.add_component<engine::Camera>().depth = 3;
-  auto& jump_follow = jump_camera.add_component<Camera_smoothfollow>();
+  // The jump camera rides on a rig that follows the car all race long, shown or not: the camera
+  // is hidden until a jump, and a follow camera woken only then would start from where it was
+  // last (the first time, the ground at the world's origin) and swing in through the cars behind.
+  GameObject& jump_rig = scene.create("jumpcamera rig");
+  auto& jump_follow = jump_rig.add_component<Camera_smoothfollow>();
   jump_follow.target = player;
   frame_jump_camera(jump_follow);
+  GameObject& jump_camera = jump_rig.create_child("jumpcamera");
+  jump_camera.set_tag("jumpcamera");
+  jump_camera.add_component<engine::Camera>().depth = 3;
   GameObject& camera_switch = scene.create("lerpCamSwitch");
   camera_switch.set_tag("lerpCamSwitch");
 

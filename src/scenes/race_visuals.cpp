@@ -181,8 +181,10 @@ void add_prop_look(engine::GameObject& object, const std::string& kind, engine::
 
 engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec) {
   engine::GameObject& badge = car.create_child("position badge");
-  badge.transform().set_local_position({0, car_spec.height + 1.0f, 0});
-  badge.transform().set_local_scale({1.3f, 1.3f, 1.3f});
+  // A metre across, a little over the roof: its figure reads from the intro's cameras across
+  // the grid, and a car just ahead of the chase camera does not vanish behind its badge.
+  badge.transform().set_local_position({0, car_spec.height + 0.8f, 0});
+  badge.transform().set_local_scale({kBadgeSize, kBadgeSize, kBadgeSize});
   auto& renderer = badge.add_component<engine::Renderer>();
   renderer.mesh = engine::MeshKind::Billboard;
   return badge;
@@ -210,8 +212,11 @@ void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec) {
     missing_model(arrow.scene().engine().log(), "fx_arrow", error);
     flat_look(arrow, "arrow", {0.6f, 0.6f, 0.6f}, {0, 0.3f, 0}, {1.0f, 0.85f, 0.1f, 1});
   }
+  // Two thirds of the model's metre, its tip bobbing about half a metre over the roof: it marks the car without
+  // covering the cars on the grid ahead or the countdown's figures over them.
+  arrow.transform().set_local_scale({kArrowScale, kArrowScale, kArrowScale});
   auto& bob = arrow.add_component<ArrowBob>();
-  bob.height = car_spec.height + 1.0f;
+  bob.height = car_spec.height + 0.45f;
   arrow.transform().set_local_position({0, bob.height, 0});
 }
 
@@ -407,7 +412,7 @@ void FlameFlicker::late_update() {
 void ArrowBob::late_update() {
   time += engine().time().delta();
   engine::Transform& own = game_object()->transform();
-  own.set_local_position({0, height + 0.25f * std::sin(time * 3.0f), 0});
+  own.set_local_position({0, height + 0.15f * std::sin(time * 3.0f), 0});
   own.set_local_rotation(engine::Quat::euler(0, std::fmod(time * 90.0f, 360.0f), 0));
 }
 

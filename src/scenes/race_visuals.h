@@ -65,6 +65,10 @@ void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Colo
 void add_prop_look(engine::GameObject& object, const std::string& kind, engine::Vec3 size, engine::Color fallback,
                    engine::Log& log);
 
+// The badge's width and height, metres, and the start arrow's scale (its model is a metre tall).
+inline constexpr float kBadgeSize = 1.0f;
+inline constexpr float kArrowScale = 0.65f;
+
 // The position badge over an opponent's roof: a picture that always faces the camera, the one
 // its tracker names for the car's place; returned so that the tracker can be given it.
 engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec);

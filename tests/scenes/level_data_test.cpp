@@ -358,9 +358,12 @@ TEST(LevelPace, OpponentsFinishInOrderWithABelievableSpread) {
 }
 
 TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
-  // The car crosses the line at speed and is stopped 1.3 s later: some 40 m on. Every point of
-  // the road from the line to there lies well inside the finish camera's picture (16:9, 60
-  // degrees high), neither too near nor a speck.
+  // The car crosses the line at speed and is stopped 1.3 s later: a car of the first stage
+  // (24 m/s) stands some 24 m past the line's centre, the fastest car of the garage with its
+  // upgrades and nitro some 40 m. Every point of the road from 5 m before the line to there lies
+  // well inside the finish camera's picture (16:9, 60 degrees high), never against the lens,
+  // nowhere a speck; where the first stage's cars stop the car is seen from close by; and no
+  // solid piece of scenery stands between the lens and the road.
   for (int l = 1; l <= vortelo::kLevelCount; ++l) {
     SCOPED_TRACE(testing::Message() << "level " << l);
     const vortelo::LevelLoadResult level = vortelo::load_level(l);
@@ -375,11 +378,25 @@ TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
       const Vec3 to = car - eye;
       const float depth = engine::dot(to, forward);
       ASSERT_GT(depth, 8.0f) << on << " m past the line: behind or against the lens";
-      EXPECT_LT(to.length(), 90.0f) << on << " m past the line: a speck";
+      EXPECT_LT(to.length(), 50.0f) << on << " m past the line: a speck";
+      if (on >= 20.0f && on <= 30.0f) {
+        EXPECT_LT(to.length(), 30.0f) << on << " m past the line: where cars stop, small";
+      }
       const float across = std::atan2(std::abs(engine::dot(to, right)), depth) * engine::kRadToDeg;
       const float high = std::atan2(std::abs(engine::dot(to, up)), depth) * engine::kRadToDeg;
       EXPECT_LT(across, 38.0f) << on << " m past the line: at the picture's side edge";
       EXPECT_LT(high, 22.0f) << on << " m past the line: at its top or bottom edge";
+      // The sight line from the lens to the car, on the ground plan, clear of every solid prop's
+      // footprint (a circle round its middle) by a metre.
+      for (const vortelo::Prop& prop : level.level->props) {
+        if (!prop.solid) continue;
+        const Vec3 c = prop.pose.position;
+        const float reach = 0.5f * std::hypot(prop.size.x, prop.size.z) + 1.0f;
+        const float dx = car.x - eye.x, dz = car.z - eye.z;
+        const float u = std::clamp(((c.x - eye.x) * dx + (c.z - eye.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        EXPECT_GT(std::hypot(eye.x + u * dx - c.x, eye.z + u * dz - c.z), reach)
+            << on << " m past the line: hidden behind the " << prop.kind << " at " << c.x << ", " << c.z;
+      }
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics_collider.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
@@ -146,6 +147,11 @@ TEST(RaceVisuals, OpponentsWearTheirPlaceAsAPictureOverTheRoofAndThePlayersCarHa
     EXPECT_TRUE(std::filesystem::is_regular_file(art / (renderer->material + ".png")))
         << "the badge shows a picture of the game: '" << renderer->material << "'";
     EXPECT_GT(badge->transform().position().y - car->transform().position().y, 1.5f) << "over the roof";
+    // Big enough for its figure to read across the grid, no wider than half the car, so that the
+    // badge of the car just ahead does not hide it.
+    const float size = badge->transform().lossy_scale().x;
+    EXPECT_GE(size, 0.8f);
+    EXPECT_LE(size, 0.55f * car->get_component<engine::BoxCollider>()->size().x);
   }
 
   engine::GameObject& player = game.player();
@@ -159,6 +165,9 @@ TEST(RaceVisuals, OpponentsWearTheirPlaceAsAPictureOverTheRoofAndThePlayersCarHa
   engine::GameObject* arrow = player.find_child("arrow");
   ASSERT_NE(arrow, nullptr);
   EXPECT_TRUE(has_model(*arrow, "fx_arrow.gltf"));
+  // The arrow (its model a metre tall) marks the car without towering over it: shorter than
+  // the car is wide by a good deal.
+  EXPECT_LT(arrow->transform().lossy_scale().y, 0.4f * player.get_component<engine::BoxCollider>()->size().x);
   EXPECT_FALSE(game.engine.log().contains("model")) << "every model was found";
 }
 

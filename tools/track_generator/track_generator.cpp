@@ -50,6 +50,12 @@ constexpr float kLane = 0.2f;  // lane offset as a fraction of the road width
 // Stretches kept clear around the start and finish for the grid and the cameras.
 constexpr float kStartAreaBefore = 35.0f;
 constexpr float kStartAreaAfter = 45.0f;
+// The finish camera: metres past the line's centre it stands at, how far out from the centre
+// line (at least 8 m beyond the road's edge), and the point of the road past the line that it
+// looks at.
+constexpr float kFinishCameraAlong = 36.0f;
+constexpr float kFinishCameraOut = 20.0f;
+constexpr float kFinishCameraAim = 26.0f;
 // Ramps: the flight after the lip needs clear road.
 constexpr float kRampLength = 10.0f;
 constexpr float kJumpTriggerBefore = 6.0f;
@@ -636,12 +642,15 @@ void place_cameras(LevelData& level, const TrackPath& road) {
   level.intro_cameras.push_back(
       camera_at(names::kIntroCameraTags[1], lifted(road.offset_point(15.0f, -(half + 8.0f)), 3.0f), grid));
   level.intro_cameras.push_back(camera_at(names::kIntroCameraTags[2], lifted(road.point_at(-20.0f), 9.0f), player));
-  // The finish camera stands well down the road from the line, off to the side, and looks back
-  // at the stretch where the car crosses the line and comes to a stop, so the car drives into
-  // the picture and stays whole in it until it stands.
+  // The finish camera stands down the road from the line and well out to the side, and looks
+  // back across the stretch where the car crosses the line and comes to a stop: the car drives
+  // in at the picture's edge, over the chequered band, and stands near its middle some 20-25 m
+  // from the lens, large enough to show the car; a fast car that stops 40 m on is still whole.
   const float finish = road.length() + kFinishCentre;
-  level.finish_camera = camera_at(names::kFinishCameraTag, lifted(road.offset_point(finish + 60.0f, half + 8.0f), 4.0f),
-                                  lifted(road.point_at(finish + 20.0f), 1.0f));
+  level.finish_camera =
+      camera_at(names::kFinishCameraTag,
+                lifted(road.offset_point(finish + kFinishCameraAlong, std::max(kFinishCameraOut, half + 8.0f)), 4.0f),
+                lifted(road.point_at(finish + kFinishCameraAim), 1.0f));
 }
 
 // ---------------------------------------------------------------------------------------------
