@@ -52,7 +52,8 @@ constexpr float kStartAreaBefore = 35.0f;
 constexpr float kStartAreaAfter = 45.0f;
 // The finish camera: metres past the line's centre it stands at, how far out from the centre
 // line (at least 8 m beyond the road's edge), and the point of the road past the line that it
-// looks at.
+// looks at, 2 m over it: the car stands a little below the picture's middle, clear of the
+// finish banner over it.
 constexpr float kFinishCameraAlong = 36.0f;
 constexpr float kFinishCameraOut = 20.0f;
 constexpr float kFinishCameraAim = 26.0f;
@@ -650,7 +651,7 @@ void place_cameras(LevelData& level, const TrackPath& road) {
   level.finish_camera =
       camera_at(names::kFinishCameraTag,
                 lifted(road.offset_point(finish + kFinishCameraAlong, std::max(kFinishCameraOut, half + 8.0f)), 4.0f),
-                lifted(road.point_at(finish + kFinishCameraAim), 1.0f));
+                lifted(road.point_at(finish + kFinishCameraAim), 2.0f));
 }
 
 // ---------------------------------------------------------------------------------------------
