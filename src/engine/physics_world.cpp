@@ -324,6 +324,7 @@ class PhysicsWorldImpl final : ColliderMoves {
     Touch touch;                        // the contact
   };
   std::vector<FoundTouch> found_;                                              // this step's contacts
+  std::vector<PairEvent> events_;                                              // this step's events
   std::vector<std::pair<std::pair<uint64_t, uint64_t>, Touch>> touching_now_;  // the next touching_
   bool structure_dirty_ = false;                                               // something to (re)build
   // Colliders whose objects code may have moved since the last sync, so that a sync (before
@@ -983,7 +984,8 @@ void PhysicsWorldImpl::gather_and_dispatch() {
     return it != list.end() && it->first == key ? &it->second : nullptr;
   };
 
-  std::vector<PairEvent> events;
+  std::vector<PairEvent>& events = events_;
+  events.clear();
   for (const auto& [key, touch] : touching_) {
     const Touch* still = find(now, key);
     if (still == nullptr || still->trigger != touch.trigger) events.push_back({EventKind::Exit, key, touch});
