@@ -39,8 +39,10 @@ void frame_chase_camera(kit::ChaseCamera& camera) {
 }
 
 void frame_jump_camera(Camera_smoothfollow& camera) {
+  // High enough over a car that follows close behind that its roof and badge pass under the
+  // picture rather than across it; the ramp and the landing ahead stay in the upper half.
   camera.distance = 11.0f;
-  camera.height = 4.0f;
+  camera.height = 5.5f;
 }
 
 namespace {
