@@ -14,7 +14,7 @@ const std::string_view kUsage =
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--skip-intro] [--demo]\n"
     "               [--press NAME@S]... [--hold NAME@S]...\n"
-    "               [--frame-stats] [--developer]\n"
+    "               [--frame-stats] [--pass-stats] [--developer]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
     "  --headless         run without a window, printing what was done\n"
@@ -47,6 +47,9 @@ const std::string_view kUsage =
     "                     (a day or an hour forward, reset)\n"
     "  --frame-stats      with a window: at the end print the median and 95th percentile of\n"
     "                     the time a frame takes to update, draw and show (sleep left out)\n"
+    "  --pass-stats       with a window: --frame-stats, and where the frames' time goes (the\n"
+    "                     update, each drawing pass, the swap), each part finished before the\n"
+    "                     next, so the frames are a little slower than without it\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (in --race it otherwise stands still;\n"
     "                     in the window the player can still take the controls)\n"
@@ -63,6 +66,8 @@ const std::string_view kUsage =
     "                     finished); default: $VORTELO_ADS\n"
     "  --language L       the interface in cn (Chinese, the default) or en (English) for this\n"
     "                     run; otherwise the language chosen in the settings\n"
+    "  --graphics N       choose graphics N as the settings do (0 Standard, 1 Fast, 2 Fine),\n"
+    "                     kept in the store for later runs too\n"
     "  --switch-server URL  ask this https:// (or http://) server for the advertising switches\n"
     "                     at the start (default: $VORTELO_SWITCH_SERVER, else switch_server in\n"
     "                     settings.json in the data folder, else none: no request)\n";
@@ -233,6 +238,11 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       if (!v) return std::nullopt;
       if (*v != "cn" && *v != "en") return wrong(*v, "cn or en");
       options.language = std::string(*v);
+    } else if (arg == "--graphics") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "0" && *v != "1" && *v != "2") return wrong(*v, "0 (Standard), 1 (Fast) or 2 (Fine)");
+      options.graphics = (*v)[0] - '0';
     } else if (arg == "--switch-server") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -240,6 +250,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       options.switch_server = std::string(*v);
     } else if (arg == "--frame-stats") {
       options.frame_stats = true;
+    } else if (arg == "--pass-stats") {
+      options.frame_stats = options.pass_stats = true;
     } else if (arg == "--demo") {
       options.demo = true;
     } else if (arg == "--size") {

@@ -45,9 +45,11 @@ struct Options {
       presses;                     // --press / --hold NAME@S: buttons tapped or held during a window run, in time order
   std::optional<std::string> ads;  // --ads: how the advertising host answers (show, answer[:N], refuse, fail[:N])
   std::optional<std::string> language;       // --language: cn or en for this run
+  std::optional<int> graphics;               // --graphics: the graphics choice 0..2, stored as the settings store it
   std::optional<std::string> switch_server;  // --switch-server: the advertising switch server's address
   bool developer = false;                    // --developer: the developer's controls (the daily window's clock buttons)
   bool frame_stats = false;  // --frame-stats: print the frame time's median and 95th percentile at the end
+  bool pass_stats = false;   // --pass-stats: also where each frame's time goes, pass by pass
   bool race_asked = false;   // --level or --car was given
   bool help = false;         // --help: print the usage and stop
 

@@ -13,7 +13,10 @@
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/pref_store.h"
+#include "progress/keys.h"
 #include "scenes/level_data.h"
+#include "services/settings.h"
 
 namespace vortelo::app {
 
@@ -81,6 +84,13 @@ void apply_run_settings(engine::Engine& engine, const Options& options) {
   words.apply_stored(engine.prefs());
   if (options.language) words.choose_for_run(*options.language);
   engine.log().info(std::string("language: ") + std::string(words.language()));
+  // A graphics choice given for the run is kept as the settings panel keeps it, so the menu's
+  // panel shows it chosen and does not put the stored one back.
+  if (options.graphics) {
+    engine.prefs().set_int(keys::myGraphics, *options.graphics);
+    engine.prefs().set_int(keys::tab2, *options.graphics);
+    apply_graphics_choice(engine, *options.graphics);
+  }
 
   // The advertising switches are asked for once, at the start, when a server is configured.
   std::string error;

@@ -27,6 +27,7 @@ GameRenderer::GameRenderer(Window& window, const RendererSettings& settings) : w
   if (text_error_.empty()) text_error_ = text_->error();
   textures_ = std::make_unique<TextureStore>(settings.pictures);
   scene_ = std::make_unique<SceneRenderer>(*textures_);
+  scene_->set_pass_times(&times_);
   interface_ = std::make_unique<InterfaceRenderer>(*text_, *textures_);
   filters_ = std::make_unique<CameraFilters>();
   world_ = std::make_unique<WorldTarget>();
@@ -46,6 +47,7 @@ void GameRenderer::on_render(engine::Engine& engine) {
   // keeps them for the life of the process.
   std::optional<LeakScope> quiet;
   if (frames_ == 0) quiet.emplace();
+  times_.mark("update");
   const PixelSize size = window_.drawable_size();
   const engine::DrawQuality quality = engine::current_draw_quality(engine);
   // Smoothed edges are resolved at the window's size, so they always go with the full size.
@@ -54,14 +56,20 @@ void GameRenderer::on_render(engine::Engine& engine) {
                         std::max(1, static_cast<int>(static_cast<float>(size.height) * scale + 0.5f))};
   const bool offscreen = (quality.samples > 0 || scale < 1.0f) && world_->bind(world, quality.samples);
   scene_->draw(engine, offscreen ? world : size);
-  if (offscreen) world_->present(size);
+  if (offscreen) {
+    world_->present(size);
+    times_.mark("world onto the window");
+  }
   // The filters belong to the view the player sees: the main camera's, while it is in charge.
   if (engine::Camera* camera = camera_in_charge(engine); quality.camera_effects && camera && camera->game_object()) {
     const auto* main = camera->game_object()->get_component<kit::MainCamera>();
     if (main != nullptr && main->is_active_and_enabled()) filters_->draw(*main, size);
+    times_.mark("camera filters");
   }
   scene_->draw_insets(engine, size);
+  times_.mark("mini-map");
   interface_->draw(engine, size);
+  times_.mark("interface");
   capture_if_asked(engine, size);
   ++frames_;
 }

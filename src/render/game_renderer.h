@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/system.h"
+#include "render/pass_times.h"
 #include "render/window.h"
 
 namespace render {
@@ -48,6 +49,9 @@ class GameRenderer final : public engine::EngineSystem {
   bool draws_frames() const override { return true; }
   // Frames drawn so far.
   long frames_drawn() const { return frames_; }
+  // The timing of each frame's parts, off until enabled; the front end marks the parts outside
+  // the drawing (the update before it, the swap after it).
+  PassTimes& pass_times() { return times_; }
 
  private:
   // Answers the engine's screen capture requests with the frame just drawn.
@@ -60,6 +64,7 @@ class GameRenderer final : public engine::EngineSystem {
   std::unique_ptr<CameraFilters> filters_;        // the main camera's blur and flash
   std::unique_ptr<InterfaceRenderer> interface_;  // the widgets
   std::unique_ptr<WorldTarget> world_;            // the world's picture when it is smaller or smoothed
+  PassTimes times_;                               // each pass's time, when asked for
   std::string error_;                             // fatal: drawing is impossible
   std::string text_error_;                        // texts are not drawn
   long frames_ = 0;                               // frames drawn

@@ -12,6 +12,7 @@
 #include "render/gl.h"
 #include "render/matrix.h"
 #include "render/palette.h"
+#include "render/pass_times.h"
 #include "render/textures.h"
 
 namespace render {
@@ -452,8 +453,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   const Vec3 forward = eye_rotation * Vec3::forward();
   const Vec3 sun = look.sun.normalized();
 
+  // The main view's passes are timed one by one; the mini-map's as a whole, by its caller.
+  auto mark = [&](std::string_view pass) {
+    if (times_ != nullptr && !inset) times_->mark(pass);
+  };
+
   // The sky, behind everything.
   if (!inset) draw_sky(look, right, up, forward, fov, aspect);
+  mark("sky");
 
   // The world.
   glEnable(GL_DEPTH_TEST);
@@ -593,6 +600,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     }
   });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  mark("objects");
 
   if (inset) {
     use_surface(Surface{});
@@ -609,6 +617,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
             normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  mark("ground");
 
   if (!shadows.empty()) {
     use_surface({.mode = 3});
@@ -621,6 +630,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     glDepthMask(GL_TRUE);
   }
   use_surface(Surface{});
+  mark("shadows");
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.
@@ -655,6 +665,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       glUniform1i(sprite_->uniform("u_textured"), 0);
       draw_sprites(vertices);
     }
+    mark("particles");
     if (!billboards.empty()) {
       glUniform1i(sprite_->uniform("u_textured"), 1);
       glActiveTexture(GL_TEXTURE0);
@@ -672,6 +683,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       glBindTexture(GL_TEXTURE_2D, 0);
     }
     glDepthMask(GL_TRUE);
+    mark("billboards");
   }
   glDisable(GL_DEPTH_TEST);
 }

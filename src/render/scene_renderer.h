@@ -23,6 +23,7 @@ class Renderer;
 
 namespace render {
 
+class PassTimes;
 class TextureStore;
 
 // The camera in charge: the enabled Camera on a shown object with the highest depth (the first
@@ -40,6 +41,8 @@ class SceneRenderer {
 
   // Empty when the programs were built; otherwise what the driver said.
   const std::string& error() const { return error_; }
+  // Where the main view's passes are timed (nullptr: nowhere); it must outlive the renderer.
+  void set_pass_times(PassTimes* times) { times_ = times; }
 
   // Draws into the whole viewport of `size` pixels. Without a camera in charge only the sky
   // is drawn, as the game has nothing to show yet.
@@ -119,6 +122,7 @@ class SceneRenderer {
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
   std::string error_;                                       // why drawing is impossible, if it is
+  PassTimes* times_ = nullptr;                              // the main view's passes timed here
   TextureStore& pictures_;                                  // billboards' pictures
   std::unique_ptr<ShaderProgram> sprite_;                   // particles and billboards
   uint32_t sprite_array_ = 0;                               // their vertex array

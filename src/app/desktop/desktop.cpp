@@ -123,6 +123,7 @@ int run_desktop(const Options& options) {
     return 1;
   }
   if (!renderer.text_error().empty()) engine.log().warning("texts are not drawn: " + renderer.text_error());
+  renderer.pass_times().set_enabled(options.pass_stats);
   engine.add_system(renderer);
 #ifdef VORTELO_AUDIO
   // Sound for a player at the window; a screenshot run is silent. No audio device is one log
@@ -218,7 +219,10 @@ int run_desktop(const Options& options) {
     const double real_seconds =
         screenshot || frames == 0 ? kFrameSeconds : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
+    render::PassTimes& passes = renderer.pass_times();
+    passes.begin_frame();
     engine.frame(real_seconds);
+    passes.mark("after the drawing");
     ++frames;
     // The quit button: the store is written and the window closes.
     if (engine.quit_requested()) {
@@ -240,6 +244,8 @@ int run_desktop(const Options& options) {
       }
     }
     window->swap();
+    passes.mark("swap");
+    passes.end_frame();
     if (options.frame_stats) {
       frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count());
     }
@@ -253,6 +259,7 @@ int run_desktop(const Options& options) {
   }
   engine.remove_system(renderer);
   if (options.frame_stats) print_frame_stats(std::move(frame_ms));
+  if (options.pass_stats) std::fputs(renderer.pass_times().summary().c_str(), stdout);
   if (!engine.active_scene().error().empty()) status = 1;  // the game could not be played
   return status;
 }
