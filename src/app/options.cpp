@@ -299,7 +299,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   std::stable_sort(options.presses.begin(), options.presses.end(),
                    [](const TimedPress& a, const TimedPress& b) { return a.seconds < b.seconds; });
   if (options.headless && options.frame_stats) {
-    error = "--frame-stats times the window's frames; leave out --headless";
+    error = std::string(options.pass_stats ? "--pass-stats" : "--frame-stats") +
+            " times the window's frames; leave out --headless";
     return std::nullopt;
   }
   if (options.headless && !options.presses.empty()) {

@@ -48,7 +48,9 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         Case{"--press @8", "--press takes a button and a time such as pauseBtn@8, not '@8'"},
         Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
         Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
-        Case{"--script", "--script needs a value"},
+        Case{"--headless --pass-stats", "--pass-stats times the window's frames; leave out --headless"},
+        Case{"--graphics 3", "--graphics takes 0 (Standard), 1 (Fast) or 2 (Fine), not '3'"},
+        Case{"--graphics", "--graphics needs a value"}, Case{"--script", "--script needs a value"},
         Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
         Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"},
         Case{"--race 2 --skip-intro", "--skip-intro starts a race in the window at its countdown"},
@@ -64,6 +66,21 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("usage: vortelo"), std::string::npos) << run.output;
   }
+}
+
+// A graphics choice given on the command line is kept as the settings keep it, for this run and
+// the ones after it.
+TEST(CommandLine, TheGraphicsChoiceIsKeptAsTheSettingsKeepIt) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vortelo-graphics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const GameRun chosen = run_game("--headless --frames 1 --graphics 1 --data-dir " + dir.string());
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.output;
+  const GameRun later =
+      run_game("--script - --data-dir " + dir.string(), "printf 'print int myGraphics\\nprint int tab2\\n' |");
+  EXPECT_EQ(later.exit_code, 0) << later.output;
+  EXPECT_NE(later.output.find("myGraphics = 1"), std::string::npos) << later.output;
+  EXPECT_NE(later.output.find("tab2 = 1"), std::string::npos) << later.output;
+  std::filesystem::remove_all(dir);
 }
 
 std::string read_file(const std::filesystem::path& path) {

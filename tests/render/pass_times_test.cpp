@@ -11,6 +11,9 @@
 
 namespace {
 
+// The summary prints hundredths of a millisecond.
+constexpr double kPrinted = 0.006;
+
 // The numbers of the summary's line for `part`: median, mean, mean of the slowest 5 %.
 struct Line {
   double median = -1, mean = -1, slowest = -1;
@@ -41,15 +44,15 @@ TEST(PassTimesTest, TheSlowestFramesShowWhichPartMakesThemSlow) {
   }
   const std::string summary = render::PassTimes::summarise(table);
   const Line whole = line_of(summary, "whole frame");
-  EXPECT_DOUBLE_EQ(whole.median, 3.0);
-  EXPECT_DOUBLE_EQ(whole.slowest, 11.5);
+  EXPECT_NEAR(whole.median, 3.0, kPrinted);
+  EXPECT_NEAR(whole.slowest, 11.5, kPrinted);
   const Line sky = line_of(summary, "sky");
-  EXPECT_DOUBLE_EQ(sky.median, 2.0);
-  EXPECT_DOUBLE_EQ(sky.slowest, 2.0) << "the sky costs the slow frames nothing more";
+  EXPECT_NEAR(sky.median, 2.0, kPrinted);
+  EXPECT_NEAR(sky.slowest, 2.0, kPrinted) << "the sky costs the slow frames nothing more";
   const Line particles = line_of(summary, "particles");
-  EXPECT_DOUBLE_EQ(particles.median, 0.5);
-  EXPECT_DOUBLE_EQ(particles.mean, 0.5 + 0.05 * 8.5);
-  EXPECT_DOUBLE_EQ(particles.slowest, 9.0) << "the smoke is what the slowest frames spend more on";
+  EXPECT_NEAR(particles.median, 0.5, kPrinted);
+  EXPECT_NEAR(particles.mean, 0.5 + 0.05 * 8.5, kPrinted);
+  EXPECT_NEAR(particles.slowest, 9.0, kPrinted) << "the smoke is what the slowest frames spend more on";
 }
 
 TEST(PassTimesTest, APartFirstMetLaterCountsAsNothingBeforeIt) {
@@ -59,9 +62,9 @@ TEST(PassTimesTest, APartFirstMetLaterCountsAsNothingBeforeIt) {
   // the table had its column.
   table.rows = {{1.0}, {1.0}, {1.0}, {1.0, 4.0}};
   const std::string summary = render::PassTimes::summarise(table);
-  EXPECT_DOUBLE_EQ(line_of(summary, "camera filters").mean, 1.0);
-  EXPECT_DOUBLE_EQ(line_of(summary, "camera filters").slowest, 4.0) << "at least one frame counts as the slowest";
-  EXPECT_DOUBLE_EQ(line_of(summary, "whole frame").slowest, 5.0);
+  EXPECT_NEAR(line_of(summary, "camera filters").mean, 1.0, kPrinted);
+  EXPECT_NEAR(line_of(summary, "camera filters").slowest, 4.0, kPrinted) << "at least one frame counts as the slowest";
+  EXPECT_NEAR(line_of(summary, "whole frame").slowest, 5.0, kPrinted);
 }
 
 TEST(PassTimesTest, NothingTimedSaysNothing) {
