@@ -179,8 +179,29 @@ MeshData patch_mesh() {
   return mesh;
 }
 
+std::vector<MeshPiece> mesh_pieces(const MeshData& data, int triangles) {
+  std::vector<MeshPiece> pieces;
+  const size_t per_piece = static_cast<size_t>(std::max(1, triangles)) * 3;
+  std::vector<Vec3> corners;
+  for (size_t first = 0; first + 2 < data.indices.size(); first += per_piece) {
+    const size_t count = std::min(per_piece, (data.indices.size() / 3) * 3 - first);
+    corners.clear();
+    for (size_t k = first; k < first + count; ++k) {
+      const uint32_t index = data.indices[k];
+      if (index < data.vertices.size()) corners.push_back(data.vertices[index].position);
+    }
+    pieces.push_back({static_cast<int>(first), static_cast<int>(count), sphere_around(corners)});
+  }
+  return pieces;
+}
+
 GpuMesh::GpuMesh(const MeshData& data) {
   if (data.indices.empty()) return;
+  std::vector<Vec3> positions;
+  positions.reserve(data.vertices.size());
+  for (const Vertex& v : data.vertices) positions.push_back(v.position);
+  bounds_ = sphere_around(positions);
+  pieces_ = mesh_pieces(data, kPieceTriangles);
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(2, buffers_);
   glBindVertexArray(vertex_array_);
@@ -207,7 +228,9 @@ GpuMesh::~GpuMesh() { release(); }
 GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : vertex_array_(std::exchange(other.vertex_array_, 0)),
       buffers_{std::exchange(other.buffers_[0], 0), std::exchange(other.buffers_[1], 0)},
-      index_count_(std::exchange(other.index_count_, 0)) {}
+      index_count_(std::exchange(other.index_count_, 0)),
+      bounds_(std::exchange(other.bounds_, Sphere{})),
+      pieces_(std::exchange(other.pieces_, {})) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
   if (this != &other) {
@@ -216,6 +239,8 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     buffers_[0] = std::exchange(other.buffers_[0], 0);
     buffers_[1] = std::exchange(other.buffers_[1], 0);
     index_count_ = std::exchange(other.index_count_, 0);
+    bounds_ = std::exchange(other.bounds_, Sphere{});
+    pieces_ = std::exchange(other.pieces_, {});
   }
   return *this;
 }
@@ -226,6 +251,16 @@ void GpuMesh::release() {
   vertex_array_ = 0;
   buffers_[0] = buffers_[1] = 0;
   index_count_ = 0;
+  bounds_ = {};
+  pieces_.clear();
+}
+
+void GpuMesh::draw_range(int first, int count) const {
+  if (count <= 0 || vertex_array_ == 0) return;
+  glBindVertexArray(vertex_array_);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+  glBindVertexArray(0);
 }
 
 void GpuMesh::draw() const {

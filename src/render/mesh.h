@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "render/culling.h"
 
 namespace render {
 
@@ -48,6 +49,17 @@ MeshData ground_mesh(float size);
 // running from -1 to 1 across it: the patch a soft shadow is drawn on.
 MeshData patch_mesh();
 
+// A run of a mesh's triangles that lie near each other, and the ball round them: a long mesh (a
+// road round the whole track) is cut into such runs, so that only the ones in view are drawn.
+struct MeshPiece {
+  int first = 0;  // its first index
+  int count = 0;  // indices in it
+  Sphere bounds;  // round its vertices, in object space
+};
+
+// The mesh's triangles in runs of at most `triangles` each, in their order, each with its ball.
+std::vector<MeshPiece> mesh_pieces(const MeshData& data, int triangles);
+
 // A mesh uploaded to GL: a vertex array with position (location 0), normal (location 1) and
 // surface coordinates (location 2).
 class GpuMesh {
@@ -62,14 +74,40 @@ class GpuMesh {
 
   // Draws its triangles with the program and uniforms in use.
   void draw() const;
+  // Draws only the pieces of which `shows(piece.bounds)` is true, runs of neighbouring pieces in
+  // one call.
+  template <class Shows>
+  void draw_shown(const Shows& shows) const {
+    int first = 0, count = 0;
+    for (const MeshPiece& piece : pieces_) {
+      if (!shows(piece.bounds)) continue;
+      if (count > 0 && first + count == piece.first) {
+        count += piece.count;
+        continue;
+      }
+      draw_range(first, count);
+      first = piece.first;
+      count = piece.count;
+    }
+    draw_range(first, count);
+  }
   bool empty() const { return index_count_ == 0; }
+  // The ball round all of it, in object space.
+  const Sphere& bounds() const { return bounds_; }
+
+  // Meshes longer than this many triangles are cut into pieces of it.
+  static constexpr int kPieceTriangles = 64;
 
  private:
   void release();
+  // Draws `count` indices from the `first`; nothing for none.
+  void draw_range(int first, int count) const;
 
-  uint32_t vertex_array_ = 0;     // GL vertex array object
-  uint32_t buffers_[2] = {0, 0};  // GL vertex and index buffers
-  int index_count_ = 0;           // indices drawn
+  uint32_t vertex_array_ = 0;      // GL vertex array object
+  uint32_t buffers_[2] = {0, 0};   // GL vertex and index buffers
+  int index_count_ = 0;            // indices drawn
+  Sphere bounds_;                  // round every vertex
+  std::vector<MeshPiece> pieces_;  // the runs of triangles it is drawn in when culled
 };
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "render/culling.h"
 #include "render/gl.h"
 #include "render/matrix.h"
 #include "render/palette.h"
@@ -412,7 +413,10 @@ void SceneRenderer::draw_insets(engine::Engine& engine, PixelSize size) {
 
 void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3 forward, float fov, float aspect) {
   const Vec3 sun = look.sun.normalized();
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the solid world, only where the depth is still that of the cleared picture.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   sky_->use();
   const float half_height = std::tan(fov * engine::kDegToRad * 0.5f);
@@ -428,6 +432,8 @@ void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3
   glBindVertexArray(sky_vertices_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_BLEND);
 }
 
 void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref, ViewRect view) {
@@ -457,10 +463,6 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   auto mark = [&](std::string_view pass) {
     if (times_ != nullptr && !inset) times_->mark(pass);
   };
-
-  // The sky, behind everything.
-  if (!inset) draw_sky(look, right, up, forward, fov, aspect);
-  mark("sky");
 
   // The world.
   glEnable(GL_DEPTH_TEST);
@@ -514,11 +516,15 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       glUniform2f(extent_location, surface.extent.x, surface.extent.y);
     current = surface;
   };
-  auto draw_mesh = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color color) {
+  // Only what may show is handed to the driver: a mesh wholly out of view or in the fog is left
+  // out, and of a long one (a road) only its pieces in view are drawn. A map shows no fog.
+  const Frustum seen(view_projection, eye_position, inset ? 1e9f : look.fog_end);
+  auto draw_mesh = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color color, Vec3 scale) {
+    if (!seen.sees(placed(mesh.bounds(), model, scale))) return;
     glUniformMatrix4fv(model_location, 1, GL_FALSE, model.m.data());
     glUniformMatrix3fv(normal_location, 1, GL_FALSE, normals.data());
     glUniform4f(color_location, color.r, color.g, color.b, engine::clamp01(color.a));
-    mesh.draw();
+    mesh.draw_shown([&](const Sphere& piece) { return seen.sees(placed(piece, model, scale)); });
   };
 
   // Soft shadows are laid on the ground after everything else, so they darken what is there.
@@ -572,7 +578,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
             const Vec3 glow = part.emissive * (part.lamp ? look.lamps : 1.0f);
             use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
-            draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour);
+            draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour, scale);
           }
           continue;
         }
@@ -583,10 +589,10 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       if (renderer->mesh == engine::MeshKind::Ribbon) {
         const RibbonEntry& ribbon = ribbon_for(*renderer);
         use_surface(ribbon.road ? Surface{.mode = 2, .extent = {renderer->ribbon_width * 0.5f, 0.0f}} : Surface{});
-        draw_mesh(ribbon.mesh, model, normals, renderer->color);
+        draw_mesh(ribbon.mesh, model, normals, renderer->color, scale);
         use_surface(Surface{});
-        if (!ribbon.kerb_red.empty()) draw_mesh(ribbon.kerb_red, model, normals, palette::kKerbRed);
-        if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite);
+        if (!ribbon.kerb_red.empty()) draw_mesh(ribbon.kerb_red, model, normals, palette::kKerbRed, scale);
+        if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite, scale);
         continue;
       }
       if (renderer->material == kChequered) {
@@ -596,7 +602,8 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       } else {
         use_surface(Surface{});
       }
-      draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color);
+      draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color,
+                scale);
     }
   });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
@@ -615,17 +622,24 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   glPolygonOffset(1.0f, 4.0f);
   const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};
   draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
-            normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour);
+            normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour, Vec3::one());
   glDisable(GL_POLYGON_OFFSET_FILL);
   mark("ground");
+
+  // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
+  // ground, the road and everything on them hide it without it being worked out under them.
+  draw_sky(look, right, up, forward, fov, aspect);
+  lit_->use();
+  mark("sky");
 
   if (!shadows.empty()) {
     use_surface({.mode = 3});
     glDepthMask(GL_FALSE);
     const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
     for (const ShadowPatch& patch : shadows) {
-      draw_mesh(patch_, model_matrix(patch.position, patch.turn, {patch.size.x, 1.0f, patch.size.z}), flat,
-                {0.02f, 0.02f, 0.04f, patch.opacity});
+      const Vec3 size{patch.size.x, 1.0f, patch.size.z};
+      draw_mesh(patch_, model_matrix(patch.position, patch.turn, size), flat, {0.02f, 0.02f, 0.04f, patch.opacity},
+                size);
     }
     glDepthMask(GL_TRUE);
   }
