@@ -48,8 +48,11 @@ void main() {
 // the horizon colour. Surfaces that are not plain: the ground (patches of colour and a grain, so
 // speed and distance can be read off it), the road (asphalt grain, edge lines and dashed lane
 // lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
-// finish line).
-const char* kLitFragment = R"(#version 300 es
+// finish line). Each kind is its own program (FORM, defined in front of this text): the
+// software renderer works through every branch of a program for every pixel, whether its
+// condition holds there or not, so one program for all would shade the plainest box with the
+// ground's grain and the road's markings as well.
+const char* kLitFragment = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
@@ -65,7 +68,6 @@ uniform vec3 u_sky_light;
 uniform vec3 u_bounce_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
-uniform int u_mode;        // 0 plain, 1 ground, 2 road, 3 shadow, 4 chequered
 uniform vec2 u_extent;     // road: half its width; chequered: squares across and along
 out vec4 frag_color;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -83,43 +85,52 @@ float line_cover(float d, float half_width) {
 void main() {
   vec3 to_camera = u_camera - v_world;
   float fog = clamp((length(to_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-  if (u_mode == 3) {
-    float r = length(v_uv);
-    float a = u_color.a * (1.0 - smoothstep(0.35, 1.0, r));
-    frag_color = vec4(u_color.rgb, a * (1.0 - fog));
-    return;
-  }
+#if FORM == FORM_SHADOW
+  float r = length(v_uv);
+  float a = u_color.a * (1.0 - smoothstep(0.35, 1.0, r));
+  frag_color = vec4(u_color.rgb, a * (1.0 - fog));
+#else
   vec3 n = normalize(v_normal);
   if (dot(n, to_camera) < 0.0) n = -n;  // strips are seen from both sides
   vec3 base = u_color.rgb;
-  float gloss = u_gloss;
-  if (u_mode == 1) {
-    vec2 p = v_world.xz;
-    base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
-  } else if (u_mode == 2) {
-    base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
-    float edge = u_extent.x - 0.7;
-    float across = v_uv.x;
-    float paint = line_cover(abs(across) - edge, 0.14);
-    float dash = step(fract(v_uv.y / 12.0), 0.45);
-    paint = max(paint, dash * line_cover(across, 0.11));
-    paint = max(paint, dash * line_cover(abs(across) - edge * 0.5, 0.09));
-    base = mix(base, vec3(0.86, 0.86, 0.80), paint * 0.9);
-  } else if (u_mode == 4) {
-    vec2 cell = floor((v_local.xz + 0.5) * u_extent);
-    base = mix(vec3(0.08), vec3(0.95), mod(cell.x + cell.y, 2.0));
-  }
+#if FORM == FORM_GROUND
+  vec2 p = v_world.xz;
+  base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
+#elif FORM == FORM_ROAD
+  base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
+  float edge = u_extent.x - 0.7;
+  float across = v_uv.x;
+  float paint = line_cover(abs(across) - edge, 0.14);
+  float dash = step(fract(v_uv.y / 12.0), 0.45);
+  paint = max(paint, dash * line_cover(across, 0.11));
+  paint = max(paint, dash * line_cover(abs(across) - edge * 0.5, 0.09));
+  base = mix(base, vec3(0.86, 0.86, 0.80), paint * 0.9);
+#elif FORM == FORM_CHEQUERED
+  vec2 cell = floor((v_local.xz + 0.5) * u_extent);
+  base = mix(vec3(0.08), vec3(0.95), mod(cell.x + cell.y, 2.0));
+#endif
   float sun = max(dot(n, u_sun_direction), 0.0);
   vec3 ambient = mix(u_bounce_light, u_sky_light, 0.5 + 0.5 * n.y);
   vec3 lit = base * (ambient + sun * u_sun_light);
-  if (gloss > 0.0 && sun > 0.0) {
+#if FORM == FORM_SHINY
+  if (sun > 0.0) {
     vec3 h = normalize(u_sun_direction + normalize(to_camera));
-    lit += u_sun_light * (gloss * pow(max(dot(n, h), 0.0), 32.0));
+    lit += u_sun_light * (u_gloss * pow(max(dot(n, h), 0.0), 32.0));
   }
+#endif
   lit += u_emissive;
   frag_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
+#endif
 }
 )";
+
+// The lit program's forms, by the defines that pick its kind of surface.
+std::string lit_fragment_source(int form) {
+  return std::string(
+             "#version 300 es\n#define FORM_PLAIN 0\n#define FORM_SHINY 1\n#define FORM_GROUND 2\n"
+             "#define FORM_ROAD 3\n#define FORM_SHADOW 4\n#define FORM_CHEQUERED 5\n#define FORM ") +
+         std::to_string(form) + "\n" + kLitFragment;
+}
 
 // One triangle that covers the screen; each pixel finds the direction it looks in.
 const char* kSkyVertex = R"(#version 300 es
@@ -247,6 +258,16 @@ const palette::Sky& scene_sky(engine::Engine& engine) {
 
 }  // namespace
 
+SceneRenderer::Form SceneRenderer::form_of(const Surface& surface) {
+  switch (surface.mode) {
+    case 1: return Form::Ground;
+    case 2: return Form::Road;
+    case 3: return Form::Shadow;
+    case 4: return Form::Chequered;
+    default: return surface.gloss > 0.0f ? Form::Shiny : Form::Plain;
+  }
+}
+
 engine::Camera* camera_in_charge(engine::Engine& engine) {
   engine::Camera* best = nullptr;
   for_each_shown(engine, [&](engine::GameObject& object) {
@@ -261,17 +282,35 @@ engine::Camera* camera_in_charge(engine::Engine& engine) {
 SceneRenderer::SceneRenderer(TextureStore& pictures)
     : pictures_(pictures),
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
-      lit_(std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment)),
       sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)),
       patch_(patch_mesh()) {
-  if (!lit_->ok())
-    error_ = lit_->error();
-  else if (!sky_->ok())
+  for (size_t form = 0; form < lit_.size(); ++form) {
+    LitForm& lit = lit_[form];
+    const std::string fragment = lit_fragment_source(static_cast<int>(form));
+    lit.program = std::make_unique<ShaderProgram>("lit", kLitVertex, fragment.c_str());
+    if (!lit.program->ok()) {
+      if (error_.empty()) error_ = lit.program->error();
+      continue;
+    }
+    lit.model = lit.program->uniform("u_model");
+    lit.normals = lit.program->uniform("u_normal_matrix");
+    lit.colour = lit.program->uniform("u_color");
+    lit.extent = lit.program->uniform("u_extent");
+    lit.emissive = lit.program->uniform("u_emissive");
+    lit.gloss = lit.program->uniform("u_gloss");
+    // What the program starts with, as use_surface compares against it.
+    lit.program->use();
+    glUniform1f(lit.gloss, 0.0f);
+    glUniform3f(lit.emissive, 0.0f, 0.0f, 0.0f);
+    glUniform2f(lit.extent, 0.0f, 0.0f);
+  }
+  glUseProgram(0);
+  if (error_.empty() && !sky_->ok())
     error_ = sky_->error();
-  else if (!sprite_->ok())
+  else if (error_.empty() && !sprite_->ok())
     error_ = sprite_->error();
   glGenVertexArrays(1, &sky_vertices_);
   static_assert(sizeof(SpriteVertex) == 9 * sizeof(float), "sprite corners are packed floats");
@@ -470,60 +509,62 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   glDisable(GL_CULL_FACE);  // strips are seen from both sides; closed shapes hide their backs by depth
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  lit_->use();
   const Mat4 view_projection =
       (camera->orthographic_size > 0.0f ? straight_view(camera->orthographic_size, aspect, kNear, kFar)
                                         : perspective(fov, aspect, kNear, kFar)) *
       view_matrix(eye_position, eye_rotation);
-  glUniformMatrix4fv(lit_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
-  glUniform3f(lit_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
-  glUniform3f(lit_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
-  if (inset) {
-    // A map reads the same by day and by night: an even light from above.
-    glUniform3f(lit_->uniform("u_sun_light"), 0.25f, 0.25f, 0.25f);
-    glUniform3f(lit_->uniform("u_sky_light"), 0.85f, 0.85f, 0.85f);
-    glUniform3f(lit_->uniform("u_bounce_light"), 0.6f, 0.6f, 0.6f);
-  } else {
-    set_color3(lit_->uniform("u_sun_light"), look.sun_light);
-    set_color3(lit_->uniform("u_sky_light"), look.sky_light);
-    set_color3(lit_->uniform("u_bounce_light"), look.bounce_light);
-  }
-  set_color3(lit_->uniform("u_fog_color"), look.horizon);
-  // An inset is a map, not a view into the distance: no fog.
-  if (inset)
-    glUniform2f(lit_->uniform("u_fog_range"), 1e6f, 2e6f);
-  else
-    glUniform2f(lit_->uniform("u_fog_range"), look.fog_start, look.fog_end);
-  const int model_location = lit_->uniform("u_model");
-  const int normal_location = lit_->uniform("u_normal_matrix");
-  const int color_location = lit_->uniform("u_color");
-  const int mode_location = lit_->uniform("u_mode");
-  const int extent_location = lit_->uniform("u_extent");
-  const int emissive_location = lit_->uniform("u_emissive");
-  const int gloss_location = lit_->uniform("u_gloss");
-
-  Surface current{};
-  glUniform1i(mode_location, 0);
-  glUniform1f(gloss_location, 0.0f);
-  glUniform3f(emissive_location, 0.0f, 0.0f, 0.0f);
+  // Each form of the lit program is given this view's camera, light and fog when it is first
+  // used in it; its surface values are kept per form, as GL keeps them per program.
+  ++views_drawn_;
+  LitForm* active = nullptr;
+  auto use_form = [&](LitForm& form) {
+    if (&form == active) return;
+    active = &form;
+    const ShaderProgram& program = *form.program;
+    program.use();
+    if (form.view == views_drawn_) return;
+    form.view = views_drawn_;
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
+    glUniform3f(program.uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
+    glUniform3f(program.uniform("u_sun_direction"), sun.x, sun.y, sun.z);
+    if (inset) {
+      // A map reads the same by day and by night: an even light from above.
+      glUniform3f(program.uniform("u_sun_light"), 0.25f, 0.25f, 0.25f);
+      glUniform3f(program.uniform("u_sky_light"), 0.85f, 0.85f, 0.85f);
+      glUniform3f(program.uniform("u_bounce_light"), 0.6f, 0.6f, 0.6f);
+    } else {
+      set_color3(program.uniform("u_sun_light"), look.sun_light);
+      set_color3(program.uniform("u_sky_light"), look.sky_light);
+      set_color3(program.uniform("u_bounce_light"), look.bounce_light);
+    }
+    set_color3(program.uniform("u_fog_color"), look.horizon);
+    // An inset is a map, not a view into the distance: no fog.
+    if (inset)
+      glUniform2f(program.uniform("u_fog_range"), 1e6f, 2e6f);
+    else
+      glUniform2f(program.uniform("u_fog_range"), look.fog_start, look.fog_end);
+  };
   auto use_surface = [&](const Surface& surface) {
-    if (surface.mode != current.mode) glUniform1i(mode_location, surface.mode);
-    if (surface.gloss != current.gloss) glUniform1f(gloss_location, surface.gloss);
+    LitForm& form = lit_[static_cast<size_t>(form_of(surface))];
+    use_form(form);
+    Surface& current = form.surface;
+    if (surface.gloss != current.gloss) glUniform1f(form.gloss, surface.gloss);
     if (surface.emissive.r != current.emissive.r || surface.emissive.g != current.emissive.g ||
         surface.emissive.b != current.emissive.b)
-      glUniform3f(emissive_location, surface.emissive.r, surface.emissive.g, surface.emissive.b);
+      glUniform3f(form.emissive, surface.emissive.r, surface.emissive.g, surface.emissive.b);
     if (surface.extent.x != current.extent.x || surface.extent.y != current.extent.y)
-      glUniform2f(extent_location, surface.extent.x, surface.extent.y);
+      glUniform2f(form.extent, surface.extent.x, surface.extent.y);
     current = surface;
   };
+  use_surface(Surface{});
   // Only what may show is handed to the driver: a mesh wholly out of view or in the fog is left
   // out, and of a long one (a road) only its pieces in view are drawn. A map shows no fog.
   const Frustum seen(view_projection, eye_position, inset ? 1e9f : look.fog_end);
   auto draw_mesh = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color color, Vec3 scale) {
     if (!seen.sees(placed(mesh.bounds(), model, scale))) return;
-    glUniformMatrix4fv(model_location, 1, GL_FALSE, model.m.data());
-    glUniformMatrix3fv(normal_location, 1, GL_FALSE, normals.data());
-    glUniform4f(color_location, color.r, color.g, color.b, engine::clamp01(color.a));
+    glUniformMatrix4fv(active->model, 1, GL_FALSE, model.m.data());
+    glUniformMatrix3fv(active->normals, 1, GL_FALSE, normals.data());
+    glUniform4f(active->colour, color.r, color.g, color.b, engine::clamp01(color.a));
     mesh.draw_shown([&](const Sphere& piece) { return seen.sees(placed(piece, model, scale)); });
   };
 
@@ -629,7 +670,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
   // ground, the road and everything on them hide it without it being worked out under them.
   draw_sky(look, right, up, forward, fov, aspect);
-  lit_->use();
+  active = nullptr;  // the sky's program is in use now
   mark("sky");
 
   if (!shadows.empty()) {

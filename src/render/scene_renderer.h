@@ -2,6 +2,7 @@
 // Draws the 3D world: the sky, the ground and every shown object with an enabled Renderer,
 // seen from the camera in charge.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,17 @@ class SceneRenderer {
     engine::Color emissive{0, 0, 0, 0};  // light of its own (lamps, lit windows), added
     engine::Vec2 extent{0, 0};           // road: half its width; chequered: squares across and along
   };
+  // The lit program's forms, one per kind of surface (in the order of FORM in its source).
+  enum class Form { Plain, Shiny, Ground, Road, Shadow, Chequered, Count };
+  static Form form_of(const Surface& surface);
+  // One form of the lit program, built on its own, and where its uniforms are.
+  struct LitForm {
+    std::unique_ptr<ShaderProgram> program;      // the form's program
+    int model = -1, normals = -1, colour = -1;   // the object's placement, normal turn and colour
+    int extent = -1, emissive = -1, gloss = -1;  // the surface's values
+    Surface surface;                             // those last given to it
+    long view = -1;                              // the view whose camera and light it was last given
+  };
 
   // A corner of a camera-facing square (particles and billboards), in the world.
   struct SpriteVertex {
@@ -121,22 +133,23 @@ class SceneRenderer {
   // Draws `vertices` with the sprite program (already in use), into the stream buffer.
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
-  std::string error_;                                       // why drawing is impossible, if it is
-  PassTimes* times_ = nullptr;                              // the main view's passes timed here
-  TextureStore& pictures_;                                  // billboards' pictures
-  std::unique_ptr<ShaderProgram> sprite_;                   // particles and billboards
-  uint32_t sprite_array_ = 0;                               // their vertex array
-  uint32_t sprite_buffer_ = 0;                              // and the buffer streamed every frame
-  ParticleSystem particles_;                                // the emitters' particles
-  std::unique_ptr<ShaderProgram> lit_;                      // shaded surfaces
-  std::unique_ptr<ShaderProgram> sky_;                      // the sky gradient
-  GpuMesh box_;                                             // unit cube
-  GpuMesh cylinder_;                                        // unit cylinder along x
-  GpuMesh ground_;                                          // the ground square
-  GpuMesh patch_;                                           // the square a soft shadow is drawn on
-  uint32_t sky_vertices_ = 0;                               // empty vertex array for the full-screen triangle
-  std::map<const engine::Renderer*, RibbonEntry> ribbons_;  // by the component that draws them
-  std::map<std::string, ModelMeshes> models_;               // uploaded models by name
+  std::string error_;                                          // why drawing is impossible, if it is
+  PassTimes* times_ = nullptr;                                 // the main view's passes timed here
+  TextureStore& pictures_;                                     // billboards' pictures
+  std::unique_ptr<ShaderProgram> sprite_;                      // particles and billboards
+  uint32_t sprite_array_ = 0;                                  // their vertex array
+  uint32_t sprite_buffer_ = 0;                                 // and the buffer streamed every frame
+  ParticleSystem particles_;                                   // the emitters' particles
+  std::array<LitForm, static_cast<size_t>(Form::Count)> lit_;  // shaded surfaces, by form
+  long views_drawn_ = 0;                                       // views drawn so far, main and insets
+  std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
+  GpuMesh box_;                                                // unit cube
+  GpuMesh cylinder_;                                           // unit cylinder along x
+  GpuMesh ground_;                                             // the ground square
+  GpuMesh patch_;                                              // the square a soft shadow is drawn on
+  uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
+  std::map<std::string, ModelMeshes> models_;                  // uploaded models by name
 };
 
 }  // namespace render
