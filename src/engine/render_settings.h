@@ -23,6 +23,10 @@ struct DrawQuality {
   float render_scale = 1.0f;
   bool camera_effects = true;  // the main camera's radial blur, speed lines and white flash
   int samples = 0;             // smoothed edges of the world: 0 none, 4 for 4x multisampling
+  // Share of each effect's particles that are made (smoke, dust, sparks, confetti), 0.1 to 1;
+  // with fewer, each cloud puff is a little denser, so the smoke reads much the same. A cloud
+  // close to the camera costs its whole area in every puff.
+  float particles = 1.0f;
   constexpr bool operator==(const DrawQuality&) const = default;
 };
 

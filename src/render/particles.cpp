@@ -102,7 +102,9 @@ size_t ParticleSystem::count() const {
   return n;
 }
 
-void ParticleSystem::step(const std::vector<EmitterAt>& emitters, float dt) {
+void ParticleSystem::step(const std::vector<EmitterAt>& emitters, float dt, float share) {
+  share = std::clamp(share, 0.1f, 1.0f);
+  const float denser = 1.0f / std::sqrt(share);
   for (auto& [emitter, state] : states_) state.seen = false;
   dt = std::clamp(dt, 0.0f, 0.1f);  // a long stall moves nothing further than a tenth of a second
   for (const EmitterAt& at : emitters) {
@@ -130,12 +132,13 @@ void ParticleSystem::step(const std::vector<EmitterAt>& emitters, float dt) {
       continue;
     }
     const float size = look->scales_with_size ? std::max(0.0f, at.emitter->start_size_multiplier) : 1.0f;
-    state.owed += look->rate * size * dt;
+    state.owed += look->rate * size * share * dt;
+    const int most = std::max(1, static_cast<int>(std::lround(static_cast<float>(look->most) * share)));
     // The cone the game sets widens the spray; 25 degrees is the look's own width.
     const float cone = std::clamp(at.emitter->cone_angle / 25.0f, 0.3f, 2.0f);
     while (state.owed >= 1.0f) {
       state.owed -= 1.0f;
-      if (static_cast<int>(state.particles.size()) >= look->most) continue;
+      if (static_cast<int>(state.particles.size()) >= most) continue;
       Particle p;
       // Born somewhere along this frame's path, so a fast car leaves a trail and not clumps.
       const float when = next_unit(state.seed);
@@ -153,6 +156,8 @@ void ParticleSystem::step(const std::vector<EmitterAt>& emitters, float dt) {
       if (look->scales_with_size) p.colour.a *= std::clamp((size - 0.3f) / 1.3f, 0.1f, 1.0f);
       if (look->many_colours) {
         p.colour = kConfetti[static_cast<size_t>(next_unit(state.seed) * 5.999f)];
+      } else if (!look->glows) {
+        p.colour.a = std::min(1.0f, p.colour.a * denser);
       }
       p.glows = look->glows;
       state.particles.push_back(p);

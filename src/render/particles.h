@@ -59,7 +59,9 @@ class ParticleSystem {
     engine::Vec3 position;                   // its place in the world
     engine::Quat rotation;                   // and its turn
   };
-  void step(const std::vector<EmitterAt>& emitters, float dt);
+  // `share` (0.1 to 1, the graphics choice's) makes that share of each effect's particles; a
+  // cloud's fewer puffs are each denser by its inverse square root.
+  void step(const std::vector<EmitterAt>& emitters, float dt, float share = 1.0f);
 
   // Every particle alive, for drawing.
   template <class Visit>

@@ -689,7 +689,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.
-  particles_.step(emitters, engine.time().delta());
+  particles_.step(emitters, engine.time().delta(), engine::current_draw_quality(engine).particles);
   if (particles_.count() > 0 || !billboards.empty()) {
     sprite_->use();
     glUniformMatrix4fv(sprite_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());

@@ -31,9 +31,9 @@ void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
 
 engine::DrawQuality draw_quality_of_choice(int choice) {
   switch (choice) {
-    case 1: return {.render_scale = 0.6f, .camera_effects = false, .samples = 0};
-    case 2: return {.render_scale = 1.0f, .camera_effects = true, .samples = 4};
-    default: return {.render_scale = 1.0f, .camera_effects = true, .samples = 0};
+    case 1: return {.render_scale = 0.6f, .camera_effects = false, .samples = 0, .particles = 0.35f};
+    case 2: return {.render_scale = 1.0f, .camera_effects = true, .samples = 4, .particles = 1.0f};
+    default: return {.render_scale = 1.0f, .camera_effects = true, .samples = 0, .particles = 1.0f};
   }
 }
 

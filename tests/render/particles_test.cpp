@@ -71,6 +71,35 @@ TEST(Particles, EmittersMakeWhatTheirEffectAndStateAsk) {
   }
 }
 
+TEST(Particles, TheGraphicsChoiceMakesAShareOfTheParticlesAndThickensTheCloudsForIt) {
+  // Drifting smoke for two seconds (past the cap of the whole look) and a burst of sparks.
+  struct Counted {
+    size_t smoke, sparks;
+    float smoke_alpha, spark_alpha;
+  };
+  const auto run = [](float share) {
+    Emitter smoke("smoke", 1.6f), sparks("sparks");
+    ParticleSystem system;
+    for (int i = 0; i < 140; ++i) system.step({smoke.at(), sparks.at({50, 0, 0})}, kDt, share);
+    Counted out{0, 0, 0.0f, 0.0f};
+    system.each([&](const Particle& p) {
+      const bool spark = p.glows;
+      (spark ? out.sparks : out.smoke) += 1;
+      const float born = p.colour.a;
+      (spark ? out.spark_alpha : out.smoke_alpha) = std::max(spark ? out.spark_alpha : out.smoke_alpha, born);
+    });
+    return out;
+  };
+  const Counted all = run(1.0f), half = run(0.5f), least = run(0.0f);
+  EXPECT_GT(all.smoke, 30u);
+  EXPECT_NEAR(static_cast<float>(half.smoke), all.smoke * 0.5f, all.smoke * 0.15f);
+  EXPECT_NEAR(static_cast<float>(half.sparks), all.sparks * 0.5f, all.sparks * 0.15f);
+  EXPECT_NEAR(half.smoke_alpha, all.smoke_alpha * std::sqrt(2.0f), 0.01f) << "fewer puffs, each denser";
+  EXPECT_FLOAT_EQ(half.spark_alpha, all.spark_alpha) << "sparks glow as they are";
+  EXPECT_GE(least.smoke, 1u) << "a share below a tenth still makes a tenth";
+  EXPECT_LT(least.smoke, half.smoke);
+}
+
 TEST(Particles, SmokeRisesSparksFallAndEveryParticleGoesAfterItsLife) {
   struct Case {
     const char* effect;

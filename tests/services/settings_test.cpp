@@ -92,9 +92,9 @@ TEST(Settings, EachGraphicsChoiceIsKeptShownAndDrawnItsWay) {
     engine::DrawQuality drawn;
   };
   const Case cases[] = {
-      {"graphicsStandard", 0, {.render_scale = 1.0f, .camera_effects = true, .samples = 0}},
-      {"graphicsFast", 1, {.render_scale = 0.6f, .camera_effects = false, .samples = 0}},
-      {"graphicsFine", 2, {.render_scale = 1.0f, .camera_effects = true, .samples = 4}},
+      {"graphicsStandard", 0, {.render_scale = 1.0f, .camera_effects = true, .samples = 0, .particles = 1.0f}},
+      {"graphicsFast", 1, {.render_scale = 0.6f, .camera_effects = false, .samples = 0, .particles = 0.35f}},
+      {"graphicsFine", 2, {.render_scale = 1.0f, .camera_effects = true, .samples = 4, .particles = 1.0f}},
   };
   const char* buttons[] = {"graphicsStandard", "graphicsFast", "graphicsFine"};
   for (const Case& c : cases) {
