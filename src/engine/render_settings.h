@@ -1,7 +1,8 @@
 #pragma once
 // Drawing settings of a whole scene, which the game sets and the renderer reads: the sky
-// material (the race picks one per level group). They sit on one object of the scene, made
-// when first asked for, so they go with the scene like everything else in it.
+// material (the race picks one per level group, for the time of day) and the level's theme
+// (where the race is: the haze at the horizon, the fog, the ground's pattern). They sit on one object of the scene,
+// made when first asked for, so they go with the scene like everything else in it.
 //
 // How much each frame may cost (the player's graphics choice) holds for the whole run: it sits on
 // the settings of the persistent scene, so every scene after the choice is drawn the same way.
@@ -33,6 +34,7 @@ struct DrawQuality {
 class RenderSettings : public Component {
  public:
   std::string skybox;   // sky material name from the scene's assets; empty: the default sky
+  std::string theme;    // the surroundings the level file names (city, desert, ...): the air and ground under the sky
   DrawQuality quality;  // read from the persistent scene's settings only (see draw_quality)
 };
 

@@ -38,6 +38,7 @@ struct Sky {
   float lamps = 0.0f;                       // how brightly lamps, lit windows and car lights glow, 0..1
   float fog_start = 160.0f;                 // distance where things begin to fade into the horizon
   float fog_end = 1000.0f;                  // and where they are gone
+  float haze_weight = 1.0f;                 // how far a level's haze may recolour the horizon, 0..1
 };
 
 // The clear afternoon: the sky when the scene names none.
@@ -72,7 +73,8 @@ inline constexpr Sky kDuskSky{.zenith = {0.22f, 0.20f, 0.45f, 1.0f},
                               .sun = {-0.60f, 0.20f, -0.78f},
                               .lamps = 0.75f,
                               .fog_start = 110.0f,
-                              .fog_end = 800.0f};
+                              .fog_end = 800.0f,
+                              .haze_weight = 0.45f};  // the sunset's orange shows through any haze
 // Levels 17-21: a clear night under the moon, bright enough to race in, every light on.
 inline constexpr Sky kNightSky{.zenith = {0.02f, 0.04f, 0.12f, 1.0f},
                                .horizon = {0.13f, 0.19f, 0.33f, 1.0f},
@@ -93,6 +95,119 @@ constexpr const Sky& sky_for(std::string_view material) {
   if (material == "sky_dusk") return kDuskSky;
   if (material == "sky_night") return kNightSky;
   return kDaySky;
+}
+
+// --- the surroundings: one per level theme, laid over the sky of the level's group ---
+//
+// The sky says what time of day it is; the surroundings say where the race is. A city's street
+// under the noon sky is grey with its haze, not sandy; a marsh is misty; the desert keeps its
+// sand. The surroundings keep the sky's brightness, so dusk stays dusk and night stays night.
+
+// How the ground's surface is patterned.
+enum class GroundPattern {
+  Grass,   // patches of green and a fine grain
+  Sand,    // long wind ripples and drifts
+  Marsh,   // dry sandy flats with dark wet hollows between them
+  Paving,  // concrete slabs with joints, each slab its own shade
+  Rock,    // bare layered stone with cracks
+};
+
+// How a theme colours what the sky of the level's group shows.
+struct Surroundings {
+  Color haze;                                   // the colour of the air at the horizon, by day
+  Color bounce;                                 // the colour the ground throws up
+  float haze_share = 0.0f;                      // how much of the sky's own horizon the haze replaces, 0..1
+  float fog_scale = 1.0f;                       // the sky's fog distances times this: a city's smog is near
+  GroundPattern ground = GroundPattern::Grass;  // the ground's surface
+};
+
+// Open land (the wilderness, and any theme not named here): the sky as it is.
+inline constexpr Surroundings kOpenLand{};
+// Streets and tower blocks: a grey-blue smog hides the far blocks sooner.
+inline constexpr Surroundings kCityStreets{.haze = {0.70f, 0.73f, 0.78f, 1.0f},
+                                           .bounce = {0.34f, 0.34f, 0.35f, 1.0f},
+                                           .haze_share = 0.75f,
+                                           .fog_scale = 0.75f,
+                                           .ground = GroundPattern::Paving};
+// A small town among fields: a soft, slightly warm haze over the roofs.
+inline constexpr Surroundings kTownStreets{.haze = {0.78f, 0.82f, 0.82f, 1.0f},
+                                           .bounce = {0.30f, 0.32f, 0.24f, 1.0f},
+                                           .haze_share = 0.55f,
+                                           .fog_scale = 0.95f};
+// Fields, hedges and lanes: a clear green-blue distance.
+inline constexpr Surroundings kCountry{
+    .haze = {0.74f, 0.84f, 0.86f, 1.0f}, .bounce = {0.28f, 0.32f, 0.20f, 1.0f}, .haze_share = 0.6f, .fog_scale = 1.1f};
+// A motorway through open country: long clear views down the carriageway.
+inline constexpr Surroundings kMotorway{
+    .haze = {0.76f, 0.82f, 0.88f, 1.0f}, .bounce = {0.30f, 0.31f, 0.26f, 1.0f}, .haze_share = 0.5f, .fog_scale = 1.2f};
+// Sand to the horizon: a warm, dusty haze.
+inline constexpr Surroundings kSandDesert{.haze = {0.94f, 0.82f, 0.62f, 1.0f},
+                                          .bounce = {0.44f, 0.35f, 0.24f, 1.0f},
+                                          .haze_share = 0.6f,
+                                          .ground = GroundPattern::Sand};
+// Red rock walls and dust: a ruddy haze.
+inline constexpr Surroundings kCanyonLand{.haze = {0.90f, 0.70f, 0.54f, 1.0f},
+                                          .bounce = {0.42f, 0.28f, 0.20f, 1.0f},
+                                          .haze_share = 0.6f,
+                                          .ground = GroundPattern::Rock};
+// Pools and reeds in the sand: a pale, wet mist that closes in.
+inline constexpr Surroundings kDesertMarsh{.haze = {0.80f, 0.82f, 0.72f, 1.0f},
+                                           .bounce = {0.34f, 0.33f, 0.24f, 1.0f},
+                                           .haze_share = 0.7f,
+                                           .fog_scale = 0.7f,
+                                           .ground = GroundPattern::Marsh};
+// A stadium in green parkland.
+inline constexpr Surroundings kArenaPark{
+    .haze = {0.76f, 0.85f, 0.92f, 1.0f}, .bounce = {0.28f, 0.32f, 0.22f, 1.0f}, .haze_share = 0.4f};
+
+// The surroundings for a level theme; open land for one it does not know.
+constexpr const Surroundings& surroundings_for(std::string_view theme) {
+  if (theme == "city") return kCityStreets;
+  if (theme == "town") return kTownStreets;
+  if (theme == "countryside") return kCountry;
+  if (theme == "highway") return kMotorway;
+  if (theme == "desert") return kSandDesert;
+  if (theme == "canyon") return kCanyonLand;
+  if (theme == "swamp") return kDesertMarsh;
+  if (theme == "arena") return kArenaPark;
+  return kOpenLand;
+}
+
+// How bright a colour looks.
+constexpr float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// `tint`'s hue at `like`'s brightness.
+constexpr Color at_brightness_of(Color tint, Color like) {
+  const float t = luminance(tint);
+  const float k = t > 1e-4f ? luminance(like) / t : 0.0f;
+  return {tint.r * k, tint.g * k, tint.b * k, 1.0f};
+}
+
+constexpr Color mixed(Color a, Color b, float share) {
+  return {a.r + (b.r - a.r) * share, a.g + (b.g - a.g) * share, a.b + (b.b - a.b) * share, 1.0f};
+}
+
+// The world's look: the sky of the level's group with the theme's air and ground over it.
+struct Look {
+  Sky sky;                                      // the sky as drawn and lighting the world
+  GroundPattern ground = GroundPattern::Grass;  // the ground's surface
+};
+
+// The sky `material` over the surroundings of `theme`. The haze keeps the sky's own brightness
+// at the horizon, so the time of day is the sky's; the sun, the zenith, the stars and the lamps
+// are the sky's alone.
+constexpr Look look_for(std::string_view material, std::string_view theme) {
+  const Sky& sky = sky_for(material);
+  const Surroundings& place = surroundings_for(theme);
+  Look look{sky, place.ground};
+  const float share = place.haze_share * sky.haze_weight;
+  if (share > 0.0f) {
+    look.sky.horizon = mixed(sky.horizon, at_brightness_of(place.haze, sky.horizon), share);
+    look.sky.bounce_light = mixed(sky.bounce_light, at_brightness_of(place.bounce, sky.bounce_light), share);
+  }
+  look.sky.fog_start = sky.fog_start * place.fog_scale;
+  look.sky.fog_end = sky.fog_end * place.fog_scale;
+  return look;
 }
 
 // --- the interface ---

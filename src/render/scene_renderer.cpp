@@ -45,8 +45,8 @@ void main() {
 )";
 
 // Sun and sky light with a soft bounce from below and a touch of shine, then distance fog into
-// the horizon colour. Surfaces that are not plain: the ground (patches of colour and a grain, so
-// speed and distance can be read off it), the road (asphalt grain, edge lines and dashed lane
+// the horizon colour. Surfaces that are not plain: the ground (in the pattern of the level's
+// surroundings: grass, sand, marsh, paving or rock), the road (asphalt grain, edge lines and dashed lane
 // lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
 // finish line). Each kind is its own program (FORM, defined in front of this text): the
 // software renderer works through every branch of a program for every pixel, whether its
@@ -94,8 +94,37 @@ void main() {
   if (dot(n, to_camera) < 0.0) n = -n;  // strips are seen from both sides
   vec3 base = u_color.rgb;
 #if FORM == FORM_GROUND
+  // Grass: patches of colour and a grain, so speed and distance can be read off it.
   vec2 p = v_world.xz;
   base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
+#elif FORM == FORM_SAND
+  // Sand: long wind ripples bent round the drifts, paler on the drifts, a fine grain.
+  vec2 p = v_world.xz;
+  float drift = noise(p / 41.0);
+  float ripple = sin(p.x * 0.9 + p.y * 0.35 + drift * 9.0);
+  float fade = clamp(0.6 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
+  base *= 0.84 + 0.05 * ripple * fade + 0.18 * drift + 0.05 * hash(floor(p * 3.0));
+#elif FORM == FORM_MARSH
+  // Marsh: dry sandy flats with dark wet hollows between them.
+  vec2 p = v_world.xz;
+  float wet = smoothstep(0.40, 0.32, 0.7 * noise(p / 19.0) + 0.3 * noise(p / 4.7));
+  base *= 0.86 + 0.18 * noise(p / 7.0) + 0.05 * hash(floor(p * 2.0));
+  base = mix(base, vec3(0.13, 0.19, 0.17), wet * 0.85);
+#elif FORM == FORM_PAVING
+  // Paving: concrete slabs of 4 m, each its own shade, with dark joints that fade with
+  // distance instead of shimmering.
+  vec2 p = v_world.xz;
+  vec2 f = fract(p / 4.0);
+  float edge = 4.0 * min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+  float fade = clamp(0.15 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
+  base *= 0.86 + 0.14 * hash(floor(p / 4.0)) + 0.06 * noise(p * 1.3);
+  base *= 1.0 - 0.4 * line_cover(edge, 0.06) * fade;
+#elif FORM == FORM_ROCK
+  // Rock: bare stone in bands of colour, with dark cracks.
+  vec2 p = v_world.xz;
+  float layer = 0.5 + 0.5 * sin(noise(p / 29.0) * 14.0 + p.x * 0.02);
+  float crack = smoothstep(0.03, 0.0, abs(noise(p / 3.1) - 0.5));
+  base *= 0.78 + 0.20 * layer + 0.08 * noise(p / 2.3) - 0.25 * crack;
 #elif FORM == FORM_ROAD
   base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
   float edge = u_extent.x - 0.7;
@@ -128,7 +157,8 @@ void main() {
 std::string lit_fragment_source(int form) {
   return std::string(
              "#version 300 es\n#define FORM_PLAIN 0\n#define FORM_SHINY 1\n#define FORM_GROUND 2\n"
-             "#define FORM_ROAD 3\n#define FORM_SHADOW 4\n#define FORM_CHEQUERED 5\n#define FORM ") +
+             "#define FORM_ROAD 3\n#define FORM_SHADOW 4\n#define FORM_CHEQUERED 5\n#define FORM_SAND 6\n"
+             "#define FORM_MARSH 7\n#define FORM_PAVING 8\n#define FORM_ROCK 9\n#define FORM ") +
          std::to_string(form) + "\n" + kLitFragment;
 }
 
@@ -246,21 +276,24 @@ void for_each_shown(engine::Engine& engine, const Visit& visit) {
   }
 }
 
-// The sky the active scene asks for; read only, so a scene without settings gets none made.
-const palette::Sky& scene_sky(engine::Engine& engine) {
+// The sky and surroundings the active scene asks for; read only, so a scene without settings
+// gets none made.
+palette::Look scene_look(engine::Engine& engine) {
   engine::Scene& scene = engine.active_scene();
   for (size_t i = 0; i < scene.root_count(); ++i) {
     if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>())
-      return palette::sky_for(settings->skybox);
+      return palette::look_for(settings->skybox, settings->theme);
   }
-  return palette::kDaySky;
+  return {palette::kDaySky};
 }
 
 }  // namespace
 
 SceneRenderer::Form SceneRenderer::form_of(const Surface& surface) {
   switch (surface.mode) {
-    case 1: return Form::Ground;
+    // The ground in its pattern: grass, or one of the others in their order after the chequers.
+    case 1:
+      return surface.ground == 0 ? Form::Ground : static_cast<Form>(static_cast<int>(Form::Sand) + surface.ground - 1);
     case 2: return Form::Road;
     case 3: return Form::Shadow;
     case 4: return Form::Chequered;
@@ -414,7 +447,7 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
 }
 
 void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
-  const palette::Sky& look = scene_sky(engine);
+  const palette::Sky look = scene_look(engine).sky;
   glViewport(0, 0, size.width, size.height);
   glClearColor(look.horizon.r, look.horizon.g, look.horizon.b, 1.0f);
   glClearDepthf(1.0f);
@@ -478,7 +511,8 @@ void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3
 void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref, ViewRect view) {
   engine::Camera* camera = &camera_ref;
   const bool inset = static_cast<bool>(camera->viewport);
-  const palette::Sky& look = scene_sky(engine);
+  const palette::Look world = scene_look(engine);
+  const palette::Sky& look = world.sky;
   glViewport(view.x, view.y, view.width, view.height);
   if (inset) {
     // An inset has a plain dark ground of its own, not the sky.
@@ -658,7 +692,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
 
   // The ground goes along under the camera, so it reaches the fog in every direction; it is
   // pushed back a little in depth so that roads lying on it win.
-  use_surface({.mode = 1});
+  use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 4.0f);
   const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};

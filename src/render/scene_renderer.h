@@ -108,9 +108,10 @@ class SceneRenderer {
     float gloss = 0.0f;                  // strength of the sun's shine on it
     engine::Color emissive{0, 0, 0, 0};  // light of its own (lamps, lit windows), added
     engine::Vec2 extent{0, 0};           // road: half its width; chequered: squares across and along
+    int ground = 0;                      // the ground's pattern (palette::GroundPattern): 0 grass
   };
   // The lit program's forms, one per kind of surface (in the order of FORM in its source).
-  enum class Form { Plain, Shiny, Ground, Road, Shadow, Chequered, Count };
+  enum class Form { Plain, Shiny, Ground, Road, Shadow, Chequered, Sand, Marsh, Paving, Rock, Count };
   static Form form_of(const Surface& surface);
   // One form of the lit program, built on its own, and where its uniforms are.
   struct LitForm {

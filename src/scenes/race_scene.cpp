@@ -12,6 +12,7 @@
 #include "engine/physics_collider.h"
 #include "engine/physics_layers.h"
 #include "engine/physics_world.h"
+#include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
@@ -118,6 +119,8 @@ engine::Color theme_colour(const std::string& theme, std::string_view what) {
 void fill_level(GameObject& root, const LevelData& level) {
   engine::Log& log = root.scene().engine().log();
   const int ground_layer = engine::layers::ground();
+  // The renderer lays the level's surroundings over the sky the level group picks.
+  engine::render_settings(root.scene()).theme = level.theme;
 
   GameObject& ground = root.create_child("Ground");
   ground.set_layer(ground_layer);

@@ -66,7 +66,7 @@ void add_ground_look(engine::GameObject& ground, const std::string& theme) {
   static constexpr ThemeGround kGrounds[] = {
       {"desert", {0.86f, 0.70f, 0.46f, 1}},      {"canyon", {0.78f, 0.52f, 0.34f, 1}},
       {"city", {0.40f, 0.41f, 0.42f, 1}},        {"town", {0.42f, 0.56f, 0.31f, 1}},
-      {"countryside", {0.50f, 0.62f, 0.30f, 1}}, {"swamp", {0.32f, 0.42f, 0.27f, 1}},
+      {"countryside", {0.50f, 0.62f, 0.30f, 1}}, {"swamp", {0.60f, 0.56f, 0.40f, 1}},
       {"highway", {0.52f, 0.58f, 0.34f, 1}},     {"arena", {0.44f, 0.60f, 0.33f, 1}},
   };
   engine::Color colour{0.42f, 0.63f, 0.34f, 1};  // meadow grass

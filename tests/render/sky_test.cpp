@@ -1,5 +1,6 @@
 // The sky the race sets per level group, drawn: each sky material has its own look, the
-// distance fades into its horizon, and a name the renderer does not know is the afternoon sky.
+// distance fades into its horizon, the level's theme colours the haze, and a name the renderer
+// does not know is the afternoon sky.
 // Needs a display; without one it skips.
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ class SkyTest : public ::testing::Test {
   }
 
   // The view from 2 m over the ground, looking level (away from the sun), under `material`.
-  Shot shoot(const std::string& material) {
+  Shot shoot(const std::string& material, const std::string& theme = "") {
     engine::Engine engine;
     engine.add_system(*renderer_);
     engine::GameObject& eye = engine.active_scene().create("Camera");
@@ -55,6 +56,7 @@ class SkyTest : public ::testing::Test {
     eye.transform().look_at({0, 2, 100});
     eye.add_component<engine::Camera>();
     engine::render_settings(engine.active_scene()).skybox = material;
+    engine::render_settings(engine.active_scene()).theme = theme;
     engine.frame(1.0 / 70.0);
     const render::PixelSize size = window_->drawable_size();
     const Picture picture = render::read_framebuffer(size.width, size.height);
@@ -93,6 +95,20 @@ TEST_F(SkyTest, EachLevelGroupHasItsOwnSky) {
           << "sky " << i;
     }
   }
+}
+
+TEST_F(SkyTest, TheLevelsThemeColoursTheHazeUnderItsGroupsSky) {
+  // The streets at noon: the noon sky above, a grey smog at the horizon, not the desert's sand.
+  const Shot streets = shoot("sky_desert", "city");
+  const Shot sand = shoot("sky_desert", "desert");
+  EXPECT_GT(sand.horizon.r, sand.horizon.b + 25);
+  EXPECT_LT(streets.horizon.r, streets.horizon.b + 12) << "the city wears the desert's haze";
+  EXPECT_LT(distance(streets.high, sand.high), 40) << "the same noon sky overhead (the haze reaches up a little)";
+  // The far ground fades into the city's own haze.
+  EXPECT_LT(distance(streets.far, streets.horizon) + 30, distance(streets.near, streets.horizon));
+  // The night stays night whatever the place.
+  EXPECT_LT(sum(shoot("sky_night", "city").high), 90);
+  EXPECT_LT(sum(shoot("sky_night", "desert").horizon), 200);
 }
 
 TEST_F(SkyTest, AnUnknownOrMissingSkyIsTheAfternoonSky) {
