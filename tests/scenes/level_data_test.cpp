@@ -414,6 +414,84 @@ TEST(TrackGenerator, PlacesEverythingEachDesignAsksFor) {
   }
 }
 
+// A prop's footprint on the ground: its centre, its two half extents along its own axes, and
+// those axes, shrunk a little so that pieces laid end to end only touch.
+struct Footprint {
+  Vec3 centre, across, along;
+  float half_across = 0, half_along = 0;
+};
+
+Footprint footprint_of(const vortelo::Prop& prop) {
+  return {prop.pose.position, prop.pose.rotation * Vec3::right(), prop.pose.rotation * Vec3::forward(),
+          std::max(prop.size.x * 0.5f - 0.05f, 0.01f), std::max(prop.size.z * 0.5f - 0.05f, 0.01f)};
+}
+
+// Whether two footprints overlap: no axis of either separates them.
+bool overlap(const Footprint& a, const Footprint& b) {
+  const Vec3 d = b.centre - a.centre;
+  for (const Vec3& axis : {a.across, a.along, b.across, b.along}) {
+    auto reach = [&](const Footprint& f) {
+      return std::abs(engine::dot(f.across, axis)) * f.half_across +
+             std::abs(engine::dot(f.along, axis)) * f.half_along;
+    };
+    if (std::abs(engine::dot(d, axis)) > reach(a) + reach(b)) return false;
+  }
+  return true;
+}
+
+TEST(TrackGenerator, SceneryStandsUprightOnTheGroundWithoutRunningIntoItself) {
+  for (int number = 1; number <= vortelo::kLevelCount; ++number) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    const LevelData& level = committed(number);
+    for (const vortelo::Prop& prop : level.props) {
+      EXPECT_EQ(prop.pose.position.y, 0.0f) << prop.kind << " floats or sinks";
+      const Vec3 up = prop.pose.rotation * Vec3::up();
+      EXPECT_GT(up.y, 0.9999f) << prop.kind << " leans";
+    }
+    for (std::size_t i = 0; i < level.props.size(); ++i) {
+      for (std::size_t j = i + 1; j < level.props.size(); ++j) {
+        const vortelo::Prop& a = level.props[i];
+        const vortelo::Prop& b = level.props[j];
+        EXPECT_FALSE(overlap(footprint_of(a), footprint_of(b)))
+            << a.kind << " " << i << " and " << b.kind << " " << j << " stand in each other";
+      }
+    }
+  }
+}
+
+TEST(TrackGenerator, TheRoadIsLinedAsItsThemeAsks) {
+  // Fences along the country lanes, guard rails and lamps along the motorway, street lamps
+  // through the towns and cities: each a row close beside the road, not scattered in the fields.
+  struct Lining {
+    const char* theme;
+    std::vector<std::string> kinds;
+  };
+  const std::vector<Lining> linings{
+      {"countryside", {"fence"}},
+      {"highway", {"guard_rail", "lamp"}},
+      {"town", {"lamp"}},
+      {"city", {"lamp"}},
+  };
+  for (const auto& design : vortelo::tracks::level_designs()) {
+    const LevelData& level = committed(design.number);
+    const vortelo::TrackPath road(level.road.points);
+    const float keep_off = level.road.width * 0.5f + level.road.verge;
+    for (const Lining& lining : linings) {
+      if (level.theme != lining.theme) continue;
+      for (const std::string& kind : lining.kinds) {
+        SCOPED_TRACE("level " + std::to_string(design.number) + ", " + kind);
+        float lined = 0.0f;
+        for (const vortelo::Prop& prop : level.props) {
+          if (prop.kind == kind && road.project(prop.pose.position).distance < keep_off + 9.0f)
+            lined += kind == "lamp" ? 30.0f : prop.size.z;
+        }
+        // Both sides of a lap's worth of road count twice; a third of the lap is the least.
+        EXPECT_GT(lined, road.length() / 3.0f);
+      }
+    }
+  }
+}
+
 TEST(TrackGenerator, LaterStagesAreLongerAndHarder) {
   // Stages of the level selection: 1-6, 7-11, 12-16, 17-21.
   const int stage_end[] = {6, 11, 16, 21};

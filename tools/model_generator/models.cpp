@@ -226,6 +226,35 @@ std::vector<Model> prop_models() {
       }
     }
   }
+  {  // An office tower: blue glass between concrete floor bands, the floors' lights in rows.
+    const Material glass{.name = "glass", .r = 0.22f, .g = 0.34f, .b = 0.48f, .metallic = 0.6f, .roughness = 0.1f};
+    const Material concrete{.name = "concrete", .r = 0.62f, .g = 0.63f, .b = 0.64f};
+    Part& p = prop("office", {glass, concrete, window});
+    p.with("glass").box({-0.5f, 0, -0.5f}, {0.5f, 1.0f, 0.5f});
+    for (int floor = 0; floor <= 8; ++floor) {
+      const float y = 0.11f * static_cast<float>(floor);
+      p.with("concrete").box({-0.51f, y, -0.51f}, {0.51f, y + 0.025f, 0.51f});
+      if (floor % 2 == 1) {
+        p.with("lamp_window").box({-0.3f, y + 0.04f, -0.505f}, {0.3f, y + 0.08f, 0.505f});
+        p.with("lamp_window").box({-0.505f, y + 0.04f, -0.3f}, {0.505f, y + 0.08f, 0.3f});
+      }
+    }
+    p.with("concrete").box({-0.51f, 0.98f, -0.51f}, {0.51f, 1.0f, 0.51f});
+  }
+  {  // A brick block of flats: rows of windows, a flat roof with a parapet.
+    const Material brick{.name = "brick", .r = 0.58f, .g = 0.30f, .b = 0.22f};
+    Part& p = prop("apartment", {brick, window, dark});
+    p.with("brick").box({-0.5f, 0, -0.5f}, {0.5f, 1.0f, 0.5f});
+    p.with("dark").box({-0.47f, 1.0f, -0.47f}, {0.47f, 1.01f, 0.47f});
+    for (int row = 0; row < 5; ++row) {
+      const float y = 0.10f + 0.18f * static_cast<float>(row);
+      for (int col = 0; col < 3; ++col) {
+        const float c = -0.3f + 0.3f * static_cast<float>(col);
+        p.with("lamp_window").box({c - 0.08f, y, -0.505f}, {c + 0.08f, y + 0.09f, 0.505f});
+        p.with("lamp_window").box({-0.505f, y, c - 0.08f}, {0.505f, y + 0.09f, c + 0.08f});
+      }
+    }
+  }
   {  // A barn: red walls, white trim and a dark roof.
     const Material barn_red{.name = "barn", .r = 0.62f, .g = 0.16f, .b = 0.12f};
     Part& p = prop("barn", {barn_red, white, dark});
@@ -244,6 +273,25 @@ std::vector<Model> prop_models() {
     p.with("metal").post({0, 0, 0}, 0.92f, 0.5f, 0.35f, 6);
     p.with("metal").box({-0.5f, 0.92f, -0.5f}, {0.5f, 0.96f, 0.5f});
     p.with("lamp_bulb").box({-0.45f, 0.88f, -0.45f}, {0.45f, 0.92f, 0.45f});
+  }
+  {  // A field fence: four wooden posts along z and two rails between them, standing on the ground.
+    const Material wood{.name = "fence_wood", .r = 0.55f, .g = 0.42f, .b = 0.28f};
+    Part& p = prop("fence", {wood});
+    Mesh& m = p.with("fence_wood");
+    for (int i = 0; i < 4; ++i) {
+      const float z = -0.46f + 0.92f * static_cast<float>(i) / 3.0f;
+      m.box({-0.5f, 0, z - 0.02f}, {0.5f, 1.0f, z + 0.02f});
+    }
+    for (float y : {0.45f, 0.80f}) m.box({-0.3f, y, -0.5f}, {0.3f, y + 0.12f, 0.5f});
+  }
+  {  // A motorway guard rail: steel posts along z carrying a grey beam with a reflector strip.
+    Part& p = prop("guard_rail", {metal, white});
+    for (int i = 0; i < 4; ++i) {
+      const float z = -0.45f + 0.9f * static_cast<float>(i) / 3.0f;
+      p.with("metal").box({-0.35f, 0, z - 0.02f}, {0.15f, 0.85f, z + 0.02f});
+    }
+    p.with("metal").box({-0.5f, 0.50f, -0.5f}, {0.5f, 0.85f, 0.5f});
+    p.with("white").box({-0.52f, 0.64f, -0.5f}, {0.52f, 0.70f, 0.5f});
   }
   {  // A flag on a pole.
     Part& p = prop("flag", {metal, red});

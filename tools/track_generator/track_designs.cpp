@@ -327,8 +327,8 @@ std::vector<LevelDesign> make_designs() {
                       {-10, 130},
                       {-40, 70}},
                      1250, 12, 12, 2, 1, 3));
-  // 21, Sheffield town: the longest city circuit, eight laps.
-  d.push_back(design(21, "city", {{0, 0},     {140, 0},   {165, 25},  {165, 70},  {190, 100}, {245, 100}, {270, 125},
+  // 21, Sheffield town: the longest town circuit, eight laps, through its streets at night.
+  d.push_back(design(21, "town", {{0, 0},     {140, 0},   {165, 25},  {165, 70},  {190, 100}, {245, 100}, {270, 125},
                                   {270, 195}, {245, 220}, {185, 220}, {160, 245}, {160, 285}, {135, 310}, {45, 310},
                                   {20, 285},  {20, 235},  {-10, 205}, {-35, 205}, {-60, 180}, {-60, 60},  {-40, 20}},
                      1300, 12, 13, 2, 1, 3));

@@ -551,17 +551,21 @@ std::vector<PropKind> prop_kinds(const std::string& theme) {
   const PropKind rock{"rock", {2, 1.5f, 2}, {5, 3, 5}, true};
   if (theme == "town")
     return {{"house", {8, 6, 8}, {12, 9, 12}, true}, tree, tree, {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
+  // Tower blocks of concrete, glass and brick, some of them tall.
   if (theme == "city")
     return {{"building", {14, 12, 14}, {24, 30, 24}, true},
-            {"building", {10, 8, 10}, {16, 18, 16}, true},
+            {"office", {12, 24, 12}, {20, 44, 20}, true},
+            {"apartment", {10, 8, 10}, {16, 18, 16}, true},
             {"lamp", {0.4f, 5, 0.4f}, {0.4f, 6, 0.4f}, true}};
   if (theme == "desert") return {rock, rock, {"cactus", {1, 3, 1}, {1.5f, 5, 1.5f}, true}};
   if (theme == "arena")
     return {{"flag", {0.3f, 6, 0.3f}, {0.3f, 8, 0.3f}, true}, tree, {"billboard", {1, 4, 8}, {1, 5, 12}, true}};
+  // A marsh in the desert: pools with reeds and dead trees among the cacti.
   if (theme == "swamp")
     return {{"dead_tree", {2, 5, 2}, {3, 8, 3}, true},
             {"reeds", {2, 1.5f, 2}, {4, 2, 4}, false},
-            {"pond", {10, 0.1f, 10}, {20, 0.1f, 20}, false}};
+            {"pond", {10, 0.1f, 10}, {20, 0.1f, 20}, false},
+            {"cactus", {1, 3, 1}, {1.5f, 5, 1.5f}, true}};
   if (theme == "canyon") return {{"rock", {6, 6, 6}, {14, 18, 14}, true}, rock, rock};
   if (theme == "highway")
     return {{"sign", {0.5f, 6, 4}, {0.5f, 7, 6}, true}, {"lamp", {0.4f, 8, 0.4f}, {0.4f, 9, 0.4f}, true}, tree};
@@ -572,6 +576,80 @@ std::vector<PropKind> prop_kinds(const std::string& theme) {
 }
 
 float footprint_radius(Vec3 size) { return 0.5f * std::sqrt(size.x * size.x + size.z * size.z); }
+
+// What lines a theme's roads, just past the verge: field fences along the country lanes, guard
+// rails along the motorway, street lamps through towns and cities (and beside the motorway).
+struct Roadside {
+  const char* rail = nullptr;  // the piece laid end to end along the road, if any
+  Vec3 rail_size{};            // one piece's extents (x across, z along)
+  int run = 0;                 // pieces in a row before a gap (a field gate), 0 for no gaps
+  int gap = 0;                 // pieces left out between runs
+  float lamp_every = 0.0f;     // metres between street lamps, alternating sides; 0 for none
+  float lamp_height = 0.0f;    // their height
+};
+
+Roadside roadside_for(const std::string& theme) {
+  if (theme == "countryside") return {.rail = "fence", .rail_size = {0.2f, 1.2f, 6.0f}, .run = 9, .gap = 3};
+  if (theme == "highway")
+    return {.rail = "guard_rail", .rail_size = {0.4f, 0.9f, 6.0f}, .lamp_every = 60.0f, .lamp_height = 9.0f};
+  if (theme == "town") return {.lamp_every = 34.0f, .lamp_height = 5.5f};
+  if (theme == "city") return {.lamp_every = 30.0f, .lamp_height = 6.5f};
+  return {};
+}
+
+// Lays the theme's roadside after the scattered scenery, never through it, the grandstand or the
+// tyre walls: the same every run, and the scenery placed before it stays where it was.
+void place_roadside(LevelData& level, const TrackPath& road) {
+  const Roadside side = roadside_for(level.theme);
+  const float keep_off = level.road.width * 0.5f + level.road.verge;
+  const std::size_t before = level.props.size();
+  auto clear = [&](Vec3 at, float radius) {
+    for (std::size_t i = 0; i < before; ++i) {
+      const Prop& other = level.props[i];
+      if (distance(other.pose.position, at) < radius + footprint_radius(other.size) + 0.5f) return false;
+    }
+    for (const HurdleCar& car : level.hurdle_cars) {
+      if (distance(car.pose.position, at) < radius + 6.0f) return false;
+    }
+    return true;
+  };
+  const float length = road.length();
+  if (side.rail != nullptr) {
+    // Only where the road runs nearly straight over a piece, so a straight piece follows it.
+    const float piece = side.rail_size.z;
+    const float radius = footprint_radius(side.rail_size);
+    const int pieces = static_cast<int>(length / piece);
+    for (int k = 0; k < pieces; ++k) {
+      if (side.run > 0 && k % (side.run + side.gap) >= side.run) continue;
+      const float s = (static_cast<float>(k) + 0.5f) * piece;
+      if (std::fabs(road.turn_rate_at(s, piece)) > 0.6f) continue;
+      for (const float lateral : {-1.0f, 1.0f}) {
+        // Each piece runs from where the one before it ends to where the next begins, along
+        // its side of the road, so that the pieces meet end to end round a gentle bend.
+        const float out = lateral * (keep_off + radius + 0.3f);
+        const Vec3 from = road.offset_point(s - piece * 0.5f, out), to = road.offset_point(s + piece * 0.5f, out);
+        const Vec3 at = (from + to) * 0.5f;
+        Vec3 size = side.rail_size;
+        size.z = distance(from, to);
+        if (road.project(at).distance < keep_off + footprint_radius(size) || !clear(at, footprint_radius(size)))
+          continue;
+        level.props.push_back({side.rail, {at, Quat::euler(0.0f, yaw_of(to - from), 0.0f)}, size, true});
+      }
+    }
+  }
+  if (side.lamp_every > 0.0f) {
+    const Vec3 size{0.4f, side.lamp_height, 0.4f};
+    const float radius = footprint_radius(size);
+    // Beyond a rail, where there is one.
+    const float out = keep_off + (side.rail != nullptr ? footprint_radius(side.rail_size) * 2.0f + 1.0f : 0.6f);
+    int n = 0;
+    for (float s = side.lamp_every * 0.5f; s < length; s += side.lamp_every, ++n) {
+      const Vec3 at = road.offset_point(s, (n % 2 == 0 ? 1.0f : -1.0f) * (out + radius));
+      if (road.project(at).distance < keep_off + radius || !clear(at, radius)) continue;
+      level.props.push_back({"lamp", {at, facing(road, s)}, size, true});
+    }
+  }
+}
 
 void place_props(LevelData& level, const TrackPath& road) {
   const float keep_off = level.road.width * 0.5f + level.road.verge;
@@ -627,6 +705,7 @@ void place_props(LevelData& level, const TrackPath& road) {
     level.props.push_back({kind.kind, {at, Quat::euler(0.0f, yaw, 0.0f)}, size, kind.solid});
     ++placed;
   }
+  place_roadside(level, road);
 }
 
 CameraPlace camera_at(std::string_view tag, Vec3 position, Vec3 target) {
