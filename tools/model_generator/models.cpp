@@ -284,14 +284,17 @@ std::vector<Model> prop_models() {
     }
     for (float y : {0.45f, 0.80f}) m.box({-0.3f, y, -0.5f}, {0.3f, y + 0.12f, 0.5f});
   }
-  {  // A motorway guard rail: steel posts along z carrying a grey beam with a reflector strip.
-    Part& p = prop("guard_rail", {metal, white});
+  {  // A motorway guard rail: steel posts along z carrying a beam with a groove along it; all of
+     // one material, as a motorway has hundreds of them in view.
+    Part& p = prop("guard_rail", {metal});
+    Mesh& m = p.with("metal");
     for (int i = 0; i < 4; ++i) {
       const float z = -0.45f + 0.9f * static_cast<float>(i) / 3.0f;
-      p.with("metal").box({-0.35f, 0, z - 0.02f}, {0.15f, 0.85f, z + 0.02f});
+      m.box({-0.35f, 0, z - 0.02f}, {0.15f, 0.85f, z + 0.02f});
     }
-    p.with("metal").box({-0.5f, 0.50f, -0.5f}, {0.5f, 0.85f, 0.5f});
-    p.with("white").box({-0.52f, 0.64f, -0.5f}, {0.52f, 0.70f, 0.5f});
+    m.box({-0.5f, 0.72f, -0.5f}, {0.5f, 0.85f, 0.5f});
+    m.box({-0.3f, 0.64f, -0.5f}, {0.3f, 0.72f, 0.5f});
+    m.box({-0.5f, 0.50f, -0.5f}, {0.5f, 0.64f, 0.5f});
   }
   {  // A flag on a pole.
     Part& p = prop("flag", {metal, red});

@@ -591,9 +591,9 @@ struct Roadside {
 Roadside roadside_for(const std::string& theme) {
   if (theme == "countryside") return {.rail = "fence", .rail_size = {0.2f, 1.2f, 6.0f}, .run = 9, .gap = 3};
   if (theme == "highway")
-    return {.rail = "guard_rail", .rail_size = {0.4f, 0.9f, 6.0f}, .lamp_every = 60.0f, .lamp_height = 9.0f};
-  if (theme == "town") return {.lamp_every = 34.0f, .lamp_height = 5.5f};
-  if (theme == "city") return {.lamp_every = 30.0f, .lamp_height = 6.5f};
+    return {.rail = "guard_rail", .rail_size = {0.4f, 0.9f, 8.0f}, .lamp_every = 80.0f, .lamp_height = 9.0f};
+  if (theme == "town") return {.lamp_every = 45.0f, .lamp_height = 5.5f};
+  if (theme == "city") return {.lamp_every = 40.0f, .lamp_height = 6.5f};
   return {};
 }
 
@@ -640,8 +640,8 @@ void place_roadside(LevelData& level, const TrackPath& road) {
   if (side.lamp_every > 0.0f) {
     const Vec3 size{0.4f, side.lamp_height, 0.4f};
     const float radius = footprint_radius(size);
-    // Beyond a rail, where there is one.
-    const float out = keep_off + (side.rail != nullptr ? footprint_radius(side.rail_size) * 2.0f + 1.0f : 0.6f);
+    // Just beyond the line of a rail, where there is one.
+    const float out = keep_off + (side.rail != nullptr ? footprint_radius(side.rail_size) + 1.5f : 0.6f);
     int n = 0;
     for (float s = side.lamp_every * 0.5f; s < length; s += side.lamp_every, ++n) {
       const Vec3 at = road.offset_point(s, (n % 2 == 0 ? 1.0f : -1.0f) * (out + radius));
