@@ -614,6 +614,20 @@ void place_roadside(LevelData& level, const TrackPath& road) {
     return true;
   };
   const float length = road.length();
+  // Nothing of the roadside between the finish camera and the road it watches, from just before
+  // the line to past where the fastest car stops.
+  const float line = road.project(level.finish_line.box.position).s;
+  const Vec3 eye = level.finish_camera.pose.position;
+  auto in_finish_view = [&](Vec3 at, float radius) {
+    for (float on = -7.5f; on <= 42.5f; on += 2.5f) {
+      const Vec3 car = road.point_at(road.wrap(line + on));
+      const float dx = car.x - eye.x, dz = car.z - eye.z;
+      const float u =
+          std::clamp(((at.x - eye.x) * dx + (at.z - eye.z) * dz) / std::max(dx * dx + dz * dz, 1e-4f), 0.0f, 1.0f);
+      if (std::hypot(eye.x + u * dx - at.x, eye.z + u * dz - at.z) < radius + 1.5f) return true;
+    }
+    return false;
+  };
   if (side.rail != nullptr) {
     // Only where the road runs nearly straight over a piece, so a straight piece follows it.
     const float piece = side.rail_size.z;
@@ -631,8 +645,8 @@ void place_roadside(LevelData& level, const TrackPath& road) {
         const Vec3 at = (from + to) * 0.5f;
         Vec3 size = side.rail_size;
         size.z = distance(from, to);
-        if (road.project(at).distance < keep_off + footprint_radius(size) || !clear(at, footprint_radius(size)))
-          continue;
+        const float reach = footprint_radius(size);
+        if (road.project(at).distance < keep_off + reach || !clear(at, reach) || in_finish_view(at, reach)) continue;
         level.props.push_back({side.rail, {at, Quat::euler(0.0f, yaw_of(to - from), 0.0f)}, size, true});
       }
     }
@@ -645,7 +659,7 @@ void place_roadside(LevelData& level, const TrackPath& road) {
     int n = 0;
     for (float s = side.lamp_every * 0.5f; s < length; s += side.lamp_every, ++n) {
       const Vec3 at = road.offset_point(s, (n % 2 == 0 ? 1.0f : -1.0f) * (out + radius));
-      if (road.project(at).distance < keep_off + radius || !clear(at, radius)) continue;
+      if (road.project(at).distance < keep_off + radius || !clear(at, radius) || in_finish_view(at, radius)) continue;
       level.props.push_back({"lamp", {at, facing(road, s)}, size, true});
     }
   }
