@@ -17,6 +17,7 @@ const std::string_view kUsage =
     "               [--frame-stats] [--pass-stats] [--developer]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
+    "               [--ads SETTING] [--language L] [--graphics N] [--switch-server URL]\n"
     "  --headless         run without a window, printing what was done\n"
     "  --data-dir DIR     keep saved progress in DIR (default: $VORTELO_DATA_DIR,\n"
     "                     else $XDG_DATA_HOME/vortelo, else ~/.local/share/vortelo)\n"
