@@ -364,9 +364,11 @@ void RaceHud::update() {
                       finished == shown_finished_ && !text->text.empty();
     if (!same) {
       std::vector<std::string_view> lines(lap_lines_.begin(), lap_lines_.end());
-      const std::string current =
-          finished ? std::string() : "L" + std::to_string(lap_times.size() + 1) + "  " + clock(race_time - lap_start);
-      if (!finished) lines.push_back(current);
+      std::string current;  // the lap under way, while there is one
+      if (!finished) {
+        current = "L" + std::to_string(lap_times.size() + 1) + "  " + clock(race_time - lap_start);
+        lines.push_back(current);
+      }
       // The panel has room for three: the latest laps.
       std::string shown;
       for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i) {

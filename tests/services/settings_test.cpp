@@ -21,6 +21,7 @@
 #include "scenes/menu_scene.h"
 #include "services/audio_manager.h"
 #include "services/settings.h"
+#include "support/rewards_menu.h"
 
 namespace {
 
@@ -42,37 +43,13 @@ class BrowserRecorder : public engine::Platform {
   std::vector<std::string> urls;  // in the order asked
 };
 
-// The real menu scene on an in-memory store.
-struct MenuFixture {
-  engine::Engine engine;
-  engine::Input input{engine};
-  engine::Tweens tweens{engine};
-
-  MenuFixture() { engine.log().capture(); }
+// The real menu scene on an in-memory store, whose build leaves no error line.
+struct MenuFixture : test::RewardsMenu {
   ~MenuFixture() {
     for (const std::string& line : engine.log().lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
   }
 
-  void open() {
-    vortelo::register_menu_scene(engine);
-    ASSERT_TRUE(engine.scenes().load_now("Menu"));
-    frame();
-  }
-  void frame() { engine.frame(kFrame); }
-  void run(double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) frame();
-  }
-  engine::GameObject& object(std::string_view name) {
-    engine::GameObject* found = engine.find_including_hidden(name);
-    EXPECT_NE(found, nullptr) << name;
-    return *found;
-  }
-  bool shown(std::string_view name) { return object(name).active_in_hierarchy(); }
   bool interactable(std::string_view name) { return object(name).get_component<engine::Selectable>()->interactable; }
-  void tap(std::string_view name) {
-    ASSERT_TRUE(input.press(name)) << name;
-    frame();
-  }
   engine::Slider& slider(std::string_view name) { return *object(name).get_component<engine::Slider>(); }
   engine::AudioSource& source(std::string_view name) { return *object(name).get_component<engine::AudioSource>(); }
   // Opens the settings panel from the main menu, on tab `tab`.
