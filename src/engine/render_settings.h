@@ -23,7 +23,10 @@ struct DrawQuality {
   // window (the interface is always drawn at the window's own size); 0.25 to 1.
   float render_scale = 1.0f;
   bool camera_effects = true;  // the main camera's radial blur, speed lines and white flash
-  int samples = 0;             // smoothed edges of the world: 0 none, 4 for 4x multisampling
+  // The nitro's streaks are worked out at this share of the window's width and height and laid
+  // over the sharp picture: 0.25 to 0.5 (finer streaks cost four times as much per halving).
+  float blur_scale = 0.25f;
+  int samples = 0;  // smoothed edges of the world: 0 none, 4 for 4x multisampling
   // Share of each effect's particles that are made (smoke, dust, sparks, confetti), 0.1 to 1;
   // with fewer, each cloud puff is a little denser, so the smoke reads much the same. A cloud
   // close to the camera costs its whole area in every puff.

@@ -1,5 +1,7 @@
 #include "render/camera_filters.h"
 
+#include <algorithm>
+
 #include "engine/math.h"
 #include "kit/main_camera.h"
 #include "render/gl.h"
@@ -19,11 +21,23 @@ void main() {
 }
 )";
 
-// Samples taken along the line from each pixel towards the centre. The middle of the picture
-// (where the car and the road ahead are; it reaches further down than up, as the car sits below
-// the centre) stays sharp; the streaks grow from there to the edges, where thin speed lines flash.
-const char* kBlurFragment = R"(#version 300 es
-precision mediump float;
+// How much of the streaked picture a point of the screen shows: none in the middle of the
+// picture (where the car and the road ahead are; the sharp part reaches further down than up, as
+// the car sits below the centre), growing from there to all of it at the edges. `d` comes out
+// as the point's offset from the centre, in screen heights.
+const char* kAmount = R"(
+float streak_amount(vec2 uv, vec2 center, float aspect, out vec2 d) {
+  d = uv - center;
+  d.x *= aspect;
+  if (d.y < 0.0) d.y *= 0.55;
+  return smoothstep(0.16, 0.62, length(d));
+}
+)";
+
+// The streaks, drawn on the small copy of the picture: samples along the line
+// from each point towards the centre, longer where the point shows more of them, and thin speed
+// lines flashing near the edges.
+const char* kStreaksFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_picture;
 uniform vec2 u_center;
@@ -35,25 +49,42 @@ out vec4 frag_color;
 const int kTaps = 7;
 float hash(float n) { return fract(sin(n * 12.9898 + u_seed * 78.233) * 43758.5453); }
 void main() {
-  vec2 to_center = u_center - v_uv;
-  vec2 d = -to_center;
-  d.x *= u_aspect;
-  if (d.y < 0.0) d.y *= 0.55;
-  float r = length(d);
-  float amount = smoothstep(0.16, 0.62, r);
+  vec2 d;
+  float amount = streak_amount(v_uv, u_center, u_aspect, d);
   if (amount <= 0.0) {
-    frag_color = vec4(texture(u_picture, v_uv).rgb, 1.0);
+    frag_color = vec4(0.0, 0.0, 0.0, 1.0);  // never shown: the sharp picture is kept there
     return;
   }
+  vec2 to_center = u_center - v_uv;
   vec3 sum = vec3(0.0);
   for (int i = 0; i < kTaps; ++i) {
     sum += texture(u_picture, v_uv + to_center * (u_reach * amount * float(i) / float(kTaps - 1))).rgb;
   }
   vec3 picture = sum / float(kTaps);
+  float r = length(d);
   float angle = atan(d.y, d.x) * 40.0;
   float line = step(0.88, hash(floor(angle))) * (1.0 - smoothstep(0.03, 0.12, abs(fract(angle) - 0.5)));
-  picture = mix(picture, vec3(1.0), line * smoothstep(0.42, 0.85, r) * u_lines);
+  picture = mix(picture, vec3(1.0), line * smoothstep(0.42, 0.85, r) * u_lines / amount);
   frag_color = vec4(picture, 1.0);
+}
+)";
+
+// Lays the streaks over the sharp picture by their amount, and the flash's white over both, in
+// one full-size pass. The colour is premultiplied (blended as one plus one minus alpha), so
+// where neither shows the picture is left exactly as it was.
+const char* kOverlayFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_streaks;
+uniform vec2 u_center;
+uniform float u_aspect;
+uniform float u_flash;
+out vec4 frag_color;
+void main() {
+  vec2 d;
+  float amount = streak_amount(v_uv, u_center, u_aspect, d);
+  vec3 streaks = texture(u_streaks, v_uv).rgb;
+  float kept = (1.0 - amount) * (1.0 - u_flash);
+  frag_color = vec4(streaks * (amount * (1.0 - u_flash)) + vec3(u_flash), 1.0 - kept);
 }
 )";
 
@@ -64,68 +95,144 @@ out vec4 frag_color;
 void main() { frag_color = vec4(1.0, 1.0, 1.0, u_intensity); }
 )";
 
+const std::string kHeader = "#version 300 es\nprecision mediump float;\n";
+
 // How far towards the centre the last sample of a full-strength blur reaches at the edges.
 constexpr float kLongestStreak = 0.22f;
 // How bright the speed lines are at full strength.
 constexpr float kSpeedLines = 0.45f;
+// The flash is at its intensity when the filter comes on and fades out over this many seconds,
+// so the boost starts with a flash and the picture is clear again while it lasts.
+constexpr float kFlashSeconds = 0.45f;
 
 }  // namespace
 
 CameraFilters::CameraFilters()
-    : blur_(std::make_unique<ShaderProgram>("radial blur", kFullScreenVertex, kBlurFragment)),
+    : streaks_program_(std::make_unique<ShaderProgram>("radial blur", kFullScreenVertex,
+                                                       (kHeader + kAmount + kStreaksFragment).c_str())),
+      overlay_program_(std::make_unique<ShaderProgram>("radial blur overlay", kFullScreenVertex,
+                                                       (kHeader + kAmount + kOverlayFragment).c_str())),
       flash_(std::make_unique<ShaderProgram>("white flash", kFullScreenVertex, kFlashFragment)) {
-  if (!blur_->ok())
-    error_ = blur_->error();
-  else if (!flash_->ok())
-    error_ = flash_->error();
+  for (const ShaderProgram* program : {streaks_program_.get(), overlay_program_.get(), flash_.get()}) {
+    if (!program->ok()) {
+      error_ = program->error();
+      break;
+    }
+  }
   glGenVertexArrays(1, &vertices_);
-  glGenTextures(1, &copy_);
 }
 
 CameraFilters::~CameraFilters() {
-  if (copy_ != 0) glDeleteTextures(1, &copy_);
+  release_targets();
   if (vertices_ != 0) glDeleteVertexArrays(1, &vertices_);
 }
 
-void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size) {
+void CameraFilters::release_targets() {
+  for (SmallTarget* target : {&small_, &streaks_}) {
+    if (target->framebuffer != 0) glDeleteFramebuffers(1, &target->framebuffer);
+    if (target->texture != 0) glDeleteTextures(1, &target->texture);
+    target->framebuffer = target->texture = 0;
+  }
+  targets_size_ = {0, 0};
+}
+
+bool CameraFilters::make_targets(PixelSize small) {
+  if (targets_size_.width == small.width && targets_size_.height == small.height) return true;
+  release_targets();
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  bool complete = true;
+  for (SmallTarget* target : {&small_, &streaks_}) {
+    glGenTextures(1, &target->texture);
+    glBindTexture(GL_TEXTURE_2D, target->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, small.width, small.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &target->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    release_targets();
+    return false;
+  }
+  targets_size_ = small;
+  return true;
+}
+
+float CameraFilters::flash_now(const kit::MainCamera& camera, float seconds) {
+  const bool on = camera.white_flash.enabled && camera.white_flash.intensity > 0.0f;
+  if (!on) {
+    flash_age_ = -1.0f;
+    return 0.0f;
+  }
+  flash_age_ = flash_age_ < 0.0f ? 0.0f : flash_age_ + std::max(0.0f, seconds);
+  const float left = 1.0f - std::min(1.0f, flash_age_ / kFlashSeconds);
+  return engine::clamp01(camera.white_flash.intensity) * left * left;
+}
+
+void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float scale, float seconds) {
   const float strength = engine::clamp01(camera.radial_blur.strength);
-  const float intensity = engine::clamp01(camera.white_flash.intensity);
+  const float flash = flash_now(camera, seconds);
   const bool blur = camera.radial_blur.enabled && strength > 0.0f;
-  const bool flash = camera.white_flash.enabled && intensity > 0.0f;
-  if (!error_.empty() || (!blur && !flash) || size.width <= 0 || size.height <= 0) return;
+  if (!error_.empty() || (!blur && flash <= 0.0f) || size.width <= 0 || size.height <= 0) return;
 
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vertices_);
-  if (blur) {
-    // The picture so far, copied into a texture the pass reads while it draws over it.
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, copy_);
-    if (copy_size_.width != size.width || copy_size_.height != size.height) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size.width, size.height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      copy_size_ = size;
-    }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size.width, size.height);
+  const float share = std::clamp(scale, 0.25f, 0.5f);
+  const PixelSize small{std::max(1, static_cast<int>(static_cast<float>(size.width) * share)),
+                        std::max(1, static_cast<int>(static_cast<float>(size.height) * share))};
+  if (blur && make_targets(small)) {
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    const GLuint picture = static_cast<GLuint>(window);
+    // The picture so far, shrunk: the streaks are soft, so a quarter as many points of them in
+    // each direction look much the same and cost a sixteenth.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, small_.framebuffer);
+    glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, targets_size_.width, targets_size_.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, streaks_.framebuffer);
+    glViewport(0, 0, targets_size_.width, targets_size_.height);
     glDisable(GL_BLEND);
-    blur_->use();
-    glUniform1i(blur_->uniform("u_picture"), 0);
-    glUniform2f(blur_->uniform("u_center"), camera.radial_blur.center.x, camera.radial_blur.center.y);
-    glUniform1f(blur_->uniform("u_reach"), strength * kLongestStreak);
-    glUniform1f(blur_->uniform("u_aspect"), static_cast<float>(size.width) / static_cast<float>(size.height));
-    glUniform1f(blur_->uniform("u_lines"), strength * kSpeedLines);
+    const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+    const auto center = camera.radial_blur.center;
+    streaks_program_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, small_.texture);
+    glUniform1i(streaks_program_->uniform("u_picture"), 0);
+    glUniform2f(streaks_program_->uniform("u_center"), center.x, center.y);
+    glUniform1f(streaks_program_->uniform("u_reach"), strength * kLongestStreak);
+    glUniform1f(streaks_program_->uniform("u_aspect"), aspect);
+    glUniform1f(streaks_program_->uniform("u_lines"), strength * kSpeedLines);
     // The lines change every few frames, as they flicker past.
-    glUniform1f(blur_->uniform("u_seed"), static_cast<float>((frames_++ / 3) % 97));
+    glUniform1f(streaks_program_->uniform("u_seed"), static_cast<float>((frames_++ / 3) % 97));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Back on the picture: the streaks over it, and the flash with them.
+    glBindFramebuffer(GL_FRAMEBUFFER, picture);
+    glViewport(0, 0, size.width, size.height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    overlay_program_->use();
+    glBindTexture(GL_TEXTURE_2D, streaks_.texture);
+    glUniform1i(overlay_program_->uniform("u_streaks"), 0);
+    glUniform2f(overlay_program_->uniform("u_center"), center.x, center.y);
+    glUniform1f(overlay_program_->uniform("u_aspect"), aspect);
+    glUniform1f(overlay_program_->uniform("u_flash"), flash);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  if (flash) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else if (flash > 0.0f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     flash_->use();
-    glUniform1f(flash_->uniform("u_intensity"), intensity);
+    glUniform1f(flash_->uniform("u_intensity"), flash);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glBindVertexArray(0);

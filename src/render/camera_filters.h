@@ -1,9 +1,10 @@
 #pragma once
 // The main camera's image filters, drawn over the finished 3D picture and under the interface:
-// the nitro's radial blur (a few zoomed copies of the picture blended towards the blur's centre,
-// none in the middle, where the car is, so streaks grow towards the edges, with speed lines
-// there) and its white flash (white laid over with its intensity).
-// One cheap full-screen pass each, and nothing at all while both are off.
+// the nitro's radial blur (the picture streaked towards the blur's centre, none in the middle,
+// where the car is, so streaks grow towards the edges, with speed lines there) and its white
+// flash (white laid over with its intensity as the filter comes on, fading out within half a
+// second). The streaks are worked out on a smaller copy of the picture and laid over it in one
+// pass with the flash; nothing at all is drawn while both are off.
 
 #include <memory>
 #include <string>
@@ -29,17 +30,34 @@ class CameraFilters {
   // Empty when the programs were built; otherwise what the driver said.
   const std::string& error() const { return error_; }
 
-  // Draws the enabled filters of `camera` over what is in the framebuffer of `size` pixels.
-  void draw(const kit::MainCamera& camera, PixelSize size);
+  // Draws the enabled filters of `camera` over what is in the framebuffer of `size` pixels, the
+  // streaks worked out at `scale` of its width and height (0.25 to 0.5); `seconds` have passed
+  // since the last frame (the flash fades by them).
+  void draw(const kit::MainCamera& camera, PixelSize size, float scale, float seconds);
 
  private:
-  std::string error_;                     // why the filters cannot be drawn
-  std::unique_ptr<ShaderProgram> blur_;   // the radial blur
-  std::unique_ptr<ShaderProgram> flash_;  // the white overlay
-  uint32_t vertices_ = 0;                 // empty vertex array for the full-screen triangle
-  uint32_t copy_ = 0;                     // texture holding the picture the blur reads
-  PixelSize copy_size_{0, 0};             // its size, to make it anew when the window changes
-  long frames_ = 0;                       // blurred frames drawn, to move the speed lines on
+  // A smaller picture that can be drawn into and read.
+  struct SmallTarget {
+    uint32_t framebuffer = 0;
+    uint32_t texture = 0;
+  };
+  // Makes the two small targets of `small` pixels, unless they are made; false when the driver
+  // cannot (the blur is left out then).
+  bool make_targets(PixelSize small);
+  void release_targets();
+  // The flash's opacity this frame, `seconds` after the last.
+  float flash_now(const kit::MainCamera& camera, float seconds);
+
+  std::string error_;                               // why the filters cannot be drawn
+  std::unique_ptr<ShaderProgram> streaks_program_;  // the radial blur, on the small copy
+  std::unique_ptr<ShaderProgram> overlay_program_;  // the streaks and the flash over the picture
+  std::unique_ptr<ShaderProgram> flash_;            // the white overlay alone
+  uint32_t vertices_ = 0;                           // empty vertex array for the full-screen triangle
+  SmallTarget small_;                               // the picture, shrunk
+  SmallTarget streaks_;                             // the streaks, as small
+  PixelSize targets_size_{0, 0};                    // their size, to make them anew when it changes
+  long frames_ = 0;                                 // blurred frames drawn, to move the speed lines on
+  float flash_age_ = -1.0f;                         // seconds the flash has been on; -1 while off
 };
 
 }  // namespace render

@@ -63,7 +63,8 @@ void GameRenderer::on_render(engine::Engine& engine) {
   // The filters belong to the view the player sees: the main camera's, while it is in charge.
   if (engine::Camera* camera = camera_in_charge(engine); quality.camera_effects && camera && camera->game_object()) {
     const auto* main = camera->game_object()->get_component<kit::MainCamera>();
-    if (main != nullptr && main->is_active_and_enabled()) filters_->draw(*main, size);
+    if (main != nullptr && main->is_active_and_enabled())
+      filters_->draw(*main, size, quality.blur_scale, engine.time().unscaled_delta());
     times_.mark("camera filters");
   }
   scene_->draw_insets(engine, size);

@@ -201,8 +201,8 @@ void main() {
 }
 )";
 
-// Camera-facing squares: a particle is a soft round puff of its colour; a billboard shows its
-// picture. Both fade into the fog with distance.
+// Camera-facing squares showing a picture (badges over the cars, the start arrow), fading into
+// the fog with distance.
 const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -225,22 +225,46 @@ in vec2 v_uv;
 in vec4 v_colour;
 in vec3 v_world;
 uniform sampler2D u_picture;
-uniform int u_textured;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 frag_color;
 void main() {
-  vec4 c;
-  if (u_textured == 1) {
-    c = texture(u_picture, v_uv) * v_colour;
-  } else {
-    float r = length(v_uv * 2.0 - 1.0);
-    c = vec4(v_colour.rgb, v_colour.a * (1.0 - smoothstep(0.35, 1.0, r)));
-  }
+  vec4 c = texture(u_picture, v_uv) * v_colour;
   if (c.a < 0.004) discard;
   float fog = clamp((length(u_camera - v_world) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
   frag_color = vec4(mix(c.rgb, u_fog_color, fog), c.a * (1.0 - fog * 0.5));
+}
+)";
+
+// Soft round puffs of smoke, dust, sparks and confetti: the cheapest of the sprites, as a cloud
+// of them can cover the screen several times over. The fog is worked out at the corners (a puff
+// is small beside the fog's reach) and the puff fades to nothing at its rim without discarding.
+const char* kPuffVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_view_projection;
+uniform vec3 u_camera;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec2 v_at;
+out vec4 v_colour;
+void main() {
+  v_at = a_uv * 2.0 - 1.0;
+  float fog = clamp((length(u_camera - a_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  v_colour = vec4(mix(a_colour.rgb, u_fog_color, fog), a_colour.a * (1.0 - fog * 0.5));
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* kPuffFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_at;
+in vec4 v_colour;
+out vec4 frag_color;
+void main() {
+  frag_color = vec4(v_colour.rgb, v_colour.a * (1.0 - smoothstep(0.35, 1.0, length(v_at))));
 }
 )";
 
@@ -255,6 +279,15 @@ Mat4 straight_view(float half_height, float aspect, float near_distance, float f
   r.at(2, 3) = -(far_distance + near_distance) / (far_distance - near_distance);
   r.at(3, 3) = 1.0f;
   return r;
+}
+
+// Puffs wider than this share of the view's height start to fade, and are gone at twice it.
+constexpr float kNearPuff = 0.3f;
+
+// 0 below `from`, 1 above `to`, smooth between.
+float smoothstep(float from, float to, float x) {
+  const float t = engine::clamp01((x - from) / (to - from));
+  return t * t * (3.0f - 2.0f * t);
 }
 
 void set_color3(int location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
@@ -315,6 +348,7 @@ engine::Camera* camera_in_charge(engine::Engine& engine) {
 SceneRenderer::SceneRenderer(TextureStore& pictures)
     : pictures_(pictures),
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
+      puff_(std::make_unique<ShaderProgram>("puff", kPuffVertex, kPuffFragment)),
       sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
@@ -345,6 +379,8 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     error_ = sky_->error();
   else if (error_.empty() && !sprite_->ok())
     error_ = sprite_->error();
+  else if (error_.empty() && !puff_->ok())
+    error_ = puff_->error();
   glGenVertexArrays(1, &sky_vertices_);
   static_assert(sizeof(SpriteVertex) == 9 * sizeof(float), "sprite corners are packed floats");
   glGenVertexArrays(1, &sprite_array_);
@@ -725,14 +761,16 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   // of the solid world without writing their own.
   particles_.step(emitters, engine.time().delta(), engine::current_draw_quality(engine).particles);
   if (particles_.count() > 0 || !billboards.empty()) {
-    sprite_->use();
-    glUniformMatrix4fv(sprite_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
-    glUniform3f(sprite_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
-    set_color3(sprite_->uniform("u_fog_color"), look.horizon);
-    glUniform2f(sprite_->uniform("u_fog_range"), look.fog_start, look.fog_end);
-    glUniform1i(sprite_->uniform("u_picture"), 0);
+    auto set_view = [&](ShaderProgram& program) {
+      program.use();
+      glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
+      glUniform3f(program.uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
+      set_color3(program.uniform("u_fog_color"), look.horizon);
+      glUniform2f(program.uniform("u_fog_range"), look.fog_start, look.fog_end);
+    };
     glDepthMask(GL_FALSE);
     if (particles_.count() > 0) {
+      set_view(*puff_);
       // Smoke and dust take the light of the sky they are under; sparks and confetti shine.
       // Half of it, so that smoke stays grey under a coloured evening sun.
       auto lit = [](float sky, float sun) { return engine::clamp01(0.5f * 0.9f + 0.5f * (sky + sun * 0.55f)); };
@@ -745,18 +783,25 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) { return depth(a) > depth(b); });
       std::vector<SpriteVertex> vertices;
       vertices.reserve(order.size() * 6);
+      // A puff that fills much of the view, right in front of the lens, fades out: it would hide
+      // the car behind a flat grey square and costs as much to draw as the rest of the picture.
+      const float view_height = 2.0f * std::tan(fov * engine::kDegToRad * 0.5f);
       for (const Particle* p : order) {
+        const float size = p->current_size();
+        const float distance = depth(p);
+        if (distance <= kNear) continue;
         engine::Color c = p->colour;
         if (!p->glows) c = {c.r * light.r, c.g * light.g, c.b * light.b, c.a};
-        c.a = p->alpha();
-        add_sprite(vertices, p->position, right, up, p->current_size(), c);
+        c.a = p->alpha() * (1.0f - smoothstep(kNearPuff, 2.0f * kNearPuff, size / (distance * view_height)));
+        if (c.a < 0.004f) continue;
+        add_sprite(vertices, p->position, right, up, size, c);
       }
-      glUniform1i(sprite_->uniform("u_textured"), 0);
       draw_sprites(vertices);
     }
     mark("particles");
     if (!billboards.empty()) {
-      glUniform1i(sprite_->uniform("u_textured"), 1);
+      set_view(*sprite_);
+      glUniform1i(sprite_->uniform("u_picture"), 0);
       glActiveTexture(GL_TEXTURE0);
       std::sort(billboards.begin(), billboards.end(), [&](const BillboardAt& a, const BillboardAt& b) {
         return engine::dot(a.position - eye_position, forward) > engine::dot(b.position - eye_position, forward);

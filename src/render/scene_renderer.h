@@ -137,7 +137,8 @@ class SceneRenderer {
   std::string error_;                                          // why drawing is impossible, if it is
   PassTimes* times_ = nullptr;                                 // the main view's passes timed here
   TextureStore& pictures_;                                     // billboards' pictures
-  std::unique_ptr<ShaderProgram> sprite_;                      // particles and billboards
+  std::unique_ptr<ShaderProgram> sprite_;                      // billboards
+  std::unique_ptr<ShaderProgram> puff_;                        // particles
   uint32_t sprite_array_ = 0;                                  // their vertex array
   uint32_t sprite_buffer_ = 0;                                 // and the buffer streamed every frame
   ParticleSystem particles_;                                   // the emitters' particles

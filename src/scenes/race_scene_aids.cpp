@@ -131,6 +131,9 @@ int add_race_aids(engine::Scene& scene, const UiLayout& ui, gameplayManager& rac
     auto& car = player->add_component<CarBehaviour>();
     car.SmokeLeft = &emitter(*player, "SmokeLeft", "smoke", {-x, y, z});
     car.SmokeRight = &emitter(*player, "SmokeRight", "smoke", {x, y, z});
+    // The smoke's size follows the gas once the car behaviour drives it; before that (the intro
+    // and the countdown, while the car stands on the grid) a car with no gas makes none.
+    car.SmokeLeft->start_size_multiplier = car.SmokeRight->start_size_multiplier = 0.0f;
     car.RocksLeft = &emitter(*player, "RocksLeft", "rocks", {-x, y, z});
     car.RocksRight = &emitter(*player, "RocksRight", "rocks", {x, y, z});
     if (wheels.size() >= 4) {

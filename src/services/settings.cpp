@@ -32,7 +32,7 @@ void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
 engine::DrawQuality draw_quality_of_choice(int choice) {
   switch (choice) {
     case 1: return {.render_scale = 0.6f, .camera_effects = false, .samples = 0, .particles = 0.35f};
-    case 2: return {.render_scale = 1.0f, .camera_effects = true, .samples = 4, .particles = 1.0f};
+    case 2: return {.render_scale = 1.0f, .camera_effects = true, .blur_scale = 0.5f, .samples = 4, .particles = 1.0f};
     default: return {.render_scale = 1.0f, .camera_effects = true, .samples = 0, .particles = 1.0f};
   }
 }

@@ -1,6 +1,6 @@
 // The main camera's nitro filters, drawn: the white flash lays white over the world with its
-// intensity, the radial blur smears the picture towards its centre while the centre stays sharp,
-// the interface stays crisp over both, and nothing changes while they are off.
+// intensity and fades out, the radial blur smears the picture towards its centre while the
+// centre stays sharp, the interface stays crisp over both, and nothing changes while they are off.
 // Needs a display; without one it skips.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/main_camera.h"
@@ -79,8 +80,27 @@ TEST_F(CameraFiltersTest, TheFlashLaysWhiteOverTheWorldWithItsIntensity) {
   }
   EXPECT_LT(flashed.at(20, 340).r, 30) << "the interface is drawn over the flash";
 
+  // Held on, the flash fades: paler after a few frames, gone within half a second.
+  for (int i = 0; i < 5; ++i) frame();
+  const Picture fading = frame();
+  EXPECT_LT(fading.at(600, 20).r, flashed.at(600, 20).r) << "the flash fades while held";
+  EXPECT_GT(fading.at(600, 20).r, plain.at(600, 20).r) << "but not at once";
+  for (int i = 0; i < 35; ++i) frame();
+  EXPECT_TRUE(frame().rgb == plain.rgb) << "faded out while still on";
+
+  // Off and on again, it flashes anew.
   camera_->white_flash.enabled = false;
   EXPECT_TRUE(frame().rgb == plain.rgb) << "off again: the picture is as before";
+  camera_->white_flash.enabled = true;
+  EXPECT_NEAR(frame().at(600, 20).r, flashed.at(600, 20).r, 3) << "switched on again, it flashes anew";
+
+  // With the blur, as the nitro draws them, the flash lies over the sharp middle too.
+  camera_->white_flash.enabled = false;
+  frame();
+  camera_->white_flash.enabled = camera_->radial_blur.enabled = true;
+  const auto middle = frame().at(320, 180);
+  EXPECT_NEAR(middle.r, (plain.at(320, 180).r + 255) / 2, 3);
+  EXPECT_NEAR(middle.g, (plain.at(320, 180).g + 255) / 2, 3);
 }
 
 TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {
@@ -96,21 +116,27 @@ TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {
 
   camera_->radial_blur.enabled = true;
   camera_->radial_blur.strength = 1.0f;
-  const Picture blurred = frame();
-  const auto centre_before = plain.at(320, 180);
-  const auto centre_after = blurred.at(320, 180);
-  EXPECT_NEAR(centre_after.r, centre_before.r, 3) << "the centre stays sharp";
-  EXPECT_NEAR(centre_after.b, centre_before.b, 3);
-  // Where the chase camera shows the car, below the middle, the picture stays sharp too.
-  for (const auto& [x, y] : {std::pair{320, 240}, std::pair{320, 262}, std::pair{345, 250}}) {
-    EXPECT_NEAR(blurred.at(x, y).r, plain.at(x, y).r, 1) << "below the centre at " << x << "," << y;
-    EXPECT_NEAR(blurred.at(x, y).b, plain.at(x, y).b, 1) << "below the centre at " << x << "," << y;
+  // The streaks are worked out on a quarter-size copy by default, a half-size one for the finest
+  // graphics: the picture reads the same.
+  for (const float scale : {0.25f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    engine::draw_quality(engine_).blur_scale = scale;
+    const Picture blurred = frame();
+    const auto centre_before = plain.at(320, 180);
+    const auto centre_after = blurred.at(320, 180);
+    EXPECT_NEAR(centre_after.r, centre_before.r, 3) << "the centre stays sharp";
+    EXPECT_NEAR(centre_after.b, centre_before.b, 3);
+    // Where the chase camera shows the car, below the middle, the picture stays sharp too.
+    for (const auto& [x, y] : {std::pair{320, 240}, std::pair{320, 262}, std::pair{345, 250}}) {
+      EXPECT_NEAR(blurred.at(x, y).r, plain.at(x, y).r, 1) << "below the centre at " << x << "," << y;
+      EXPECT_NEAR(blurred.at(x, y).b, plain.at(x, y).b, 1) << "below the centre at " << x << "," << y;
+    }
+    EXPECT_LT(int{blurred.at(outside, 180).b} + 25, int{plain.at(outside, 180).b})
+        << "the red box smears outwards into the sky";
+    const auto corner = blurred.at(20, 340);
+    EXPECT_LT(corner.r, 30) << "the interface is not blurred";
+    EXPECT_TRUE(blurred.at(20, 340).r == plain.at(20, 340).r);
   }
-  EXPECT_LT(int{blurred.at(outside, 180).b} + 25, int{plain.at(outside, 180).b})
-      << "the red box smears outwards into the sky";
-  const auto corner = blurred.at(20, 340);
-  EXPECT_LT(corner.r, 30) << "the interface is not blurred";
-  EXPECT_TRUE(blurred.at(20, 340).r == plain.at(20, 340).r);
 
   camera_->set_enabled(false);
   EXPECT_TRUE(frame().rgb == plain.rgb) << "a switched-off main camera draws no filters";

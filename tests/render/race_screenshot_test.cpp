@@ -133,8 +133,9 @@ TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheLapPanelAndThePauseButtonItsP
 }
 
 TEST_F(RaceWindow, HoldingNitroOnTheGasLaysTheBoostFlashOverTheRoad) {
-  const auto race = shoot("race-before-nitro.png", "--skip-intro --hold Gas@3.5 --after 6.5");
-  const auto boost = shoot("nitro.png", "--skip-intro --hold Gas@3.5 --hold NOS@5 --after 6.5");
+  // Just into the boost, while its flash is bright; it fades out within half a second.
+  const auto race = shoot("race-before-nitro.png", "--skip-intro --hold Gas@3.5 --after 5.02");
+  const auto boost = shoot("nitro.png", "--skip-intro --hold Gas@3.5 --hold NOS@5 --after 5.02");
   ASSERT_TRUE(race && boost);
   // The road under the chase camera, below the player's car: grey asphalt, lifted towards white.
   auto mean = [](const render::Picture& p) {

@@ -1,6 +1,6 @@
 // The driving aids on a real level: the steering buttons steer the car, the nitro empties,
 // pushes and refills only in a drift, drift points count drifting frames on the ground, and
-// the speed zones cap and restore the maximum velocity.
+// the speed zones cap and restore the maximum velocity, and the exhaust smokes only with gas.
 
 #include <gtest/gtest.h>
 
@@ -185,6 +185,26 @@ TEST(DriftPoints, AHeldSteeringButtonCountsOnePointPerFrameOnTheGroundAndNoneInT
   r.frames(20);
   EXPECT_EQ(r.car().drift_points, airborne) << "no drift points in the air";
   EXPECT_TRUE(r.car().Isdrifting) << "the drift flag keeps its last value";
+}
+
+TEST(ExhaustSmoke, TheCarOnTheGridMakesNoneUntilTheGasIsDown) {
+  AidsRace r(2);
+  auto sizes = [&] {
+    const auto& car = *r.player().get_component<vortelo::CarBehaviour>();
+    return std::pair{car.SmokeLeft->start_size_multiplier, car.SmokeRight->start_size_multiplier};
+  };
+  // From the first frame, through the intro and the countdown, the car stands with no gas (and
+  // is let down onto the grid first): no smoke cloud over the grid.
+  EXPECT_EQ(sizes(), std::pair(0.0f, 0.0f)) << "as the scene is made";
+  while (!r.race().HUD->active_self() && r.now() < 20) {
+    r.frames(1);
+    ASSERT_EQ(sizes(), std::pair(0.0f, 0.0f)) << "at " << r.now() << " s";
+  }
+  r.until_racing();
+  r.input.hold("gas");
+  r.seconds(0.5);
+  EXPECT_GT(sizes().first, 0.0f) << "the gas makes smoke";
+  EXPECT_EQ(sizes().first, sizes().second);
 }
 
 TEST(SpeedZones, TwoCappingZonesThenARestoringOneGiveBackTheFirstMaximumVelocity) {

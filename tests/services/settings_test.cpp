@@ -71,7 +71,9 @@ TEST(Settings, EachGraphicsChoiceIsKeptShownAndDrawnItsWay) {
   const Case cases[] = {
       {"graphicsStandard", 0, {.render_scale = 1.0f, .camera_effects = true, .samples = 0, .particles = 1.0f}},
       {"graphicsFast", 1, {.render_scale = 0.6f, .camera_effects = false, .samples = 0, .particles = 0.35f}},
-      {"graphicsFine", 2, {.render_scale = 1.0f, .camera_effects = true, .samples = 4, .particles = 1.0f}},
+      {"graphicsFine",
+       2,
+       {.render_scale = 1.0f, .camera_effects = true, .blur_scale = 0.5f, .samples = 4, .particles = 1.0f}},
   };
   const char* buttons[] = {"graphicsStandard", "graphicsFast", "graphicsFine"};
   for (const Case& c : cases) {
