@@ -21,22 +21,12 @@ void main() {
 }
 )";
 
-// How much of the streaked picture a point of the screen shows: none in the middle of the
-// picture (where the car and the road ahead are; the sharp part reaches further down than up, as
-// the car sits below the centre), growing from there to all of it at the edges. `d` comes out
-// as the point's offset from the centre, in screen heights.
-const char* kAmount = R"(
-float streak_amount(vec2 uv, vec2 center, float aspect, out vec2 d) {
-  d = uv - center;
-  d.x *= aspect;
-  if (d.y < 0.0) d.y *= 0.55;
-  return smoothstep(0.16, 0.62, length(d));
-}
-)";
-
-// The streaks, drawn on the small copy of the picture: samples along the line
-// from each point towards the centre, longer where the point shows more of them, and thin speed
-// lines flashing near the edges.
+// The streaks, drawn on the small copy of the picture: samples along the line from each point
+// towards the centre, longer where the point shows more of them, and thin speed lines flashing
+// near the edges. How much of them a point shows: none in the middle of the picture (where the
+// car and the road ahead are; the sharp part reaches further down than up, as the car sits below
+// the centre), growing from there to all of them at the edges. They come out premultiplied by
+// that share, which is their alpha, so that laying them over the picture is one lookup.
 const char* kStreaksFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_picture;
@@ -45,14 +35,18 @@ uniform float u_reach;
 uniform float u_aspect;
 uniform float u_lines;
 uniform float u_seed;
+uniform float u_shown;
 out vec4 frag_color;
 const int kTaps = 7;
 float hash(float n) { return fract(sin(n * 12.9898 + u_seed * 78.233) * 43758.5453); }
 void main() {
-  vec2 d;
-  float amount = streak_amount(v_uv, u_center, u_aspect, d);
+  vec2 d = v_uv - u_center;
+  d.x *= u_aspect;
+  if (d.y < 0.0) d.y *= 0.55;
+  float r = length(d);
+  float amount = smoothstep(0.16, 0.62, r) * u_shown;
   if (amount <= 0.0) {
-    frag_color = vec4(0.0, 0.0, 0.0, 1.0);  // never shown: the sharp picture is kept there
+    frag_color = vec4(0.0);  // the sharp picture is kept here
     return;
   }
   vec2 to_center = u_center - v_uv;
@@ -61,30 +55,24 @@ void main() {
     sum += texture(u_picture, v_uv + to_center * (u_reach * amount * float(i) / float(kTaps - 1))).rgb;
   }
   vec3 picture = sum / float(kTaps);
-  float r = length(d);
   float angle = atan(d.y, d.x) * 40.0;
   float line = step(0.88, hash(floor(angle))) * (1.0 - smoothstep(0.03, 0.12, abs(fract(angle) - 0.5)));
   picture = mix(picture, vec3(1.0), line * smoothstep(0.42, 0.85, r) * u_lines / amount);
-  frag_color = vec4(picture, 1.0);
+  frag_color = vec4(picture * amount, amount);
 }
 )";
 
-// Lays the streaks over the sharp picture by their amount, and the flash's white over both, in
-// one full-size pass. The colour is premultiplied (blended as one plus one minus alpha), so
-// where neither shows the picture is left exactly as it was.
+// Lays the streaks over the sharp picture, and the flash's white over both, in one full-size
+// pass. The colour is premultiplied (blended as one plus one minus alpha), so where neither
+// shows the picture is left exactly as it was.
 const char* kOverlayFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_streaks;
-uniform vec2 u_center;
-uniform float u_aspect;
 uniform float u_flash;
 out vec4 frag_color;
 void main() {
-  vec2 d;
-  float amount = streak_amount(v_uv, u_center, u_aspect, d);
-  vec3 streaks = texture(u_streaks, v_uv).rgb;
-  float kept = (1.0 - amount) * (1.0 - u_flash);
-  frag_color = vec4(streaks * (amount * (1.0 - u_flash)) + vec3(u_flash), 1.0 - kept);
+  vec4 streaks = texture(u_streaks, v_uv);
+  frag_color = vec4(streaks.rgb * (1.0 - u_flash) + vec3(u_flash), 1.0 - (1.0 - streaks.a) * (1.0 - u_flash));
 }
 )";
 
@@ -108,10 +96,10 @@ constexpr float kFlashSeconds = 0.45f;
 }  // namespace
 
 CameraFilters::CameraFilters()
-    : streaks_program_(std::make_unique<ShaderProgram>("radial blur", kFullScreenVertex,
-                                                       (kHeader + kAmount + kStreaksFragment).c_str())),
+    : streaks_program_(
+          std::make_unique<ShaderProgram>("radial blur", kFullScreenVertex, (kHeader + kStreaksFragment).c_str())),
       overlay_program_(std::make_unique<ShaderProgram>("radial blur overlay", kFullScreenVertex,
-                                                       (kHeader + kAmount + kOverlayFragment).c_str())),
+                                                       (kHeader + kOverlayFragment).c_str())),
       flash_(std::make_unique<ShaderProgram>("white flash", kFullScreenVertex, kFlashFragment)) {
   for (const ShaderProgram* program : {streaks_program_.get(), overlay_program_.get(), flash_.get()}) {
     if (!program->ok()) {
@@ -180,14 +168,20 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float sc
   const float strength = engine::clamp01(camera.radial_blur.strength);
   const float flash = flash_now(camera, seconds);
   const bool blur = camera.radial_blur.enabled && strength > 0.0f;
-  if (!error_.empty() || (!blur && flash <= 0.0f) || size.width <= 0 || size.height <= 0) return;
+  // The first time, every program is run once over the picture without changing it: the
+  // software renderer builds a program's code on its first use, which would otherwise stall the
+  // frame the nitro is first fired in by tens of milliseconds.
+  const bool warming = !warmed_;
+  warmed_ = true;
+  if (!error_.empty() || size.width <= 0 || size.height <= 0 || (!blur && flash <= 0.0f && !warming)) return;
 
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vertices_);
   const float share = std::clamp(scale, 0.25f, 0.5f);
   const PixelSize small{std::max(1, static_cast<int>(static_cast<float>(size.width) * share)),
                         std::max(1, static_cast<int>(static_cast<float>(size.height) * share))};
-  if (blur && make_targets(small)) {
+  const bool streaked = (blur || warming) && make_targets(small);
+  if (streaked) {
     GLint window = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     const GLuint picture = static_cast<GLuint>(window);
@@ -200,7 +194,6 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float sc
     glBindFramebuffer(GL_FRAMEBUFFER, streaks_.framebuffer);
     glViewport(0, 0, targets_size_.width, targets_size_.height);
     glDisable(GL_BLEND);
-    const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
     const auto center = camera.radial_blur.center;
     streaks_program_->use();
     glActiveTexture(GL_TEXTURE0);
@@ -208,8 +201,10 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float sc
     glUniform1i(streaks_program_->uniform("u_picture"), 0);
     glUniform2f(streaks_program_->uniform("u_center"), center.x, center.y);
     glUniform1f(streaks_program_->uniform("u_reach"), strength * kLongestStreak);
-    glUniform1f(streaks_program_->uniform("u_aspect"), aspect);
+    glUniform1f(streaks_program_->uniform("u_aspect"),
+                static_cast<float>(size.width) / static_cast<float>(size.height));
     glUniform1f(streaks_program_->uniform("u_lines"), strength * kSpeedLines);
+    glUniform1f(streaks_program_->uniform("u_shown"), blur ? 1.0f : 0.0f);
     // The lines change every few frames, as they flicker past.
     glUniform1f(streaks_program_->uniform("u_seed"), static_cast<float>((frames_++ / 3) % 97));
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -222,13 +217,13 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float sc
     overlay_program_->use();
     glBindTexture(GL_TEXTURE_2D, streaks_.texture);
     glUniform1i(overlay_program_->uniform("u_streaks"), 0);
-    glUniform2f(overlay_program_->uniform("u_center"), center.x, center.y);
-    glUniform1f(overlay_program_->uniform("u_aspect"), aspect);
-    glUniform1f(overlay_program_->uniform("u_flash"), flash);
+    glUniform1f(overlay_program_->uniform("u_flash"), blur ? flash : 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  } else if (flash > 0.0f) {
+  }
+  // The flash alone, without the blur (or without its targets).
+  if ((!blur || !streaked) && (flash > 0.0f || warming)) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     flash_->use();

@@ -58,6 +58,7 @@ class CameraFilters {
   PixelSize targets_size_{0, 0};                    // their size, to make them anew when it changes
   long frames_ = 0;                                 // blurred frames drawn, to move the speed lines on
   float flash_age_ = -1.0f;                         // seconds the flash has been on; -1 while off
+  bool warmed_ = false;                             // every program has been run once
 };
 
 }  // namespace render
