@@ -147,6 +147,27 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
   canvas_ = engine::canvas_size_for({static_cast<float>(size.width), static_cast<float>(size.height)});
   scale_ = static_cast<float>(size.height) / canvas_.y;
+  const engine::Input* input = engine::Input::of(engine);
+  focus_ = input != nullptr ? input->focused() : nullptr;
+  typing_ = input != nullptr && input->typing() ? input->selected() : nullptr;
+  // The whole interface is worked out first and drawn after: the glyphs and pictures it needs
+  // for the first time go into their textures before any of it is drawn, so the driver never
+  // has to finish drawing in the middle to change a texture in use. Should the glyph texture
+  // fill up and start again on the way, what was worked out before points into the old one, so
+  // the walk is done once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint64_t atlas = text_.atlas_generation();
+    batch_.clear();
+    commands_.clear();
+    pending_ = 0;
+    clip_.reset();
+    for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
+      for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
+    }
+    if (text_.atlas_generation() == atlas) break;
+  }
+  if (commands_.empty()) return;
+
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -159,14 +180,42 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glUniform1i(program_.uniform("u_texture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
-  const engine::Input* input = engine::Input::of(engine);
-  focus_ = input != nullptr ? input->focused() : nullptr;
-  typing_ = input != nullptr && input->typing() ? input->selected() : nullptr;
-  clip_.reset();
-  for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
-    for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
+               GL_STREAM_DRAW);
+  const int mode = program_.uniform("u_mode");
+  const int colour = program_.uniform("u_color");
+  const int fill = program_.uniform("u_fill");
+  const int amount = program_.uniform("u_amount");
+  const int size_pixels = program_.uniform("u_size");
+  const int radius = program_.uniform("u_radius");
+  const int gradient = program_.uniform("u_gradient");
+  const int ring = program_.uniform("u_ring");
+  std::optional<Clip> scissor;
+  for (const Command& command : commands_) {
+    if (command.clip != scissor) {
+      scissor = command.clip;
+      if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor->x, scissor->y, scissor->width, scissor->height);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
+    const Style& style = command.style;
+    const Color color = command.color;
+    glUniform1i(mode, style.mode);
+    glBindTexture(GL_TEXTURE_2D, style.texture);
+    glUniform4f(colour, color.r, color.g, color.b, color.a);
+    glUniform1i(fill, fill_code(style.fill));
+    glUniform1f(amount, style.fill == engine::FillMethod::None ? 1.0f : style.fill_amount);
+    glUniform2f(size_pixels, style.size_pixels.x, style.size_pixels.y);
+    glUniform1f(radius, style.radius_pixels);
+    glUniform1f(gradient, style.gradient);
+    glUniform1f(ring, style.ring_pixels);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
   }
-  apply_clip(std::nullopt);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -421,15 +470,7 @@ void InterfaceRenderer::draw_focus_ring(const Rect& rect, const Affine& affine, 
   flush(style, palette::kFocusRing.with_alpha(palette::kFocusRing.a * alpha));
 }
 
-void InterfaceRenderer::apply_clip(const std::optional<Clip>& clip) {
-  clip_ = clip;
-  if (clip) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(clip->x, clip->y, clip->width, clip->height);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
-}
+void InterfaceRenderer::apply_clip(const std::optional<Clip>& clip) { clip_ = clip; }
 
 void InterfaceRenderer::draw_text(const engine::Text& text, const Rect& rect, const Affine& affine, Color color) {
   const int pixel_size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.font_size) * scale_)));
@@ -482,21 +523,9 @@ void InterfaceRenderer::add_rect(const Rect& rect, const Affine& affine) {
 }
 
 void InterfaceRenderer::flush(const Style& style, Color color) {
-  if (batch_.empty()) return;
-  glUniform1i(program_.uniform("u_mode"), style.mode);
-  glBindTexture(GL_TEXTURE_2D, style.texture);
-  glUniform4f(program_.uniform("u_color"), color.r, color.g, color.b, color.a);
-  glUniform1i(program_.uniform("u_fill"), fill_code(style.fill));
-  glUniform1f(program_.uniform("u_amount"), style.fill == engine::FillMethod::None ? 1.0f : style.fill_amount);
-  glUniform2f(program_.uniform("u_size"), style.size_pixels.x, style.size_pixels.y);
-  glUniform1f(program_.uniform("u_radius"), style.radius_pixels);
-  glUniform1f(program_.uniform("u_gradient"), style.gradient);
-  glUniform1f(program_.uniform("u_ring"), style.ring_pixels);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  batch_.clear();
+  if (batch_.size() == pending_) return;
+  commands_.push_back({style, color, pending_, batch_.size() - pending_, clip_});
+  pending_ = batch_.size();
 }
 
 }  // namespace render

@@ -54,6 +54,7 @@ class InterfaceRenderer {
   // A scissor box in window pixels (from the bottom-left).
   struct Clip {
     int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const Clip&) const = default;
   };
   // How a subtree's colours are changed by the controls it sits on.
   struct Look {
@@ -81,6 +82,7 @@ class InterfaceRenderer {
   void draw_text(const engine::Text& text, const engine::Rect& rect, const Affine& affine, engine::Color color);
   // Adds a rectangle to the batch (corners through `affine`), its picture upright.
   void add_rect(const engine::Rect& rect, const Affine& affine);
+  // Ends the batch of vertices added since the last: it is to be drawn with `style` in `color`.
   void flush(const Style& style, engine::Color color);
   // The handle of a scroll bar, over the bar's own picture.
   void draw_bar_handle(const engine::ScrollBar& bar, const engine::Rect& rect, const Affine& affine, Look look,
@@ -95,16 +97,25 @@ class InterfaceRenderer {
   void draw_caret(const engine::InputField& field, const Affine& affine, float alpha);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
-  // Limits drawing to `clip` (none: the whole window).
+  // Limits the batches that follow to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
 
-  TextRenderer& text_;                          // fonts and glyphs
-  TextureStore& textures_;                      // pictures by name
-  ShaderProgram program_;                       // the one interface program
-  std::string error_;                           // why drawing is impossible, if it is
-  uint32_t vertex_array_ = 0;                   // GL vertex array
-  uint32_t buffer_ = 0;                         // GL vertex buffer, refilled per batch
-  std::vector<QuadVertex> batch_;               // vertices waiting to be drawn
+  TextRenderer& text_;         // fonts and glyphs
+  TextureStore& textures_;     // pictures by name
+  ShaderProgram program_;      // the one interface program
+  std::string error_;          // why drawing is impossible, if it is
+  uint32_t vertex_array_ = 0;  // GL vertex array
+  uint32_t buffer_ = 0;        // GL vertex buffer, refilled per frame
+  // One batch to draw: its look and its vertices in batch_.
+  struct Command {
+    Style style;
+    engine::Color color;
+    size_t first = 0, count = 0;
+    std::optional<Clip> clip;  // the scissor box it is drawn in
+  };
+  std::vector<QuadVertex> batch_;               // the frame's vertices, batch after batch
+  size_t pending_ = 0;                          // where the batch being added began
+  std::vector<Command> commands_;               // the frame's batches, in drawing order
   engine::Vec2 canvas_;                         // canvas size of this frame
   float scale_ = 1.0f;                          // screen pixels per canvas pixel this frame
   std::optional<Clip> clip_;                    // the masks' scissor box in force, if any

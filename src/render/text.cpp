@@ -99,6 +99,7 @@ TTF_Font* TextRenderer::font_at(int pixel_size) {
 
 void TextRenderer::clear_atlas() {
   glyphs_.clear();
+  ++atlas_generation_;
   shelf_x_ = shelf_y_ = shelf_height_ = 0;
   if (texture_ == 0) return;
   const std::vector<unsigned char> zeros(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);

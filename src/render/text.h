@@ -59,6 +59,9 @@ class TextRenderer {
   uint32_t texture() const { return texture_; }
   // Glyphs rasterised so far (a measure of the cache working).
   size_t glyphs_cached() const { return glyphs_.size(); }
+  // Goes up each time the texture fills and starts again empty: quads laid out before then no
+  // longer show their glyphs.
+  uint64_t atlas_generation() const { return atlas_generation_; }
 
   static constexpr int kAtlasSize = 2048;  // glyph texture side, pixels
 
@@ -81,6 +84,7 @@ class TextRenderer {
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;  // by pixel size and character
   uint32_t texture_ = 0;                              // GL glyph texture
   int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;  // the packing shelf being filled
+  uint64_t atlas_generation_ = 0;                     // times the texture started again
 };
 
 }  // namespace render
