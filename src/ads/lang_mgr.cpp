@@ -11,7 +11,14 @@
 namespace vortelo {
 
 LangMgr& LangMgr::Instance() {
-  static LangMgr table;
+  // Filled here, so that texts shown before anything else asks for the table (a race started
+  // straight from the command line builds its interface before the advertising bridge starts)
+  // find their words too.
+  static LangMgr table = [] {
+    LangMgr filled;
+    filled.init();
+    return filled;
+  }();
   return table;
 }
 

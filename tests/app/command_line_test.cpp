@@ -83,6 +83,17 @@ TEST(CommandLine, TheGraphicsChoiceIsKeptAsTheSettingsKeepIt) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, ARaceStartedStraightAwayShowsTheChosenLanguage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vortelo-language-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  // No boot scene first: the race's interface is built before anything else has used the table.
+  const GameRun run = run_game("--language en --script - --data-dir " + dir.string(),
+                               "printf 'level 2\\nscene after\\nframes 2\\nprint text lapCaption\\n' |");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("text lapCaption = LAP\n"), std::string::npos) << run.output;
+  std::filesystem::remove_all(dir);
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
