@@ -166,14 +166,28 @@ float CameraFilters::flash_now(const kit::MainCamera& camera, float seconds) {
 
 void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float scale, float seconds) {
   const float strength = engine::clamp01(camera.radial_blur.strength);
-  const float flash = flash_now(camera, seconds);
-  const bool blur = camera.radial_blur.enabled && strength > 0.0f;
+  const Look look{.blur = camera.radial_blur.enabled && strength > 0.0f,
+                  .strength = strength,
+                  .center = camera.radial_blur.center,
+                  .flash = flash_now(camera, seconds)};
+  if (!look.blur && look.flash <= 0.0f && warmed_) return;
+  draw_look(look, size, scale);
+}
+
+void CameraFilters::warm(PixelSize size, float scale) {
+  if (!warmed_) draw_look(Look{}, size, scale);
+}
+
+void CameraFilters::draw_look(const Look& look, PixelSize size, float scale) {
   // The first time, every program is run once over the picture without changing it: the
   // software renderer builds a program's code on its first use, which would otherwise stall the
   // frame the nitro is first fired in by tens of milliseconds.
   const bool warming = !warmed_;
   warmed_ = true;
-  if (!error_.empty() || size.width <= 0 || size.height <= 0 || (!blur && flash <= 0.0f && !warming)) return;
+  const bool blur = look.blur;
+  const float flash = look.flash;
+  const float strength = look.strength;
+  if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vertices_);
@@ -194,7 +208,7 @@ void CameraFilters::draw(const kit::MainCamera& camera, PixelSize size, float sc
     glBindFramebuffer(GL_FRAMEBUFFER, streaks_.framebuffer);
     glViewport(0, 0, targets_size_.width, targets_size_.height);
     glDisable(GL_BLEND);
-    const auto center = camera.radial_blur.center;
+    const engine::Vec2 center = look.center;
     streaks_program_->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, small_.texture);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/math.h"
 #include "render/window.h"
 
 namespace kit {
@@ -34,6 +35,10 @@ class CameraFilters {
   // streaks worked out at `scale` of its width and height (0.25 to 0.5); `seconds` have passed
   // since the last frame (the flash fades by them).
   void draw(const kit::MainCamera& camera, PixelSize size, float scale, float seconds);
+  // Runs every program once over the picture without changing it, unless that was done (the
+  // first draw does it too); see draw_look.
+  void warm(PixelSize size, float scale);
+  bool warmed() const { return warmed_; }
 
  private:
   // A smaller picture that can be drawn into and read.
@@ -45,6 +50,14 @@ class CameraFilters {
   // cannot (the blur is left out then).
   bool make_targets(PixelSize small);
   void release_targets();
+  // What the filters lay over the picture this frame.
+  struct Look {
+    bool blur = false;                // the streaks are drawn
+    float strength = 0.0f;            // 0..1
+    engine::Vec2 center{0.5f, 0.5f};  // of the streaks, 0..1 across the picture
+    float flash = 0.0f;               // the white's opacity
+  };
+  void draw_look(const Look& look, PixelSize size, float scale);
   // The flash's opacity this frame, `seconds` after the last.
   float flash_now(const kit::MainCamera& camera, float seconds);
 
