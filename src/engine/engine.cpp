@@ -287,6 +287,7 @@ void Engine::replace_active_scene(const std::string& name, const std::function<v
   while (active_->root_count() > 0) destroy_now(active_->release_root(*active_->root(0)));
   prune_destroyed_behaviours();
   active_ = std::make_unique<Scene>(*this, name);
+  ++scenes_activated_;
   ++building_;
   build(*active_);
   --building_;

@@ -56,6 +56,9 @@ class Engine {
   // The scene loaded last, and the one that holds objects kept across scene changes.
   Scene& active_scene() { return *active_; }
   Scene& persistent_scene() { return *persistent_; }
+  // Scenes made active so far: changes with every scene change, so what is kept per scene (the
+  // renderer's) can tell a new scene from the one before.
+  uint64_t scenes_activated() const { return scenes_activated_; }
   // Makes a root object survive scene changes (an object with a parent is made a root first).
   void make_persistent(GameObject& object);
 
@@ -156,6 +159,7 @@ class Engine {
   std::unique_ptr<Clock> clock_;               // local clock
   std::unique_ptr<Scene> persistent_;          // objects kept across scene changes
   std::unique_ptr<Scene> active_;              // the scene loaded last
+  uint64_t scenes_activated_ = 0;              // scene changes so far
   SceneManager scenes_{*this};                 // recipes and loads
   std::vector<Handle<Behaviour>> behaviours_;  // in creation order: the update order
   // The same behaviours for each pass, less those it has no work for: the ones started (for

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/text_layout.h"
 #include "render/gl.h"
 #include "render/matrix.h"
 #include "render/palette.h"
@@ -150,6 +151,7 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   const engine::Input* input = engine::Input::of(engine);
   focus_ = input != nullptr ? input->focused() : nullptr;
   typing_ = input != nullptr && input->typing() ? input->selected() : nullptr;
+  prepare_hidden_texts(engine);
   // The whole interface is worked out first and drawn after: the glyphs and pictures it needs
   // for the first time go into their textures before any of it is drawn, so the driver never
   // has to finish drawing in the middle to change a texture in use. Should the glyph texture
@@ -166,7 +168,6 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
     }
     if (text_.atlas_generation() == atlas) break;
   }
-  if (commands_.empty()) return;
 
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_DEPTH_TEST);
@@ -181,8 +182,10 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
-               GL_STREAM_DRAW);
+  if (!batch_.empty()) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
+                 GL_STREAM_DRAW);
+  }
   const int mode = program_.uniform("u_mode");
   const int colour = program_.uniform("u_color");
   const int fill = program_.uniform("u_fill");
@@ -218,6 +221,40 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
+  // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
+  // glyphs) are ready within its intro and countdown.
+  constexpr int kGlyphsPerFrame = 4;
+  if (!hidden_texts_gathered_ || hidden_texts_scene_ != engine.scenes_activated()) {
+    hidden_texts_gathered_ = true;
+    hidden_texts_scene_ = engine.scenes_activated();
+    hidden_texts_.clear();
+    auto gather = [&](auto& self, engine::GameObject& object) -> void {
+      if (!object.active_in_hierarchy()) {
+        for (const engine::Text* text : object.get_components<engine::Text>()) {
+          const int pixel_size =
+              std::max(1, static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale_)));
+          if (!text->text.empty()) hidden_texts_.push_back({engine::decode_utf8(text->text), pixel_size});
+        }
+      }
+      for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i));
+    };
+    for (size_t i = 0; i < engine.active_scene().root_count(); ++i) gather(gather, *engine.active_scene().root(i));
+    std::reverse(hidden_texts_.begin(), hidden_texts_.end());  // the first in scene order at the back
+  }
+  int budget = kGlyphsPerFrame;
+  while (budget > 0 && !hidden_texts_.empty()) {
+    const HiddenText& next = hidden_texts_.back();
+    const int made = text_.prepare(next.text, next.pixel_size, budget);
+    if (made < 0) {
+      hidden_texts_.clear();  // the glyph texture is full: the rest wait for their first showing
+      break;
+    }
+    if (made < budget) hidden_texts_.pop_back();  // all of its glyphs are there
+    budget -= made;
+  }
 }
 
 void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& parent, Look look) {

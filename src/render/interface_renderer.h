@@ -97,6 +97,8 @@ class InterfaceRenderer {
   void draw_caret(const engine::InputField& field, const Affine& affine, float alpha);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
+  // Rasterises a few glyphs of the scene's hidden texts (see waiting_).
+  void prepare_hidden_texts(engine::Engine& engine);
   // Limits the batches that follow to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
 
@@ -113,9 +115,19 @@ class InterfaceRenderer {
     size_t first = 0, count = 0;
     std::optional<Clip> clip;  // the scissor box it is drawn in
   };
-  std::vector<QuadVertex> batch_;               // the frame's vertices, batch after batch
-  size_t pending_ = 0;                          // where the batch being added began
-  std::vector<Command> commands_;               // the frame's batches, in drawing order
+  std::vector<QuadVertex> batch_;  // the frame's vertices, batch after batch
+  size_t pending_ = 0;             // where the batch being added began
+  std::vector<Command> commands_;  // the frame's batches, in drawing order
+  // The texts of the active scene not shown yet (a race's HUD before the start, its result
+  // panels, the menu's other panels) at their size on screen: their glyphs are rasterised a few
+  // a frame while other frames are drawn, so the frame that first shows them does not stall.
+  struct HiddenText {
+    std::u32string text;
+    int pixel_size = 0;
+  };
+  std::vector<HiddenText> hidden_texts_;        // still to prepare, the next at the back
+  uint64_t hidden_texts_scene_ = 0;             // the scene change they were gathered after
+  bool hidden_texts_gathered_ = false;          // gathered for the active scene
   engine::Vec2 canvas_;                         // canvas size of this frame
   float scale_ = 1.0f;                          // screen pixels per canvas pixel this frame
   std::optional<Clip> clip_;                    // the masks' scissor box in force, if any

@@ -233,6 +233,18 @@ TextBlock TextRenderer::layout(std::string_view utf8, int pixel_size, float max_
   return {};
 }
 
+int TextRenderer::prepare(std::u32string_view text, int pixel_size, int most) {
+  pixel_size = std::clamp(pixel_size, 1, 400);
+  int made = 0;
+  for (const char32_t c : text) {
+    if (made >= most) break;
+    if (c == U' ' || c == U'\n' || glyphs_.contains({pixel_size, c})) continue;
+    if (!glyph(pixel_size, c)) return -1;
+    ++made;
+  }
+  return made;
+}
+
 std::u32string TextRenderer::missing_glyphs(std::string_view utf8) {
   std::u32string missing;
   TTF_Font* font = font_at(32);

@@ -222,6 +222,24 @@ TEST_F(WindowTest, TextsAreDrawnWithTheChineseFontAndTheirColour) {
   EXPECT_EQ(count_text_pixels(frame()), 0);
 }
 
+TEST_F(WindowTest, AHiddenTextHasItsGlyphsReadyBeforeItFirstShows) {
+  // A panel the scene starts with hidden, as a race's HUD waits for the start, and a shown one.
+  widget({100, 100}, {300, 60}).add_component<engine::Text>().text = "加载";
+  GameObject& panel = widget({100, 300}, {900, 100});
+  panel.set_active(false);
+  GameObject& label = widget({-450, -50}, {900, 100}, &panel);
+  auto& text = label.add_component<engine::Text>();
+  text.text = "沿着赛道行驶，冲过终点线就完成了教程！";
+  text.font_size = 48;
+  const size_t before = renderer_->text()->glyphs_cached();
+  for (int i = 0; i < 12; ++i) frame();
+  const size_t ready = renderer_->text()->glyphs_cached();
+  EXPECT_GE(ready, before + 15) << "its glyphs were made a few a frame while it was hidden";
+  panel.set_active(true);
+  frame();
+  EXPECT_EQ(renderer_->text()->glyphs_cached(), ready) << "showing it makes no glyph";
+}
+
 TEST_F(WindowTest, ButtonsLookPressedWhileHeldAndFadedWhenNotInteractable) {
   GameObject& object = widget({500, 300}, {200, 80});
   object.add_component<engine::Image>().color = {0.2f, 0.6f, 1.0f, 1};
