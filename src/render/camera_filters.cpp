@@ -186,7 +186,6 @@ void CameraFilters::draw_look(const Look& look, PixelSize size, float scale) {
   warmed_ = true;
   const bool blur = look.blur;
   const float flash = look.flash;
-  const float strength = look.strength;
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
   glDisable(GL_DEPTH_TEST);
@@ -208,16 +207,15 @@ void CameraFilters::draw_look(const Look& look, PixelSize size, float scale) {
     glBindFramebuffer(GL_FRAMEBUFFER, streaks_.framebuffer);
     glViewport(0, 0, targets_size_.width, targets_size_.height);
     glDisable(GL_BLEND);
-    const engine::Vec2 center = look.center;
     streaks_program_->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, small_.texture);
     glUniform1i(streaks_program_->uniform("u_picture"), 0);
-    glUniform2f(streaks_program_->uniform("u_center"), center.x, center.y);
-    glUniform1f(streaks_program_->uniform("u_reach"), strength * kLongestStreak);
+    glUniform2f(streaks_program_->uniform("u_center"), look.center.x, look.center.y);
+    glUniform1f(streaks_program_->uniform("u_reach"), look.strength * kLongestStreak);
     glUniform1f(streaks_program_->uniform("u_aspect"),
                 static_cast<float>(size.width) / static_cast<float>(size.height));
-    glUniform1f(streaks_program_->uniform("u_lines"), strength * kSpeedLines);
+    glUniform1f(streaks_program_->uniform("u_lines"), look.strength * kSpeedLines);
     glUniform1f(streaks_program_->uniform("u_shown"), blur ? 1.0f : 0.0f);
     // The lines change every few frames, as they flicker past.
     glUniform1f(streaks_program_->uniform("u_seed"), static_cast<float>((frames_++ / 3) % 97));

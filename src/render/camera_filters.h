@@ -38,7 +38,6 @@ class CameraFilters {
   // Runs every program once over the picture without changing it, unless that was done (the
   // first draw does it too); see draw_look.
   void warm(PixelSize size, float scale);
-  bool warmed() const { return warmed_; }
 
  private:
   // A smaller picture that can be drawn into and read.

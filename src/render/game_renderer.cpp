@@ -60,11 +60,9 @@ void GameRenderer::on_render(engine::Engine& engine) {
     world_->present(size);
     times_.mark("world onto the window");
   }
-  // The filters' programs are made ready on the first frame a main camera is there (a race's
-  // first frame, while it starts), not when another camera hands over to it.
-  if (quality.camera_effects && !filters_->warmed() && shows_main_camera(engine)) {
-    filters_->warm(size, quality.blur_scale);
-  }
+  // The filters' programs are made ready on the first frame they may be drawn in (the game's
+  // first), not in the middle of a race when the nitro first fires.
+  if (quality.camera_effects) filters_->warm(size, quality.blur_scale);
   // The filters belong to the view the player sees: the main camera's, while it is in charge.
   if (engine::Camera* camera = camera_in_charge(engine); quality.camera_effects && camera && camera->game_object()) {
     const auto* main = camera->game_object()->get_component<kit::MainCamera>();

@@ -227,16 +227,13 @@ void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
   // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
   // glyphs) are ready within its intro and countdown.
   constexpr int kGlyphsPerFrame = 4;
-  if (!hidden_texts_gathered_ || hidden_texts_scene_ != engine.scenes_activated()) {
-    hidden_texts_gathered_ = true;
+  if (hidden_texts_scene_ != engine.scenes_activated()) {
     hidden_texts_scene_ = engine.scenes_activated();
     hidden_texts_.clear();
     auto gather = [&](auto& self, engine::GameObject& object) -> void {
       if (!object.active_in_hierarchy()) {
         for (const engine::Text* text : object.get_components<engine::Text>()) {
-          const int pixel_size =
-              std::max(1, static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale_)));
-          if (!text->text.empty()) hidden_texts_.push_back({engine::decode_utf8(text->text), pixel_size});
+          if (!text->text.empty()) hidden_texts_.push_back({engine::decode_utf8(text->text), pixel_size_of(*text)});
         }
       }
       for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i));
@@ -509,8 +506,12 @@ void InterfaceRenderer::draw_focus_ring(const Rect& rect, const Affine& affine, 
 
 void InterfaceRenderer::apply_clip(const std::optional<Clip>& clip) { clip_ = clip; }
 
+int InterfaceRenderer::pixel_size_of(const engine::Text& text) const {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(text.font_size) * scale_)));
+}
+
 void InterfaceRenderer::draw_text(const engine::Text& text, const Rect& rect, const Affine& affine, Color color) {
-  const int pixel_size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.font_size) * scale_)));
+  const int pixel_size = pixel_size_of(text);
   const float width = rect.width * scale_;
   const TextBlock block = text_.layout(text.text, pixel_size, width, horizontal_of(text.alignment));
   if (block.quads.empty()) return;

@@ -97,7 +97,9 @@ class InterfaceRenderer {
   void draw_caret(const engine::InputField& field, const Affine& affine, float alpha);
   // The ring round the focused control.
   void draw_focus_ring(const engine::Rect& rect, const Affine& affine, float alpha);
-  // Rasterises a few glyphs of the scene's hidden texts (see waiting_).
+  // The pixel height of `text`'s lines on screen this frame.
+  int pixel_size_of(const engine::Text& text) const;
+  // Rasterises a few glyphs of the scene's hidden texts (see hidden_texts_).
   void prepare_hidden_texts(engine::Engine& engine);
   // Limits the batches that follow to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
@@ -126,8 +128,7 @@ class InterfaceRenderer {
     int pixel_size = 0;
   };
   std::vector<HiddenText> hidden_texts_;        // still to prepare, the next at the back
-  uint64_t hidden_texts_scene_ = 0;             // the scene change they were gathered after
-  bool hidden_texts_gathered_ = false;          // gathered for the active scene
+  std::optional<uint64_t> hidden_texts_scene_;  // the scene change they were gathered after
   engine::Vec2 canvas_;                         // canvas size of this frame
   float scale_ = 1.0f;                          // screen pixels per canvas pixel this frame
   std::optional<Clip> clip_;                    // the masks' scissor box in force, if any

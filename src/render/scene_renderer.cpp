@@ -9,7 +9,6 @@
 #include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
-#include "kit/main_camera.h"
 #include "render/culling.h"
 #include "render/gl.h"
 #include "render/matrix.h"
@@ -333,14 +332,6 @@ SceneRenderer::Form SceneRenderer::form_of(const Surface& surface) {
     case 4: return Form::Chequered;
     default: return surface.gloss > 0.0f ? Form::Shiny : Form::Plain;
   }
-}
-
-bool shows_main_camera(engine::Engine& engine) {
-  bool found = false;
-  for_each_shown(engine, [&](engine::GameObject& object) {
-    if (!found && object.get_component<kit::MainCamera>() != nullptr) found = true;
-  });
-  return found;
 }
 
 engine::Camera* camera_in_charge(engine::Engine& engine) {

@@ -30,9 +30,6 @@ class TextureStore;
 // The camera in charge: the enabled Camera on a shown object with the highest depth (the first
 // in scene order among equals, the active scene before the persistent one); nullptr if none.
 engine::Camera* camera_in_charge(engine::Engine& engine);
-// Whether a main camera (the one with the nitro's filters) is among the shown objects, in
-// charge or not.
-bool shows_main_camera(engine::Engine& engine);
 
 class SceneRenderer {
  public:

@@ -53,7 +53,7 @@ class TextRenderer {
   // wrapping when 0 or less). Glyphs the font does not have are left out rather than drawn as
   // boxes.
   TextBlock layout(std::string_view utf8, int pixel_size, float max_width, HorizontalAlign align);
-  // Rasterises the glyphs of `utf8` at `pixel_size` into the texture ahead of their first
+  // Rasterises the glyphs of `text` at `pixel_size` into the texture ahead of their first
   // layout, at most `most` new ones; returns how many were new, or -1 once the texture is full
   // (which it is not started again for).
   int prepare(std::u32string_view text, int pixel_size, int most);
