@@ -119,8 +119,9 @@ void TextTranslate::on_enable() {
   if (element == nullptr && game_object() != nullptr) element = game_object()->get_component<engine::Text>();
   if (element == nullptr) return;
   const LangMgr& words = LangMgr::Instance();
-  element->text =
-      element->text.empty() ? (str.empty() ? std::string() : words.getWord(str)) : words.getWord(element->text);
+  // What a text element shows (form): in English a text with both forms and no entry of its own
+  // ("时间 TIME") shows its Latin half.
+  element->text = element->text.empty() ? (str.empty() ? std::string() : words.form(str)) : words.form(element->text);
 }
 
 }  // namespace vortelo

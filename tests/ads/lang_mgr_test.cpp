@@ -190,6 +190,9 @@ TEST(TextTranslate, TheMenuAndTheRaceHaveEveryTextInEnglish) {
       if (text == nullptr) continue;
       const std::string shown = LangMgr::Instance().form(text->text);
       if (vortelo::has_chinese(shown)) left.push_back(object->name() + ": " + shown);
+      // And what those already shown show in fact.
+      if (object->active_in_hierarchy() && vortelo::has_chinese(text->text))
+        left.push_back(object->name() + " shows " + text->text);
     }
     return left;
   };
@@ -201,6 +204,8 @@ TEST(TextTranslate, TheMenuAndTheRaceHaveEveryTextInEnglish) {
   }
   test::RaceGame race(2);
   race.frames(2);
+  EXPECT_EQ(chinese_texts(race.engine), std::vector<std::string>{});
+  race.seconds(7);  // the HUD shows once the race is on
   EXPECT_EQ(chinese_texts(race.engine), std::vector<std::string>{});
 }
 
