@@ -68,6 +68,11 @@ RuntimeOptions runtime_options(const Options& options) {
           .ads_host = std::make_shared<HeadlessAdsHost>(answer)};
 }
 
+bool ads_asked(const Options& options) {
+  const char* env = std::getenv("VORTELO_ADS");
+  return options.ads.has_value() || (env != nullptr && *env != '\0');
+}
+
 AdsAnswer ads_setting(const Options& options, bool window) {
   std::string error;
   if (options.ads) {

@@ -28,6 +28,9 @@ void log_startup(engine::Engine& engine, const Options& options);
 // window (`window`) and an answer at once without one. A $VORTELO_ADS the game does not know
 // is one line on the terminal and the default.
 AdsAnswer ads_setting(const Options& options, bool window);
+// Whether the run chose how the advertising host answers (--ads or $VORTELO_ADS), rather than
+// taking the default.
+bool ads_asked(const Options& options);
 
 // What the run sets once the runtime is made: the language (--language, else the stored
 // choice) and the advertising switch request when a switch server is configured.

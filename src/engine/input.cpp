@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/ui_space.h"
@@ -283,7 +284,7 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
     }
     case Kind::Tap: {
       Button* button = e.button.get();
-      if (button == nullptr || !button->usable()) return;
+      if (button == nullptr || !button->usable() || covered(*button)) return;
       if (!held(*button)) {
         run_bindings(button->on_press);
         run_bindings(button->on_release);
@@ -293,7 +294,7 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
     }
     case Kind::Hold: {
       Button* button = e.button.get();
-      if (button == nullptr || !button->usable()) return;
+      if (button == nullptr || !button->usable() || covered(*button)) return;
       for (const Hold& h : holds_) {
         if (h.button == button && !h.touch) return;  // already held from code
       }
@@ -340,6 +341,13 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
 GameObject* Input::object_at_canvas(Vec2 point) const {
   const Vec2 canvas = canvas_size_for(screen_);
   GameObject* top = nullptr;
+  // A modal panel takes every touch: one beside it lands on nothing.
+  if (const PanelStack* stack = PanelStack::of(engine_)) {
+    if (const Panel* modal = stack->top_modal(); modal != nullptr && modal->game_object() != nullptr) {
+      topmost_at(*modal->game_object(), point, canvas, top);
+      return top;
+    }
+  }
   for (Scene* scene : {&engine_.active_scene(), &engine_.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) topmost_at(*scene->root(i), point, canvas, top);
   }
@@ -425,7 +433,7 @@ void Input::move_focus(NavDirection direction) {
 void Input::submit_focus() {
   GameObject* object = focused();
   Button* button = object ? object->get_component<Button>() : nullptr;
-  if (button == nullptr || !button->usable()) return;
+  if (button == nullptr || !button->usable() || covered(*button)) return;
   if (!held(*button)) {
     run_bindings(button->on_press);
     run_bindings(button->on_release);
@@ -450,6 +458,21 @@ void Input::drag(Selectable& control, Vec2 screen_point) const {
       bar->set_value((f - bar->size() * 0.5f) / (1.0f - bar->size()));
     }
   }
+}
+
+bool Input::reachable_past_panels(const Button& button) const {
+  const PanelStack* stack = PanelStack::of(engine_);
+  const GameObject* object = button.game_object();
+  return stack == nullptr || object == nullptr || stack->reachable(*object);
+}
+
+bool Input::covered(const Button& button) const {
+  if (reachable_past_panels(button)) return false;
+  const GameObject* object = button.game_object();
+  const PanelStack* stack = PanelStack::of(engine_);
+  engine_.log().info("Input: " + object->name() + " is under the panel " + stack->top_modal()->game_object()->name() +
+                     " and cannot be reached");
+  return true;
 }
 
 bool Input::held(const Button& button) const {
@@ -479,7 +502,7 @@ void Input::drop_unusable_holds() {
   std::vector<Handle<Button>> dropped;  // each button once
   std::erase_if(holds_, [&](const Hold& h) {
     const Button* button = h.button.get();
-    if (button != nullptr && button->usable()) return false;
+    if (button != nullptr && button->usable() && reachable_past_panels(*button)) return false;
     if (button != nullptr && std::find(dropped.begin(), dropped.end(), h.button) == dropped.end()) {
       dropped.push_back(h.button);
     }

@@ -10,12 +10,14 @@
 //   or scroll bar drags it; one that begins on an input field selects it for typing;
 // - queued presses from press() click their buttons; hold() / release() hold a button across
 //   frames (the nitro and pedal buttons of a scripted race);
-// - a held button that is hidden, disabled or made not interactable lets go (release bindings,
-//   no click), so no steering or nitro state is left stuck on;
+// - a held button that is hidden, disabled, made not interactable or covered by a modal panel
+//   lets go (release bindings, no click), so no steering or nitro state is left stuck on;
 // - a touch that lands in a scroll view and travels past its drag threshold scrolls it, and a
 //   button it held lets go without a click (see scroll_view.h);
 // - navigate() moves the focus to the nearest shown, usable button that way (focus.h) and
 //   submit() taps the focused one, as the arrow keys and Enter, or a controller's pad and A, do.
+// - while a modal panel is up (panels.h), only what lies within it can be touched, tapped, held
+//   or focused, by a finger, the keyboard or code alike.
 // Touches and key edges then stay as they are for the rest of the frame; the game reads them.
 //
 // Touch positions are screen pixels from the bottom-left corner. Widgets are found on the
@@ -219,13 +221,17 @@ class Input final : public EngineSystem {
   // The focus step and the tap of the focused button.
   void move_focus(NavDirection direction);
   void submit_focus();
+  // Whether no modal panel covers `button` (a held button under one that comes up lets go).
+  bool reachable_past_panels(const Button& button) const;
+  // Whether a modal panel covers `button`, so that nothing may reach it (one log line if so).
+  bool covered(const Button& button) const;
   // Whether a touch could reach `button` now (see navigate()).
   bool reachable(const Button& button) const;
   void drag(Selectable& control, Vec2 screen_point) const;
   bool held(const Button& button) const;
   void begin_hold(Button& button, std::optional<int> touch);
   void end_hold(Button& button, std::optional<int> touch, bool click);
-  // Lets go of holds whose button is gone or no longer usable.
+  // Lets go of holds whose button is gone, no longer usable or covered by a modal panel.
   void drop_unusable_holds();
   bool queue_by_name(Kind kind, std::string_view name);
 

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/panels.h"
 #include "engine/scene_manager.h"
 #include "engine/transform.h"
 #include "engine/tweens.h"
@@ -164,12 +165,9 @@ void LevelSelection::move_selector(int level) {
 }
 
 void LevelSelection::OnClickLevel(int level) {
+  if (level < 1 || level > kLevelCount) return;
   currentLevel = level;
   move_selector(level);
-}
-
-void LevelSelection::rewind_tweens() {
-  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
 }
 
 void LevelSelection::restart_tweens() {
@@ -177,6 +175,7 @@ void LevelSelection::restart_tweens() {
 }
 
 void LevelSelection::nextToObjective() {
+  if (!engine::begin_switch(*this, "onlevelClickRewind", 0.6)) return;
   if (engine::GameObject* cars = showroom(engine())) {
     if (auto* turntable = cars->get_component<engine::Behaviour>()) turntable->set_enabled(false);
     cars->transform().set_euler_angles({0, 180, 0});
@@ -185,12 +184,12 @@ void LevelSelection::nextToObjective() {
       shown->transform().set_euler_angles({0, -90, 0});
     }
   }
-  rewind_tweens();
-  invoke("onlevelClickRewind", 0.6);
 }
 
 void LevelSelection::onlevelClickRewind() {
+  engine::end_switch(engine());
   MenuManager* manager = MenuManager::instance.get();
+  if (currentLevel < 1 || currentLevel > kLevelCount) currentLevel = 1;
   if (engine::GameObject* objectives = engine().find("Objectives")) {
     if (engine::GameObject* objective = objectives->child(static_cast<size_t>(currentLevel - 1))) {
       objective->set_active(true);
@@ -222,12 +221,10 @@ void LevelSelection::lapsSysteminObjective() {
   }
 }
 
-void LevelSelection::closeObjective() {
-  rewind_tweens();
-  invoke("close_objective_rewind", 0.4);
-}
+void LevelSelection::closeObjective() { engine::begin_switch(*this, "close_objective_rewind", 0.4); }
 
 void LevelSelection::close_objective_rewind() {
+  engine::end_switch(engine());
   close_objective_rewind_profiletostore();
   restart_tweens();
   if (MenuManager* manager = MenuManager::instance.get()) set_shown(manager->levels, true);
@@ -241,12 +238,12 @@ void LevelSelection::close_objective_rewind_profiletostore() {
 }
 
 void LevelSelection::play() {
+  if (!engine::begin_switch(*this, "play_Rewind", 0.4)) return;
   engine().prefs().set_int(keys::currentLevelis, currentLevel);
-  rewind_tweens();
-  invoke("play_Rewind", 0.4);
 }
 
 void LevelSelection::play_Rewind() {
+  engine::end_switch(engine());
   set_shown(loading, true);
   if (MenuManager* manager = MenuManager::instance.get()) set_shown(manager->totallLaps, false);
   invoke("loadGamePlay", 2.0);

@@ -76,7 +76,6 @@ class LevelSelection : public engine::Behaviour {
  private:
   engine::Sequence LoadScene();
   engine::GameObject* button(int index) const;
-  void rewind_tweens();
   void restart_tweens();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/panels.h"
 #include "engine/random.h"
 #include "engine/scroll_view.h"
 #include "engine/transform.h"
@@ -124,6 +125,7 @@ const engine::Operations& MenuManager::operations() const {
       {"finalPurchasedPanel_open_rewind", &MenuManager::finalPurchasedPanel_open_rewind},
       {"finalPurchasedPanel_close", &MenuManager::finalPurchasedPanel_close},
       {"finalPurchasedPanel_close_rewind", &MenuManager::finalPurchasedPanel_close_rewind},
+      {"finalPurchasedPanel_hide", &MenuManager::finalPurchasedPanel_hide},
       {"buyFocus_func", &MenuManager::buyFocus_func},
       {"color1_paint", &MenuManager::color1_paint},
       {"color2_paint", &MenuManager::color2_paint},
@@ -138,6 +140,7 @@ const engine::Operations& MenuManager::operations() const {
       {"inAppPanelFunc_rewind", &MenuManager::inAppPanelFunc_rewind},
       {"inAppPanelClose", &MenuManager::inAppPanelClose},
       {"inAppPanelClose_rewind", &MenuManager::inAppPanelClose_rewind},
+      {"escape_inapp", &MenuManager::escape_inapp},
       {"escape_inappRewind", &MenuManager::escape_inappRewind},
       {"Close_not_enough_gems", &MenuManager::Close_not_enough_gems},
       {"close_not_enough_gems_rewind", &MenuManager::close_not_enough_gems_rewind},
@@ -162,6 +165,9 @@ const engine::Operations& MenuManager::operations() const {
       {"Click_YinsiButton", &MenuManager::Click_YinsiButton},
       {"OnGraphicChange", &MenuManager::OnGraphicChange},
       {"showRewardAvailable", &MenuManager::showRewardAvailable},
+      {"escape_setting", &MenuManager::escape_setting},
+      {"escape_profile", &MenuManager::escape_profile},
+      {"escape_spinner", &MenuManager::escape_spinner},
       {"escape_settingRewind", &MenuManager::escape_settingRewind},
       {"escape_profileRewind", &MenuManager::escape_profileRewind},
       {"escape_spinnerRewind", &MenuManager::escape_spinnerRewind},
@@ -206,6 +212,8 @@ void MenuManager::awake() {
 
 void MenuManager::start() {
   auto& prefs = engine().prefs();
+  // A Back held as the race took over must not swallow this run's first one.
+  prefs.set_int(keys::IsEscape, 0);
   if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
   rewadedint = 0;
   loadingnum = engine().random().range(0, 4);
@@ -225,8 +233,8 @@ void MenuManager::start() {
   crownonLevels();
   engine().time().set_time_scale(1.0f);
   instance = shared_self<MenuManager>();
-  const int shown = prefs.get_int(keys::car_counter_is);
-  car_counter = prefs.get_int(keys::LockCar(shown)) != 0 || !is_car(shown) ? 0 : shown;
+  const int shown = saved::read_int(prefs, keys::car_counter_is, saved::kCar, engine().log());
+  car_counter = prefs.get_int(keys::LockCar(shown)) != 0 ? 0 : shown;
   create_menu_keys(prefs);
   create_volume_keys(prefs);
 }
@@ -260,14 +268,18 @@ void MenuManager::back_key() {
   const engine::Input* input = engine::Input::of(engine());
   auto& prefs = engine().prefs();
   if (input == nullptr || !input->back_key_down() || prefs.get_int(keys::IsEscape) != 0) return;
-  if (wheel_idle_and_shown()) {
-    rewind_tweens();
-    invoke("escape_spinnerRewind", 0.4);
+  engine::PanelStack* panels = engine::PanelStack::of(engine());
+  if (engine::switching(engine())) {
+    // A panel switch is under way: Back waits for it to end (a press, not a hold, so it is gone).
+  } else if (panels != nullptr && panels->back()) {
+    // The panel on top took Back: a dialog closes (the quit question as No does), the loading
+    // panel keeps it.
+  } else if (wheel_idle_and_shown()) {
+    escape_spinner();
   } else if (back_key_settings_profile()) {
     // The settings panel or the profile report was shown and closes.
   } else if (is_shown(inappPanel)) {
-    rewind_tweens();
-    invoke("escape_inappRewind", 0.4);
+    escape_inapp();
   } else if (inappCallingFunc::instance && is_shown(inappCallingFunc::instance->popups)) {
     inappCallingFunc::instance->closePopups();
   } else if (is_shown(menu) && wheel_at_rest()) {
@@ -312,12 +324,10 @@ engine::ScrollBar* MenuManager::map_bar() const {
 
 // --- panel switches ---
 
-void MenuManager::levels_panel() {
-  rewind_tweens();
-  invoke("levels_panel_rewind", 0.4);
-}
+void MenuManager::levels_panel() { engine::begin_switch(*this, "levels_panel_rewind", 0.4); }
 
 void MenuManager::levels_panel_rewind() {
+  engine::end_switch(engine());
   set_shown(levels, true);
   levelSelectionLogic();
   set_shown(menu, false);
@@ -326,14 +336,14 @@ void MenuManager::levels_panel_rewind() {
 }
 
 void MenuManager::store_panel() {
+  if (!engine::begin_switch(*this, "store_panel_rewind", 0.5)) return;
   if (engine::GameObject* camera = engine().find("MainCamera")) {
     if (auto* lens = camera->get_component<engine::Camera>()) lens->show_layer(kShowroomLayer);
   }
-  rewind_tweens();
-  invoke("store_panel_rewind", 0.5);
 }
 
 void MenuManager::store_panel_rewind() {
+  engine::end_switch(engine());
   // The upgrade control stands still where it was until its button is pressed again.
   if (engine::GameObject* animated = anim1.get()) {
     if (auto* animator = animated->get_component<engine::Animator>()) animator->set_enabled(false);
@@ -347,25 +357,29 @@ void MenuManager::store_panel_rewind() {
 
 void MenuManager::back_menu() {
   if (wheel_turning()) return;
-  rewind_tweens();
-  invoke("back_menu_rewind", 0.4);
+  engine::begin_switch(*this, "back_menu_rewind", 0.4);
 }
 
 void MenuManager::back_menu_rewind() {
+  engine::end_switch(engine());
   set_shown(levels, false);
   set_shown(store, false);
   if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
+  // The way home leaves nothing of the other panels behind: the settings, the profile report,
+  // the shop, a level's objective and the garage's purchase panels.
+  hide_settings_and_profile();
+  set_shown(inappPanel, false);
+  if (LevelSelection::instance) LevelSelection::instance->close_objective_rewind_profiletostore();
+  for (const auto* panel : {&buyConfirmPanel, &finalPurchasedPanel, &not_enough_gems}) set_shown(*panel, false);
   set_shown(menu, true);
   restart_tweens();
   if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
 }
 
-void MenuManager::back_store() {
-  rewind_tweens();
-  invoke("back_store_rewind", 0.4);
-}
+void MenuManager::back_store() { engine::begin_switch(*this, "back_store_rewind", 0.4); }
 
 void MenuManager::back_store_rewind() {
+  engine::end_switch(engine());
   interstitial_placement("1");
   if (engine::GameObject* cars = showroom()) {
     if (auto* turntable = cars->get_component<engine::Behaviour>()) turntable->set_enabled(true);
@@ -376,12 +390,10 @@ void MenuManager::back_store_rewind() {
   restart_tweens();
 }
 
-void MenuManager::Go() {
-  rewind_tweens();
-  invoke("Go_rewind", 0.4);
-}
+void MenuManager::Go() { engine::begin_switch(*this, "Go_rewind", 0.4); }
 
 void MenuManager::Go_rewind() {
+  engine::end_switch(engine());
   set_shown(store, false);
   set_shown(levels, true);
   restart_tweens();
@@ -389,37 +401,35 @@ void MenuManager::Go_rewind() {
   interstitial();
 }
 
-void MenuManager::paint_car() {
-  rewind_tweens();
-  invoke("paint_car_rewind", 0.4);
-}
+void MenuManager::paint_car() { engine::begin_switch(*this, "paint_car_rewind", 0.4); }
 
 void MenuManager::paint_car_rewind() {
+  engine::end_switch(engine());
   restart_tweens();
   set_shown(paint_shop, true);
   set_shown(store_out, false);
   interstitial();
 }
 
-void MenuManager::back_to_Store_out() {
-  rewind_tweens();
-  invoke("back_store_out_rewind", 0.4);
-}
+void MenuManager::back_to_Store_out() { engine::begin_switch(*this, "back_store_out_rewind", 0.4); }
 
 void MenuManager::back_store_out_rewind() {
+  engine::end_switch(engine());
   set_shown(paint_shop, false);
   set_shown(store_out, true);
   restart_tweens();
   if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
 }
 
-void MenuManager::inAppPanelFunc() {
-  if (wheel_turning()) return;
-  rewind_tweens();
-  invoke("inAppPanelFunc_rewind", 0.6);
+void MenuManager::inAppPanelFunc() { open_shop(); }
+
+bool MenuManager::open_shop() {
+  if (wheel_turning()) return false;
+  return engine::begin_switch(*this, "inAppPanelFunc_rewind", 0.6);
 }
 
 void MenuManager::inAppPanelFunc_rewind() {
+  engine::end_switch(engine());
   set_shown(inappPanel, true);
   const bool spinner = dailyReward::instance && is_shown(dailyReward::instance->spinner_panel);
   if (!IsTopinappbtns && (spinner || is_shown(menu))) {
@@ -430,6 +440,7 @@ void MenuManager::inAppPanelFunc_rewind() {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(inappScrololerValue);
   }
   if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
+  hide_settings_and_profile();
   restart_tweens();
   switch_package(0, true);
   IsTopinappbtns = false;
@@ -437,12 +448,12 @@ void MenuManager::inAppPanelFunc_rewind() {
 }
 
 void MenuManager::inAppPanelClose() {
+  if (!engine::begin_switch(*this, "inAppPanelClose_rewind", 0.6)) return;
   for (size_t i = 0; i < inappPackages.size(); ++i) switch_package(i, false);
-  rewind_tweens();
-  invoke("inAppPanelClose_rewind", 0.6);
 }
 
 void MenuManager::inAppPanelClose_rewind() {
+  engine::end_switch(engine());
   if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
     if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
   }
@@ -450,30 +461,40 @@ void MenuManager::inAppPanelClose_rewind() {
   restart_tweens();
 }
 
+void MenuManager::escape_inapp() { engine::begin_switch(*this, "escape_inappRewind", 0.4); }
+
 void MenuManager::escape_inappRewind() {
+  engine::end_switch(engine());
   set_shown(inappPanel, false);
   restart_tweens();
 }
 
-void MenuManager::Close_not_enough_gems() {
-  rewind_tweens();
-  invoke("close_not_enough_gems_rewind", 0.5);
-}
+void MenuManager::Close_not_enough_gems() { engine::begin_switch(*this, "close_not_enough_gems_rewind", 0.5); }
 
 void MenuManager::close_not_enough_gems_rewind() {
-  set_shown(not_enough_gems, false);
-  set_shown(buyConfirmPanel, false);
+  engine::end_switch(engine());
+  close_purchase_notices();
   restart_tweens();
 }
 
+void MenuManager::close_purchase_notices() {
+  set_shown(not_enough_gems, false);
+  set_shown(buyConfirmPanel, false);
+  // The turntable stopped for the part turns again.
+  if (is_shown(store)) set_turntable(true);
+}
+
+// The notice gives way at once to the shop or the wheel, which make the one switch.
 void MenuManager::goTOInappShopFromNotEnoughGems() {
-  Close_not_enough_gems();
+  if (engine::switching(engine()) || wheel_turning()) return;
+  close_purchase_notices();
   inappScrololerValue = kShopTop;
   inAppPanelFunc();
 }
 
 void MenuManager::goTOSpinnerFromNotEnoughGems() {
-  Close_not_enough_gems();
+  if (engine::switching(engine())) return;
+  close_purchase_notices();
   if (dailyReward::instance) dailyReward::instance->spinner_reward_btn();
 }
 
@@ -495,19 +516,19 @@ void MenuManager::switch_package(size_t index, bool on) {
 }
 
 void MenuManager::gems_btn_topMenu() {
-  if (wheel_turning()) return;
+  if (wheel_turning() || engine::switching(engine())) return;
   IsTopinappbtns = true;
   inappScrololerValue = kShopGems;
-  inAppPanelFunc();
+  open_shop();
   switch_package(1, true);
   set_tab_labels(1);
 }
 
 void MenuManager::coins_btn_topMenu() {
-  if (wheel_turning()) return;
+  if (wheel_turning() || engine::switching(engine())) return;
   IsTopinappbtns = true;
   inappScrololerValue = kShopCoinsFromTop;
-  inAppPanelFunc();
+  open_shop();
   switch_package(2, true);
   set_tab_labels(2);
 }
@@ -605,7 +626,8 @@ void MenuManager::showRewardAvailable() {
 // --- level map ---
 
 void MenuManager::levelSelectionLogic() {
-  const int chosen = engine().prefs().get_int(keys::currentLevelis);
+  // A level number no game could have saved opens the map on level 1.
+  const int chosen = saved::read_int(engine().prefs(), keys::currentLevelis, saved::kLevel, engine().log(), 1);
   if (LevelSelection::instance) LevelSelection::instance->currentLevel = chosen;
   if (LevelSelection::instance) LevelSelection::instance->move_selector(chosen);
   if (const std::optional<float> position = map_position(chosen)) {

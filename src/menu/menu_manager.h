@@ -96,6 +96,8 @@ class MenuManager : public engine::Behaviour {
   void back_store_out_rewind();
   void inAppPanelFunc();
   void inAppPanelFunc_rewind();
+  // Back on the shop: it closes as its close button would, after a shorter exit.
+  void escape_inapp();
   void escape_inappRewind();
   void inAppPanelClose();
   void inAppPanelClose_rewind();
@@ -131,6 +133,9 @@ class MenuManager : public engine::Behaviour {
   void showRewardAvailable();
 
   // --- the settings and profile panels (menu_manager_settings.cpp) ---
+  // Back on the settings panel / the profile report: each closes after its exit.
+  void escape_setting();
+  void escape_profile();
   // The back key's second steps: hide the settings panel / the profile report, restart tweens.
   void escape_settingRewind();
   void escape_profileRewind();
@@ -138,6 +143,8 @@ class MenuManager : public engine::Behaviour {
   bool back_key_settings_profile();
 
   // --- the fortune wheel and the daily prizes (menu_manager_rewards.cpp) ---
+  // Back on the wheel's panel: it closes unless the wheel turns or shows its prize.
+  void escape_spinner();
   // Hides the wheel's panel after the back key's rewind.
   void escape_spinnerRewind();
   // The wheel is turning: the back key, the shop and the way back to the menu wait for it.
@@ -211,6 +218,7 @@ class MenuManager : public engine::Behaviour {
   engine::Handle<engine::Image> partImg;              // the part on the confirmation panel
   std::array<std::string, 4> partsImg;                // the four parts' pictures
   int partNo = 0;                                     // part of the open confirmation, 1..4
+  bool confirm_answered_ = false;                     // the open confirmation has been answered
 
   // Paint: colours 1..6 green, red, blue, yellow, gray, magenta.
   engine::Handle<engine::GameObject> selector_color;  // marker on the chosen swatch
@@ -245,6 +253,8 @@ class MenuManager : public engine::Behaviour {
   void finalPurchasedPanel_open_rewind();
   void finalPurchasedPanel_close();
   void finalPurchasedPanel_close_rewind();
+  // Back on the purchased panel: it goes at once.
+  void finalPurchasedPanel_hide();
   void buyFocus_func();
   // Paint.
   void color1_paint();
@@ -272,6 +282,12 @@ class MenuManager : public engine::Behaviour {
 
  private:
   void back_key();
+  // The shop's switch; false when it did not begin (the wheel turns, or a switch is under way).
+  bool open_shop();
+  // Hides the not-enough-gems notice and the purchase confirmation; the turntable turns again.
+  void close_purchase_notices();
+  // Hides the settings panel and the profile report, as the ways home and to the shop do.
+  void hide_settings_and_profile();
   void rewind_tweens();
   void restart_tweens();
   // The parent of the 21 level buttons: child 0 three times from the level panel.
@@ -301,6 +317,8 @@ class MenuManager : public engine::Behaviour {
   void refresh_upgrade(int row, int car);
   // One upgrade step of the row, paid in gems.
   void upgrade(int row);
+  // Whether `car` owns part 1..4.
+  bool part_owned(int part, int car) const;
   // A gem purchase of part 1..3 for the current car.
   void buy_with_gems(int part);
   // Paints the body (child 0) of the current car.

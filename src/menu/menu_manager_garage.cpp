@@ -2,6 +2,7 @@
 // parts are owned, the three upgrades of each car, the parts shop and the paint shop. Its
 // refresh runs inside the menu's every-frame work for the car on show.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/panels.h"
 #include "engine/pref_store.h"
 #include "engine/transform.h"
 #include "engine/tweens.h"
@@ -74,7 +76,9 @@ constexpr int kPartPrices[3][7] = {
     {3, 6, 9, 12, 16, 20, 27},
 };
 
-// The price texts of the four parts on the car page, cars 0..6 (the truck keeps what it shows).
+// The price texts of the four parts on the car page, cars 0..6. The gem parts of cars 1..7 show
+// what they are charged (part_price), so only car 0's row and the steering's are read from here;
+// the truck's steering shows what car 6's does.
 constexpr int kPartPriceTexts[4][7] = {
     {5, 6, 7, 9, 13, 16, 20},
     {5, 4, 6, 9, 12, 17, 20},
@@ -120,8 +124,9 @@ int MenuManager::part_price(int part, int car) {
 }
 
 std::string MenuManager::part_price_text(int part, int car) {
-  if (part < 1 || part > 4 || car < 0 || car > 6) return {};
-  return std::to_string(kPartPriceTexts[part - 1][car]);
+  if (part < 1 || part > 4 || car < 0 || car > kTruck) return {};
+  if (const int charged = part_price(part, car); charged > 0) return std::to_string(charged);
+  return std::to_string(kPartPriceTexts[part - 1][std::min(car, kTruck - 1)]);
 }
 
 engine::GameObject* MenuManager::showroom_car(int k) const {
@@ -163,6 +168,13 @@ void MenuManager::garage_refresh() {
   if (car_page) {
     engine::GameObject* previous = engine().find("Previous");
     engine::GameObject* next = engine().find("Next");
+    if (car_counter >= 0 && car_counter <= 6) {
+      // Every car but the truck stands on the turntable with its stat bars.
+      set_shown(base_for_truck, false);
+      set_shown(cars_properties, true);
+      set_shown(upgrade_btn, true);
+      set_shown(truck_desc, false);
+    }
     if (car_counter == 0) {
       set_interactable(previous, false);
       set_interactable(next, true);
@@ -172,10 +184,6 @@ void MenuManager::garage_refresh() {
       set_interactable(GoButton.get(), true);
       set_interactable(paintButton.get(), true);
     } else if (car_counter >= 1 && car_counter <= 6) {
-      set_shown(base_for_truck, false);
-      set_shown(cars_properties, true);
-      set_shown(upgrade_btn, true);
-      set_shown(truck_desc, false);
       set_interactable(previous, true);
       set_interactable(next, true);
     } else if (car_counter == kTruck) {
@@ -261,7 +269,7 @@ void MenuManager::refresh_upgrade(int row_index, int car) {
 }
 
 void MenuManager::part_price_texts() {
-  if (!is_car(car_counter) || car_counter == kTruck) return;
+  if (!is_car(car_counter)) return;
   set_text(engin_price, part_price_text(1, car_counter));
   set_text(turbo_price, part_price_text(2, car_counter));
   set_text(tier_price, part_price_text(3, car_counter));
@@ -340,21 +348,31 @@ void MenuManager::open_close_upgrade_button() {
 
 // --- parts ---
 
+bool MenuManager::part_owned(int part, int car) const {
+  if (part < 1 || part > 4) return false;
+  return engine().prefs().get_int(keys::indexed(kPartKeys[static_cast<size_t>(part - 1)], car)) == kOwned;
+}
+
 void MenuManager::buy_confirm(int part) {
+  // An owned part asks nothing: it cannot be bought twice.
+  if (part_owned(part, car_counter) || engine::switching(engine())) return;
   restart_tweens();
   pose_showroom();
   set_shown(buyConfirmPanel, true);
+  confirm_answered_ = false;
   if (part < 1 || part > 4) return;
   partNo = part;
   if (engine::Image* picture = partImg.get()) picture->sprite = partsImg[static_cast<size_t>(part - 1)];
 }
 
 void MenuManager::buy_part() {
-  rewind_tweens();
-  invoke("buy_part_rewind", 0.2);
+  // The confirmation pays once: a second press before its panel closes does nothing.
+  if (confirm_answered_ || !is_shown(buyConfirmPanel)) return;
+  if (engine::begin_switch(*this, "buy_part_rewind", 0.2)) confirm_answered_ = true;
 }
 
 void MenuManager::buy_part_rewind() {
+  engine::end_switch(engine());
   switch (partNo) {
     case 1: buy_engin(); break;
     case 2: buy_turbo(); break;
@@ -365,11 +383,11 @@ void MenuManager::buy_part_rewind() {
 }
 
 void MenuManager::buy_panel_close() {
-  rewind_tweens();
-  invoke("buy_panel_close_riwind", 0.4);
+  if (engine::begin_switch(*this, "buy_panel_close_riwind", 0.4)) confirm_answered_ = true;
 }
 
 void MenuManager::buy_panel_close_riwind() {
+  engine::end_switch(engine());
   set_turntable(true);
   set_shown(buyConfirmPanel, false);
   restart_tweens();
@@ -385,6 +403,7 @@ void MenuManager::buy_with_gems(int part) {
   const int car = car_counter;
   if (car < 1 || car > kTruck) return;
   auto& prefs = engine().prefs();
+  if (part_owned(part, car)) return;
   const int price = part_price(part, car);
   if (prefs.get_int(keys::gems) < price) {
     set_shown(not_enough_gems, true);
@@ -399,11 +418,17 @@ void MenuManager::buy_with_gems(int part) {
 }
 
 void MenuManager::buy_steering() {
+  const int car = car_counter;
+  if (car < 1 || car > kTruck || part_owned(4, car)) return;
   // The reward is announced before the video is asked for; the facade pays it once watched.
   rewadedint = 1;
   if (adsManager* ads = adsManager::Instance(); ads != nullptr && ads->isRewardedVideoAvailable()) {
+    // The confirmation gives way to the video; its reward ends on the purchased panel.
+    set_shown(buyConfirmPanel, false);
+    set_turntable(true);
     ads->WatchAdmobRewardedVideo();
   } else {
+    // The notice comes over the confirmation, which stays for another try.
     set_shown(videoNotAvail, true);
     rewadedint = 0;
   }
@@ -421,16 +446,23 @@ void MenuManager::rewarded_video_callback_buySteering() {
     const int videos = prefs.get_int(keys::Steeringvideo(car)) + 1;
     prefs.set_int(keys::Steeringvideo(car), videos);
     set_text(steeringVideoCounter, std::to_string(videos));
+    // The steering flow ends as a gem purchase does, on the purchased panel.
+    if (is_shown(store)) {
+      partNo = 4;
+      finalPurchasedPanel_open();
+      invoke("finalPurchasedPanel_close", 3.0);
+    }
   }
   rewadedint = 0;
 }
 
 void MenuManager::finalPurchasedPanel_open() {
-  rewind_tweens();
-  invoke("finalPurchasedPanel_open_rewind", 0.1);
+  // Shown at once should another switch be under way: the purchase has been made either way.
+  if (!engine::begin_switch(*this, "finalPurchasedPanel_open_rewind", 0.1)) finalPurchasedPanel_open_rewind();
 }
 
 void MenuManager::finalPurchasedPanel_open_rewind() {
+  engine::end_switch(engine());
   set_shown(finalPurchasedPanel, true);
   set_shown(buyConfirmPanel, false);
   restart_tweens();
@@ -443,11 +475,18 @@ void MenuManager::finalPurchasedPanel_open_rewind() {
 }
 
 void MenuManager::finalPurchasedPanel_close() {
-  rewind_tweens();
-  invoke("finalPurchasedPanel_close_rewind", 0.6);
+  if (!is_shown(finalPurchasedPanel)) return;
+  // The panel has no button of its own: should another switch be under way, it tries again.
+  if (!engine::begin_switch(*this, "finalPurchasedPanel_close_rewind", 0.6)) invoke("finalPurchasedPanel_close", 0.2);
+}
+
+void MenuManager::finalPurchasedPanel_hide() {
+  set_shown(finalPurchasedPanel, false);
+  set_turntable(true);
 }
 
 void MenuManager::finalPurchasedPanel_close_rewind() {
+  engine::end_switch(engine());
   set_shown(finalPurchasedPanel, false);
   set_turntable(true);
   restart_tweens();

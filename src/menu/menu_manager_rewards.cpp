@@ -2,6 +2,7 @@
 // for the wheel's panel, the wheel's state the other rules wait for, and the calendar's
 // countdown copied into the main menu.
 
+#include "engine/panels.h"
 #include "engine/tweens.h"
 #include "menu/menu_manager.h"
 #include "menu/shown.h"
@@ -14,7 +15,12 @@ namespace vortelo {
 using menu::is_shown;
 using menu::set_shown;
 
+void MenuManager::escape_spinner() {
+  if (wheel_idle_and_shown()) engine::begin_switch(*this, "escape_spinnerRewind", 0.4);
+}
+
 void MenuManager::escape_spinnerRewind() {
+  engine::end_switch(engine());
   if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
   restart_tweens();
 }

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/text_layout.h"
 #include "render/gl.h"
@@ -163,9 +164,15 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
     commands_.clear();
     pending_ = 0;
     clip_.reset();
+    modals_.clear();
+    drawing_modal_ = nullptr;
+    if (const engine::PanelStack* stack = engine::PanelStack::of(engine)) {
+      for (const engine::Panel* panel : stack->modals()) modals_.push_back(panel->game_object());
+    }
     for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
       for (size_t i = 0; i < scene->root_count(); ++i) draw_object(*scene->root(i), Affine{}, Look{});
     }
+    draw_modals();
     if (text_.atlas_generation() == atlas) break;
   }
 
@@ -254,8 +261,35 @@ void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
   }
 }
 
+void InterfaceRenderer::draw_modals() {
+  for (size_t m = 0; m < modals_.size(); ++m) {
+    const engine::GameObject* modal = modals_[m];
+    if (m + 1 == modals_.size()) {
+      const auto* panel = modal->get_component<engine::Panel>();
+      if (panel == nullptr || panel->dim) {
+        Style style;
+        style.size_pixels = {canvas_.x * scale_, canvas_.y * scale_};
+        add_rect({0.0f, 0.0f, canvas_.x, canvas_.y}, Affine{});
+        flush(style, palette::kModalDim);
+      }
+    }
+    // Drawn as it would be in its place: faded with the groups above it.
+    Look look;
+    for (const engine::GameObject* o = modal->parent(); o != nullptr; o = o->parent()) {
+      for (const auto* group : o->get_components<engine::CanvasGroup>()) {
+        if (group->enabled()) look.alpha *= group->alpha();
+      }
+    }
+    drawing_modal_ = modal;
+    draw_object(const_cast<engine::GameObject&>(*modal), Affine{}, look);
+    drawing_modal_ = nullptr;
+  }
+}
+
 void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& parent, Look look) {
   if (!object.active_in_hierarchy()) return;
+  // A modal panel is drawn after everything else (draw_modals), not in its place.
+  if (&object != drawing_modal_ && std::find(modals_.begin(), modals_.end(), &object) != modals_.end()) return;
   Affine affine = parent;
   float shade = 1.0f;
   const Rect rect = engine::canvas_rect(object, canvas_);

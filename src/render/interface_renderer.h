@@ -134,6 +134,12 @@ class InterfaceRenderer {
   std::optional<Clip> clip_;                    // the masks' scissor box in force, if any
   const engine::GameObject* focus_ = nullptr;   // the focused control this frame, ringed
   const engine::GameObject* typing_ = nullptr;  // the input field taking typing this frame, with its caret
+  // The modal panels up this frame, bottom first: left out of the walk of the scenes and drawn
+  // after it, the top one over a dimmed picture; `drawing_modal_` is the one being drawn.
+  std::vector<const engine::GameObject*> modals_;
+  const engine::GameObject* drawing_modal_ = nullptr;
+  // Draws the modal panels over the rest, the top one over the dim.
+  void draw_modals();
 };
 
 }  // namespace render

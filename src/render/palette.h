@@ -218,6 +218,7 @@ inline constexpr Color kButton{0.16f, 0.50f, 0.93f, 1.0f};      // button faces
 inline constexpr Color kText{1.00f, 1.00f, 1.00f, 1.0f};        // texts on panels and buttons
 
 // --- how controls show their state ---
+inline constexpr Color kModalDim{0.02f, 0.03f, 0.06f, 0.62f};  // laid over what lies behind a modal panel
 inline constexpr float kPressedShade = 0.78f;                  // a held button's colour is multiplied by this
 inline constexpr float kPressedScale = 0.96f;                  // and it shrinks a little about its pivot
 inline constexpr float kDisabledAlpha = 0.45f;                 // a control the player cannot use fades

@@ -28,7 +28,8 @@ GameRuntime::GameRuntime(RuntimeOptions options)
     : engine_(engine::EngineOptions{.seed = options.seed, .threaded_loads = options.threaded_loads}),
       physics_(engine_),
       input_(engine_),
-      tweens_(engine_) {
+      tweens_(engine_),
+      panels_(engine_) {
   if (options.log_sink) {
     engine_.log().set_sink(std::move(options.log_sink));
   } else {

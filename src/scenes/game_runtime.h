@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/panels.h"
 #include "engine/physics_world.h"
 #include "engine/tweens.h"
 
@@ -44,12 +45,14 @@ class GameRuntime {
   engine::PhysicsWorld& physics() { return physics_; }
   engine::Input& input() { return input_; }
   engine::Tweens& tweens() { return tweens_; }
+  engine::PanelStack& panels() { return panels_; }
 
  private:
   engine::Engine engine_;         // scenes, time, store, log; first made, last gone
   engine::PhysicsWorld physics_;  // rigid bodies, triggers and contacts of the race
   engine::Input input_;           // touches, keys and button clicks, fed by the window or a script
   engine::Tweens tweens_;         // the interface's entrances and fades
+  engine::PanelStack panels_;     // which panel is on top: modal panels take every input while up
 };
 
 }  // namespace vortelo

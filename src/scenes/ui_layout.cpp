@@ -19,6 +19,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/tweens.h"
@@ -198,6 +199,14 @@ struct AnimatorSpec {
   std::vector<StateSpec> states;  // the first plays on enable
 };
 
+// A panel of the interface stack (engine/panels.h): a page, or a modal dialog with its Back.
+struct PanelSpec {
+  bool modal = false;                // takes every input while up, over a dimmed picture
+  bool dim = true;                   // a modal panel dims what is behind it
+  std::string family;                // a page's family
+  std::vector<BindingSpec> on_back;  // what Back does while it is the top modal panel
+};
+
 struct TweenDecl {
   engine::TweenSettings settings;  // what it animates
   bool play_on_enable = true;      // restarts each time the node is shown
@@ -236,6 +245,7 @@ struct NodeSpec {
   std::optional<ScrollViewSpec> scroll_view;  // a scroll view over a descendant
   std::optional<float> hide_after;            // seconds shown before it hides itself
   bool focus_on_enable = false;               // takes the keyboard/controller focus when shown
+  std::optional<PanelSpec> panel;             // a page or a modal panel of the interface stack
   std::vector<NodeSpec> children;             // in order
 };
 
@@ -576,6 +586,20 @@ AnimationSpec read_animation(const Json& j, const std::string& path, const std::
   return a;
 }
 
+PanelSpec read_panel(const Json& j, const std::string& path) {
+  Fields f(j, path);
+  PanelSpec p;
+  if (const Json* v = f.find("modal")) p.modal = read_bool(*v, f.path("modal"));
+  if (const Json* v = f.find("dim")) p.dim = read_bool(*v, f.path("dim"));
+  if (const Json* v = f.find("family")) p.family = read_name(*v, f.path("family"));
+  p.on_back = read_bindings(f, "on_back");
+  if (p.modal && !p.family.empty()) fail(f.path("family"), "a modal panel has no family; pages do");
+  if (!p.modal && p.family.empty()) fail(path, "a page names its family");
+  if (!p.modal && !p.on_back.empty()) fail(f.path("on_back"), "Back on a page is the scene's own rule");
+  f.finish();
+  return p;
+}
+
 GroupSpec read_group(const Json& j, const std::string& path) {
   Fields f(j, path);
   GroupSpec g;
@@ -743,6 +767,7 @@ class Reader {
     if (pedal != nullptr) n.hold = read_hold(*pedal, f.path("pedal_button"), true);
     if (const Json* v = f.find("animator")) n.animator = read_animator(*v, f.path("animator"));
     if (const Json* v = f.find("group")) n.group = read_group(*v, f.path("group"));
+    if (const Json* v = f.find("panel")) n.panel = read_panel(*v, f.path("panel"));
     if (const Json* v = f.find("tweens")) {
       n.tweens = read_list<TweenDecl>(*v, f.path("tweens"),
                                       [&](const Json& t, const std::string& p) { return read_tween(t, p, n); });
@@ -1086,6 +1111,13 @@ class Builder {
     }
     if (n.hide_after) o.add_component<UiAutoHide>().seconds = *n.hide_after;
     if (n.focus_on_enable) o.add_component<GetFocusOnEnable>();
+    if (n.panel) {
+      auto& panel = o.add_component<engine::Panel>();
+      panel.modal = n.panel->modal;
+      panel.dim = n.panel->dim;
+      panel.family = n.panel->family;
+      add_bindings(panel, &engine::Panel::on_back, n.panel->on_back, n.path, "on_back");
+    }
 
     objects.emplace(n.name, engine::Handle<GameObject>(o));
     for (const NodeSpec& child : n.children) build(child, o);

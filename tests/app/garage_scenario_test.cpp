@@ -75,8 +75,11 @@ TEST_F(GarageScenario, AHundredGemsUnlockUpgradeAndPaintCarTwoWhichThenRacesUpgr
       "print int steering2\n"
       "print int Steeringvideo2\n"
       "print text steeringVideoCounter\n"
-      "tap buyConfirmNo\n"
-      "seconds 0.5\n"
+      // The video's reward ends on the purchased panel, which goes after its 3 s.
+      "seconds 0.2\n"
+      "print shown buyConfirmPanel\n"
+      "print shown finalPurchasedPanel\n"
+      "seconds 3.8\n"
       "print shown openit\n"
       "tap openit\n"
       "frames 1\n"
@@ -112,6 +115,9 @@ TEST_F(GarageScenario, AHundredGemsUnlockUpgradeAndPaintCarTwoWhichThenRacesUpgr
       "print int color_selected2\n"
       "tap paintBack\n"
       "seconds 0.5\n"
+      // Back on the car page, an offer may pop up over the garage: Back closes it.
+      "back\n"
+      "frames 2\n"
       // Go, level 2, and the race.
       "tap garageGo\n"
       "seconds 0.5\n"
@@ -156,6 +162,8 @@ TEST_F(GarageScenario, AHundredGemsUnlockUpgradeAndPaintCarTwoWhichThenRacesUpgr
   EXPECT_EQ(v["int steering2#1"], "2");
   EXPECT_EQ(v["int Steeringvideo2#1"], "1");
   EXPECT_EQ(v["text steeringVideoCounter#1"], "1");
+  EXPECT_EQ(v["shown buyConfirmPanel#4"], "0");
+  EXPECT_EQ(v["shown finalPurchasedPanel#4"], "1");
   EXPECT_EQ(v["shown openit#2"], "1");
   EXPECT_EQ(v["int LockCar2#1"], "0");
   EXPECT_EQ(v["shown openit#3"], "0");

@@ -60,6 +60,15 @@ TEST_F(MenuScenario, BootMenuLevelTwoRaceWinNextAndHome) {
       "print field LevelSelection.currentLevel\n"
       "print int IsNext\n"
       "print interactable level3\n"
+      // Two seconds after the menu is back, the daily prize's notice comes up over the map and
+      // takes every tap until it is closed.
+      "seconds 1\n"
+      "print shown goDailyRewadPanel\n"
+      "tap levelsNext\n"
+      "frames 1\n"
+      "print shown objective3\n"
+      "tap goDailyRewadClose\n"
+      "frames 1\n"
       "tap levelsNext\n"
       "seconds 0.8\n"
       "print text totallLaps\n"
@@ -94,6 +103,8 @@ TEST_F(MenuScenario, BootMenuLevelTwoRaceWinNextAndHome) {
   EXPECT_EQ(v["shown menu#1"], "0");
   EXPECT_EQ(v["field LevelSelection.currentLevel#1"], "3");
   EXPECT_EQ(v["int IsNext#1"], "0");
+  EXPECT_EQ(v["shown goDailyRewadPanel#1"], "1");
+  EXPECT_EQ(v["shown objective3#1"], "0") << "the map under the notice takes no tap";
   EXPECT_EQ(v["interactable level3#1"], "1");
   EXPECT_EQ(v["text totallLaps#2"], "2");
   EXPECT_EQ(v["scene#5"], "after");

@@ -318,9 +318,15 @@ TEST(Garage, TheSteeringComesWithTheFirstVideoAndLaterVideosOnlyCount) {
   EXPECT_EQ(f.text("steeringVideoCounter"), "1");
   EXPECT_TRUE(f.shown("buyFocus4"));
   EXPECT_FALSE(f.usable("Buy4"));
-  // A later video for the same car only counts.
+  // The video's reward ends on the purchased panel, as a gem purchase does.
+  f.run(0.2);
+  EXPECT_TRUE(f.shown("finalPurchasedPanel"));
+  EXPECT_FALSE(f.shown("buyConfirmPanel"));
+  // An owned steering asks for no video; a later video's reward for the same car only counts.
   f.call("buy_steering");
   f.run(0.1);
+  EXPECT_EQ(f.engine.prefs().get_int(keys::Steeringvideo(3)), 1);
+  f.call("rewarded_video_callback_buySteering");
   EXPECT_EQ(f.engine.prefs().get_int(keys::Steeringvideo(3)), 2);
   EXPECT_EQ(f.engine.prefs().get_int(keys::steering(3)), 2);
   // The starter car is granted nothing.
@@ -506,7 +512,7 @@ TEST(Garage, LeavingTheGarageOnALockedCarStepsDownToTheNearestOpenOne) {
   EXPECT_EQ(f.engine.prefs().get_int(keys::car_counter_is), 2);
 }
 
-TEST(Garage, ThePriceTextsFollowTheCarOnShowAndTheTruckKeepsThem) {
+TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
   const char* expected[7][4] = {{"5", "5", "4", "3"},    {"6", "4", "3", "2"},     {"7", "6", "6", "6"},
                                 {"9", "9", "9", "8"},    {"13", "12", "12", "13"}, {"16", "17", "16", "16"},
                                 {"20", "20", "20", "20"}};
@@ -517,8 +523,15 @@ TEST(Garage, ThePriceTextsFollowTheCarOnShowAndTheTruckKeepsThem) {
     f.show(car);
     for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), expected[car][part]) << car << " " << part;
   }
+  // The truck's gem parts show their own prices (its steering, a video, shows what car 6's does).
+  const char* truck[4] = {"25", "20", "27", "20"};
   f.show(7);
-  for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), expected[6][part]) << "truck " << part;
+  for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), truck[part]) << "truck " << part;
+  for (int part = 1; part <= 3; ++part) {
+    for (int car = 1; car <= 7; ++car) {
+      EXPECT_EQ(vortelo::MenuManager::part_price_text(part, car), std::to_string(vortelo::MenuManager::part_price(part, car)));
+    }
+  }
 }
 
 }  // namespace

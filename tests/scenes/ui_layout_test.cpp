@@ -663,6 +663,7 @@ constexpr Bound kRaceBindings[] = {
     {"sharePanel/shareCopyBtn", "on_click", "ShareSheet", "copy_text"},
     {"sharePanel/shareFolderBtn", "on_click", "ShareSheet", "open_folder"},
     {"sharePanel/shareCloseBtn", "on_click", "ShareSheet", "close_share"},
+    {"sharePanel", "on_back", "ShareSheet", "close_share"},
     {"levelname/skipBtn", "on_click", "lerpCamera", "skip"},
     {"countdown", "animator.states[0].events[0]", "anim_event_function", "carStart"},
     {"pausePanel/pauseCard/resumeBtn", "on_click", "gameplayManager", "resume"},

@@ -103,6 +103,8 @@ int run_desktop(const Options& options) {
   std::shared_ptr<DesktopAdsHost> ads_cards;
   if (ads_setting(options, true).mode == AdsAnswer::Mode::Show) {
     ads_cards = std::make_shared<DesktopAdsHost>();
+    // Interstitials show their card only when the run asks for the cards (--ads show).
+    ads_cards->interstitial_cards = ads_asked(options);
     runtime.ads_host = ads_cards;
   }
   // The window keeps drawing while the next scene prepares.

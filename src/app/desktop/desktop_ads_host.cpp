@@ -8,6 +8,7 @@
 #include "ads/native_message.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/panels.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
@@ -94,7 +95,11 @@ void DesktopAdsHost::receiveGameMessage(const std::string& message) {
   if (*request.cmd == Const::CMD_SHOW_VIEDO) {
     show_card(Kind::Video);
   } else if (*request.cmd == Const::CMD_SHOW_INTERSTITIAL) {
-    show_card(Kind::Interstitial);
+    if (interstitial_cards) {
+      show_card(Kind::Interstitial);
+    } else {
+      answer_now(Kind::Interstitial, false);
+    }
   } else if (*request.cmd == Const::CMD_CLICK_YINSI) {
     engine::open_url(*engine_, kPrivacyPage);
   }
@@ -114,10 +119,13 @@ void DesktopAdsHost::show_card(Kind kind) {
   cover.anchor_min = {0, 0};
   cover.anchor_max = {1, 1};
   cover.size_delta = {0, 0};
-  // The card takes every touch: the game under it waits.
+  // The card takes every touch, click and focus move: the game under it waits.
   auto& shade = card.add_component<engine::Image>();
   shade.sprite = "panel";
   shade.color = {0.02f, 0.03f, 0.06f, 0.9f};
+  auto& panel = card.add_component<engine::Panel>();
+  panel.modal = true;
+  panel.dim = false;  // its own shade darkens the game
 
   engine::GameObject& plate = card.create_child("adCardPlate");
   place(plate, {0.5f, 0.5f}, {0, 0}, video ? engine::Vec2{760, 420} : engine::Vec2{640, 340});
@@ -193,7 +201,11 @@ void DesktopAdsHost::frame() {
 void DesktopAdsHost::end_card(bool finished) {
   if (engine::GameObject* card = card_.get()) engine_->destroy(*card);
   card_ = nullptr;
-  const int cmd = kind_ == Kind::Video ? Const::CMD_CLOSE_VIEDO : Const::CMD_CLOSE_INTERSTITIAL;
+  answer_now(kind_, finished);
+}
+
+void DesktopAdsHost::answer_now(Kind kind, bool finished) {
+  const int cmd = kind == Kind::Video ? Const::CMD_CLOSE_VIEDO : Const::CMD_CLOSE_INTERSTITIAL;
   std::string answer =
       compact_message({{"cmd", std::to_string(cmd)},
                        {std::string(Const::FLAG), std::string(finished ? Const::FLAG_TRUE : Const::FLAG_FALSE)}});

@@ -51,11 +51,18 @@ class DesktopAdsHost : public AdsHost, public std::enable_shared_from_this<Deskt
   // The card's skip or close button (the frame loop's side).
   void close_card();
 
+  // Whether interstitials show their card too. Without: each is answered at once as one with
+  // nothing to show, as a real network most often answers, so panel switches are not covered
+  // by a card; the rewarded videos the player asks for keep theirs.
+  bool interstitial_cards = true;
+
  private:
   enum class Kind { Video, Interstitial };
   // Builds the card for `kind` over whatever the game shows; a card showing goes without answer.
   void show_card(Kind kind);
   void end_card(bool finished);
+  // Sends the closing answer of a card of `kind` from the host's thread.
+  void answer_now(Kind kind, bool finished);
   // The host's thread: sends each answer handed to it.
   void run();
 
