@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/panels.h"
 #include "engine/pref_store.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
@@ -14,6 +15,7 @@
 #include "menu/userprofiler.h"
 #include "progress/game.h"
 #include "progress/keys.h"
+#include "services/daily_reward.h"
 #include "services/settings.h"
 
 namespace vortelo {
@@ -24,10 +26,6 @@ namespace {
 
 void set_text(const engine::Handle<engine::Text>& text, const std::string& value) {
   if (engine::Text* t = text.get(); t != nullptr && t->text != value) t->text = value;
-}
-
-void rewind_tweens(engine::Engine& engine) {
-  if (engine::Tweens* tweens = engine::Tweens::of(engine)) tweens->rewind_all(true);
 }
 
 void restart_tweens(engine::Engine& engine) {
@@ -81,11 +79,11 @@ void profile_report::update() {
 void profile_report::open_report_profile() {
   // While the fortune wheel turns the report stays shut; the wheel's flag is read here once the
   // wheel joins the menu.
-  rewind_tweens(engine());
-  invoke("open_report_profile_rewind", 0.7);
+  engine::begin_switch(*this, "open_report_profile_rewind", 0.7);
 }
 
 void profile_report::open_report_profile_rewind() {
+  engine::end_switch(engine());
   const auto& prefs = engine().prefs();
   number_unlockCars = 0;
   for (int car = 0; car < kCarCount; ++car) number_unlockCars += prefs.get_int(keys::LockCar(car)) == 0 ? 1 : 0;
@@ -97,27 +95,24 @@ void profile_report::open_report_profile_rewind() {
   if (adsManager* ads = adsManager::Instance()) ads->ShowInterstitail();
 }
 
-void profile_report::close_report_profile() {
-  rewind_tweens(engine());
-  invoke("close_report_profile_rewind", 0.7);
-}
+void profile_report::close_report_profile() { engine::begin_switch(*this, "close_report_profile_rewind", 0.7); }
 
 void profile_report::close_report_profile_rewind() {
+  engine::end_switch(engine());
   set_shown(profile_report_panel, false);
   restart_tweens(engine());
 }
 
-void profile_report::ProfileToStore() {
-  rewind_tweens(engine());
-  invoke("ProfileToStore_rewind", 0.3);
-}
+void profile_report::ProfileToStore() { engine::begin_switch(*this, "ProfileToStore_rewind", 0.3); }
 
 void profile_report::ProfileToStore_rewind() {
+  // This switch ends here; the garage's own begins.
+  engine::end_switch(engine());
   set_shown(profile_report_panel, false);
   if (settings* panel = settings::instance.get()) set_shown(panel->settingPanel, false);
   MenuManager* manager = MenuManager::instance.get();
   if (manager != nullptr) set_shown(manager->inappPanel, false);
-  // The spinner panel is hidden here once the wheel and the daily prizes join the menu.
+  if (dailyReward* rewards = dailyReward::instance.get()) set_shown(rewards->spinner_panel, false);
   if (LevelSelection* levels = LevelSelection::instance.get()) levels->close_objective_rewind_profiletostore();
   if (manager != nullptr) {
     set_shown(manager->levels, false);

@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/panels.h"
 #include "engine/tweens.h"
 #include "services/fortune_wheel_manager.h"
 
@@ -36,10 +37,7 @@ const engine::Operations& dailyReward::operations() const {
 
 void dailyReward::awake() { instance = this; }
 
-void dailyReward::rewind_then(const char* second) {
-  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
-  invoke(second, kSwitchDelay);
-}
+void dailyReward::rewind_then(const char* second) { engine::begin_switch(*this, second, kSwitchDelay); }
 
 void dailyReward::restart_tweens() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
@@ -48,6 +46,7 @@ void dailyReward::restart_tweens() {
 void dailyReward::daily_reward_btn() { rewind_then("daily_reward_btn_rewind"); }
 
 void dailyReward::daily_reward_btn_rewind() {
+  engine::end_switch(engine());
   set_shown(daily_Reward, true);
   restart_tweens();
   if (adsManager* ads = adsManager::Instance()) {
@@ -59,6 +58,7 @@ void dailyReward::daily_reward_btn_rewind() {
 void dailyReward::Close_daily_reward_btn() { rewind_then("Close_daily_reward_btn_rewind"); }
 
 void dailyReward::Close_daily_reward_btn_rewind() {
+  engine::end_switch(engine());
   set_shown(daily_Reward, false);
   restart_tweens();
   if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
@@ -70,6 +70,7 @@ void dailyReward::spinner_reward_btn() {
 }
 
 void dailyReward::spinner_reward_btn_rewind() {
+  engine::end_switch(engine());
   if (adsManager* ads = adsManager::Instance()) ads->ShowInterstitail();
   if (FortuneWheelManager::instance) FortuneWheelManager::instance->reload_cash();
   set_shown(spinner_panel, true);
@@ -81,6 +82,7 @@ void dailyReward::spinner_reward_btn_rewind() {
 void dailyReward::Close_spinner_reward_btn() { rewind_then("Close_spinner_reward_btn_rewind"); }
 
 void dailyReward::Close_spinner_reward_btn_rewind() {
+  engine::end_switch(engine());
   set_shown(spinner_panel, false);
   restart_tweens();
 }

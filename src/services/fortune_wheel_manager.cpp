@@ -79,6 +79,7 @@ const engine::Fields& FortuneWheelManager::fields() const {
       {"CurrentCoinsAmount", &FortuneWheelManager::CurrentCoinsAmount},
       {"PreviousCoinsAmount", &FortuneWheelManager::PreviousCoinsAmount},
       {"isturn", &FortuneWheelManager::isturn},
+      {"settling", &FortuneWheelManager::settling},
       {"maxLerpRotationTime", &FortuneWheelManager::maxLerpRotationTime},
       {"coinMove", &FortuneWheelManager::coinMove},
       {"dimondMove", &FortuneWheelManager::dimondMove},
@@ -162,6 +163,8 @@ void FortuneWheelManager::update() {
     isturn = false;
     set_shown(selector, true);
     set_needle(false);
+    prize_ = wheel_sector_at(static_cast<int>(_startAngle));
+    settling = prize_ != nullptr;
     invoke("GiveAwardByAngle", 0.5);
     start_hiding_delta();
   }
@@ -197,6 +200,8 @@ void FortuneWheelManager::checkSpinnerText() {
 }
 
 void FortuneWheelManager::TurnWheel() {
+  // The last stop's prize comes first.
+  if (settling) return;
   auto& prefs = engine().prefs();
   if (CurrentCoinsAmount < TurnCost) {
     if (isturn) return;
@@ -237,7 +242,7 @@ void FortuneWheelManager::set_win_clip(int sound) {
 }
 
 void FortuneWheelManager::GiveAwardByAngle() {
-  const WheelSector* sector = wheel_sector_at(static_cast<int>(_startAngle));
+  const WheelSector* sector = prize_ != nullptr ? prize_ : wheel_sector_at(static_cast<int>(_startAngle));
   if (sector == nullptr) return;
   auto show_prize = [&] {
     set_win_clip(sector->sound);
@@ -272,6 +277,7 @@ void FortuneWheelManager::GiveAwardByAngle() {
       set_win_clip(sector->sound);
       set_text(winCarpartName, "");
       Empty();
+      settle();
       break;
   }
 }
@@ -303,6 +309,8 @@ void FortuneWheelManager::ShowWinPanel_rewind() {
 
 void FortuneWheelManager::CloseWinPanel() {
   set_shown(winPanel, false);
+  // A part was given with the panel; a cash or gem prize is paid a moment later.
+  if (!coinMove && !dimondMove) settle();
   if (coinMove) {
     set_shown(coinsMove, true);
     coinMove = false;
@@ -319,7 +327,8 @@ void FortuneWheelManager::CloseWinPanel() {
 }
 
 void FortuneWheelManager::GiveAwardByAngleAfterClickonAcceptReward() {
-  const WheelSector* sector = wheel_sector_at(static_cast<int>(_startAngle));
+  const WheelSector* sector = prize_;
+  settle();
   if (sector == nullptr) return;
   if (sector->kind == Kind::Cash) {
     RewardCoins(sector->amount);
@@ -327,6 +336,11 @@ void FortuneWheelManager::GiveAwardByAngleAfterClickonAcceptReward() {
   } else if (sector->kind == Kind::Gems) {
     RewardGems(sector->amount);
   }
+}
+
+void FortuneWheelManager::settle() {
+  prize_ = nullptr;
+  settling = false;
 }
 
 void FortuneWheelManager::RewardCoins(int amount) {
@@ -393,6 +407,7 @@ void FortuneWheelManager::bothlighton() {
 }
 
 void FortuneWheelManager::button_on() {
+  if (settling) return;
   if (engine::Button* button = TurnButton.get()) {
     button->interactable = true;
     if (engine::GameObject* o = button->game_object()) {

@@ -102,6 +102,9 @@ class FortuneWheelManager : public engine::Behaviour {
   float maxLerpRotationTime = 10;          // spin duration
   bool coinMove = false;                   // a cash prize waits for the prize panel to close
   bool dimondMove = false;                 // a gem prize waits likewise
+  // From the stop until its prize is settled (paid, or its panel closed), the spin button stays
+  // locked: the prize paid is the one the wheel stopped on, whatever happens meanwhile.
+  bool settling = false;
 
   WheelMenuHooks hooks;  // the main menu and the facade, as the menu's builder connects them
 
@@ -150,6 +153,10 @@ class FortuneWheelManager : public engine::Behaviour {
   void set_needle(bool running);
   void set_win_clip(int sound);
   void store_cash();
+  // The prize of the stop being settled; nullptr when none.
+  const WheelSector* prize_ = nullptr;
+  // The stop's prize is settled: the spin button may come back.
+  void settle();
 };
 
 }  // namespace vortelo

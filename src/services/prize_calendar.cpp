@@ -63,7 +63,10 @@ void PrizeCalendar::CheckRewards() {
     return;
   }
   lastRewardTime = *parsed;
-  const int64_t days = (shifted_now() - lastRewardTime).abs().days();
+  const engine::Duration since = shifted_now() - lastRewardTime;
+  // A clock set before the last claim opens nothing: the next prize waits for a whole day
+  // after that claim, by the clock, however the clock was moved.
+  const int64_t days = since < engine::Duration{} ? 0 : since.days();
   if (days == 0) {
     availableReward = 0;
   } else if (days == 1) {

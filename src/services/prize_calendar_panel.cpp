@@ -116,8 +116,10 @@ void PrizeCalendarPanel::CheckTimeDifference() {
   const engine::Duration remaining = rules->time_to_next();
   if (remaining > engine::Duration{}) {
     set_shown(extraText, true);
-    set_text(textTimeDue, engine::two_digits(remaining.hours()) + ":" + engine::two_digits(remaining.minutes()) + ":" +
-                              engine::two_digits(remaining.seconds()));
+    // Whole hours, however many: a clock set back shows the full wait ("29:00:00").
+    const int64_t hours = remaining.days() * 24 + remaining.hours();
+    set_text(textTimeDue, engine::two_digits(static_cast<int>(hours)) + ":" + engine::two_digits(remaining.minutes()) +
+                              ":" + engine::two_digits(remaining.seconds()));
     return;
   }
   readyToClaim = true;
@@ -224,6 +226,9 @@ void PrizeCalendarPanel::OnClaimPrize(int day) {
     prefs.set_int(keys::cash, prefs.get_int(keys::cash) + 1000);
     engine().log().info("you already got this car,1000 coins");
     picture(0);
+    // The panel says what was paid instead of the car.
+    const LangMgr& words = LangMgr::Instance();
+    set_text(textReward, words.getWord("获得") + " 1000 " + words.getWord("金币") + "!");
   }
   prefs.set_int(keys::lastRewardlessone, 1);
   rules->clear_claims();

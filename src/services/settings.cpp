@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/panels.h"
 #include "engine/platform.h"
 #include "engine/pref_store.h"
 #include "engine/tweens.h"
@@ -115,11 +116,11 @@ void settings::settingPanelOn() {
   engine().log().info("settingPanelOn ==========");
   // While the fortune wheel turns the panel stays shut; the wheel's flag is read here once the
   // wheel joins the menu.
-  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
-  invoke("settingPanelOn_rewind", 0.5);
+  engine::begin_switch(*this, "settingPanelOn_rewind", 0.5);
 }
 
 void settings::settingPanelOn_rewind() {
+  engine::end_switch(engine());
   // The profile report (a controller of the menu's, found by its panel's name) gives way.
   if (engine::GameObject* report = engine().find("profile_report_panel")) report->set_active(false);
   engine().log().info("settingPanelOn_rewind ==========");
@@ -128,12 +129,10 @@ void settings::settingPanelOn_rewind() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }
 
-void settings::settingPanelOff() {
-  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
-  invoke("settingPanelOff_rewind", 0.5);
-}
+void settings::settingPanelOff() { engine::begin_switch(*this, "settingPanelOff_rewind", 0.5); }
 
 void settings::settingPanelOff_rewind() {
+  engine::end_switch(engine());
   set_shown(settingPanel, false);
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }

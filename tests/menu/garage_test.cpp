@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
@@ -36,6 +37,7 @@ struct GarageFixture {
   engine::Engine engine;
   engine::Input input{engine};
   engine::Tweens tweens{engine};
+  engine::PanelStack panels{engine};  // as in the game: modal panels take every tap
 
   GarageFixture() { engine.log().capture(); }
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
@@ -30,6 +31,7 @@ struct MenuFixture {
   engine::Engine engine;
   engine::Input input{engine};
   engine::Tweens tweens{engine};
+  engine::PanelStack panels{engine};  // as in the game: modal panels take every tap
   int race_loads = 0;  // times the stand-in "after" was built
 
   MenuFixture() { engine.log().capture(); }
@@ -374,6 +376,12 @@ TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   EXPECT_NE(f.text("achievementRow6").find("已解锁"), std::string::npos) << "stage 2 is open on a first run";
   EXPECT_NE(f.text("achievementRow0").find("未解锁"), std::string::npos);
   EXPECT_TRUE(f.engine.log().contains("games services: show achievements"));
+  // The list takes every tap while it is up.
+  f.tap("topPlayersButton");
+  f.frame();
+  EXPECT_FALSE(f.shown("leaderboardNotice"));
+  f.tap("achievementsClose");
+  f.frame();
   f.tap("topPlayersButton");
   f.frame();
   EXPECT_TRUE(f.shown("leaderboardNotice"));

@@ -329,11 +329,13 @@ TEST(FortuneWheel, TheMenuWaitsWhileTheWheelTurns) {
   EXPECT_FALSE(f.shown("spinner_panel"));
   f.run(10.0);
   EXPECT_FALSE(f.wheel().isturn);
+  // The prize panel comes up after the stop, over the menu too; its prize comes first.
+  if (f.shown("winPanel")) f.tap("winPanelAccept");
+  f.run(1.5);
   f.tap("wheelButton");
   f.run(0.6);
   EXPECT_TRUE(f.shown("spinner_panel"));
   EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(f.cash()));
-  if (f.shown("winPanel")) f.tap("winPanelAccept");
   // At rest, the back key closes the wheel's panel.
   f.back();
   f.run(0.5);

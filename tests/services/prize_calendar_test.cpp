@@ -122,8 +122,8 @@ TEST(PrizeCalendar, ClaimsOnConsecutiveDaysPayTheTableThenTheCarAndTheRowStartsA
     f.tap("dailyPrizeClose");
     f.run(0.6);
     EXPECT_FALSE(f.shown("PrizeCalendarPanel"));
-    // A whole day to go: the countdown's hours show 00 until the first second has passed.
-    EXPECT_EQ(f.text("Reward_time"), "00:00:00");
+    // A whole day to go: the countdown shows its whole hours.
+    EXPECT_EQ(f.text("Reward_time"), "24:00:00");
     f.hours(1.0 / 3600);
     EXPECT_EQ(f.text("Reward_time"), "23:59:59");
     f.hours(25 - 1.0 / 3600);
@@ -144,7 +144,7 @@ TEST(PrizeCalendar, ClaimsOnConsecutiveDaysPayTheTableThenTheCarAndTheRowStartsA
   EXPECT_EQ(f.engine.prefs().get_int(keys::lastRewardlessone), 1);
   EXPECT_EQ(f.engine.prefs().get_int(keys::LastReward), 8);
   f.tap("dailyPrizeClose");
-  f.frame();
+  f.run(0.6);
   // The eighth tile goes, and the next day offers day 1 again.
   EXPECT_FALSE(f.object("dailyTile8").active_self());
   f.hours(24);
@@ -211,6 +211,40 @@ TEST(PrizeCalendar, TheNextDayOpensAfter24HoursAndTheRowRestartsAfter48) {
   EXPECT_EQ(f.cash(), cash + 500);
 }
 
+TEST(PrizeCalendar, AClockMovedBackAndForthPaysNothingNew) {
+  DailyMenu f;  // 2026-12-22 10:00
+  f.open_daily();
+  f.claim();
+  const int cash = f.cash(), gems = f.gems();
+  // Set back a day, then two: nothing opens, and the countdown runs from the last claim in
+  // whole hours.
+  struct Case {
+    int day, hour;       // the clock, December 2026, +08:00
+    const char* due;     // the countdown shown
+  };
+  for (const Case& c : {Case{21, 10, "48:00:00"}, Case{20, 10, "72:00:00"}, Case{22, 9, "25:00:00"},
+                        Case{21, 5, "53:00:00"}}) {
+    SCOPED_TRACE(std::to_string(c.day) + " " + std::to_string(c.hour));
+    f.clock->set(*engine::LocalTime::from_parts(2026, 12, c.day, c.hour, 0, 0, 0, 480));
+    f.window().UpdateUI();
+    f.frame();
+    EXPECT_EQ(f.calendar().availableReward, 0);
+    EXPECT_EQ(f.text("Reward_time"), c.due);
+    f.tap("dailyButton");
+    f.run(0.6);
+    EXPECT_FALSE(f.shown("dailyClaim"));
+    f.tap("dailyClose");
+    f.run(0.6);
+  }
+  EXPECT_EQ(f.cash(), cash);
+  EXPECT_EQ(f.gems(), gems);
+  EXPECT_EQ(f.engine.prefs().get_int(keys::LastReward), 1);
+  // A day after the claim by the clock, day 2 opens as usual.
+  f.clock->set(*engine::LocalTime::from_parts(2026, 12, 23, 10, 0, 0, 0, 480));
+  f.window().UpdateUI();
+  EXPECT_EQ(f.calendar().availableReward, 2);
+}
+
 TEST(PrizeCalendar, TheCountdownShowsHoursMinutesAndSecondsLeft) {
   DailyMenu f;
   f.open_daily();
@@ -251,6 +285,7 @@ TEST(PrizeCalendar, TheCarDayPaysCashWhenTheCarIsAlreadyOpen) {
   EXPECT_EQ(f.cash(), 1000);
   EXPECT_EQ(f.sprite("dailyPrizeImage"), "prize_cash");
   EXPECT_TRUE(f.engine.log().contains("you already got this car,1000 coins"));
+  EXPECT_EQ(f.text("dailyPrizeText"), "获得 1000 金币!") << "the panel says what it paid";
   EXPECT_EQ(f.engine.prefs().get_int(keys::engin(5)), 1);
   EXPECT_EQ(f.engine.prefs().get_int(keys::lastRewardlessone), 1);
 }

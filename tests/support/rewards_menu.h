@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
@@ -24,6 +25,7 @@ struct RewardsMenu {
   engine::Engine engine;
   engine::Input input{engine};
   engine::Tweens tweens{engine};
+  engine::PanelStack panels{engine};  // as in the game: modal panels take every tap
   engine::ManualClock* clock = nullptr;  // the engine's clock, which the test moves
 
   explicit RewardsMenu(engine::LocalTime start = *engine::LocalTime::from_parts(2026, 12, 22, 10, 0, 0, 0, 480)) {
