@@ -89,11 +89,11 @@ class PanelStack final : public EngineSystem {
   // How long after its second step was due a switch ends by itself.
   static constexpr double kTransitionSlack = 0.5;
 
-  Engine& engine_;                   // whose time and scenes the stack follows
-  std::vector<Handle<Panel>> up_;    // the panels shown, in the order they came into view
-  std::string transition_;           // the switch under way, if any
-  double transition_due_ = 0.0;      // scaled time its second step is due
-  uint64_t transition_scene_ = 0;    // the scene it began in (a new scene ends it)
+  Engine& engine_;                 // whose time and scenes the stack follows
+  std::vector<Handle<Panel>> up_;  // the panels shown, in the order they came into view
+  std::string transition_;         // the switch under way, if any
+  double transition_due_ = 0.0;    // scaled time its second step is due
+  uint64_t transition_scene_ = 0;  // the scene it began in (a new scene ends it)
 };
 
 // A panel switch of `owner`: every tween plays its exit (rewinds smoothly), and the operation
