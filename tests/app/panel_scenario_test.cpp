@@ -20,7 +20,7 @@ struct PanelCase {
 };
 
 const PanelCase kCases[] = {
-    // A quick second and third press of the confirmation buy the engine of car 1 once (6 gems of 12), and the owned
+    // Quick second, third and fourth presses of the confirmation (0.07, 0.26 and 0.76 s on) buy the engine of car 1 once (6 gems of 12), and the owned
     // part asks nothing more.
     {"TheDoubleConfirmationChargesOnce",
      "scene boot\n"
@@ -34,6 +34,8 @@ const PanelCase kCases[] = {
      "frames 1\n"
      "tap buyConfirmYes\n"
      "frames 5\n"
+     "tap buyConfirmYes\n"
+     "frames 13\n"
      "tap buyConfirmYes\n"
      "seconds 0.5\n"
      "tap buyConfirmYes\n"
