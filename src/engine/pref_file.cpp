@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -150,8 +154,8 @@ std::string timestamp_now() {
 
 // A name beside `path` for a kept file: `<path><tag><time>`, with -2, -3, ... when that name (or
 // one of its companions) is taken.
-fs::path free_name(const fs::path& path, std::string_view tag) {
-  const std::string base = path.string() + std::string(tag) + timestamp_now();
+fs::path free_name(const fs::path& path, std::string_view tag, std::string_view suffix = {}) {
+  const std::string base = path.string() + std::string(tag) + timestamp_now() + std::string(suffix);
   fs::path target = base;
   for (int n = 2;; ++n) {
     bool taken = path_taken(target);
@@ -159,6 +163,33 @@ fs::path free_name(const fs::path& path, std::string_view tag) {
     if (!taken) return target;
     target = base + "-" + std::to_string(n);
   }
+}
+
+// The part of a kept copy's name that tells which damage it holds: "-" and 8 hex digits.
+std::string fingerprint_suffix(std::uint64_t fingerprint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "-%08x", static_cast<unsigned>(fingerprint ^ (fingerprint >> 32)));
+  return text;
+}
+
+// A copy kept earlier beside `path` under `tag` whose name ends in `suffix`: the same damage,
+// already kept. Empty when there is none.
+fs::path kept_copy(const fs::path& path, std::string_view tag, std::string_view suffix) {
+  const std::string prefix = path.filename().string() + std::string(tag);
+  std::error_code ec;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    // A copy may carry -2, -3, ... after its fingerprint when two were made in one second.
+    const std::size_t at = name.find(suffix, prefix.size());
+    if (at != std::string::npos && (at + suffix.size() == name.size() || name[at + suffix.size()] == '-') &&
+        !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      return entry.path();
+    }
+  }
+  return {};
 }
 
 // Moves a damaged store and its companions to `<path>.corrupt-<time>`. Returns the new path, or
@@ -278,6 +309,9 @@ struct PrefFile::Problem {
   bool values_loaded = false;            // every readable value of the file is in the values
   int unreadable_values = 0;             // rows of a good file skipped because they hold no valid value
   std::vector<std::string> failed_sums;  // keys of rows whose check sum does not match
+  std::uint64_t failed_fingerprint = 0xcbf29ce484222325ull;  // the bytes of those rows, hashed
+  std::string out_of_order;              // the first key found out of order, and the one before it
+  bool salvage = false;                  // a damaged store of our layout: its readable rows are worth saving
 };
 
 namespace {
@@ -306,49 +340,91 @@ void classify(int rc, const char* message, Problem& problem) {
   }
 }
 
+// One row of the prefs table as read: its key and value, or why it holds none.
+enum class RowRead { kValue, kUnreadable, kFailedSum };
+
+// Reads the row `stmt` stands on (key, kind, value and, `with_sums`, the check sum). The key is
+// set for every row whose key is a text.
+RowRead read_row(sqlite3_stmt* stmt, bool with_sums, std::string& key, std::optional<PrefValue>& value) {
+  key.clear();
+  value.reset();
+  if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return RowRead::kUnreadable;
+  key.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+  const int kind = sqlite3_column_int(stmt, 1);
+  const int type = sqlite3_column_type(stmt, 2);
+  if (kind == kIntKind && type == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+      value = PrefValue(static_cast<std::int32_t>(v));
+    }
+  } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    value = PrefValue(static_cast<float>(sqlite3_column_double(stmt, 2)));
+  } else if (kind == kFloatKind && type == SQLITE_NULL) {
+    // SQLite keeps NaN as NULL.
+    value = PrefValue(std::numeric_limits<float>::quiet_NaN());
+  } else if (kind == kTextKind && type == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    value = PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))));
+  }
+  if (!value) return RowRead::kUnreadable;
+  if (with_sums &&
+      (sqlite3_column_type(stmt, 3) != SQLITE_INTEGER || sqlite3_column_int64(stmt, 3) != row_sum(key, *value))) {
+    return RowRead::kFailedSum;
+  }
+  return RowRead::kValue;
+}
+
+// Mixes the bytes of a row's stored columns into `hash` (FNV-1a): what tells one damaged row
+// from another, so the same damage found again is not copied again.
+void mix_row(sqlite3_stmt* stmt, int columns, std::uint64_t& hash) {
+  for (int c = 0; c < columns; ++c) {
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+    const int size = sqlite3_column_bytes(stmt, c);
+    hash ^= static_cast<std::uint64_t>(sqlite3_column_type(stmt, c));
+    hash *= 0x100000001b3ull;
+    for (int i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 0x100000001b3ull;
+    }
+  }
+}
+
 // Reads every row of the prefs table into `values`; rows that do not hold a value of their kind
 // (edited by hand, say) are skipped and counted, and rows whose check sum does not match their
-// key and value (changed on disk) are skipped and named. Both read as defaults.
+// key and value (changed on disk) are skipped and named. Both read as defaults. The rows come
+// in the table's own order, which is the order of their keys: a key that is not greater than
+// the one before it (out of order, or a second row of one key) shows the table to be damaged,
+// since a lookup of that key, or of a key near it, could then find the wrong row.
 int load_rows(sqlite3* db, bool with_sums, PrefValues& values, Problem& problem) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(
       db, with_sums ? "SELECT key, kind, value, sum FROM prefs" : "SELECT key, kind, value FROM prefs", -1, &raw,
       nullptr);
   if (rc != SQLITE_OK) return rc;
+  std::string key;
+  std::string previous;
+  bool first = true;
+  std::optional<PrefValue> value;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-      ++problem.unreadable_values;
-      continue;
-    }
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
-                    static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
-    const int kind = sqlite3_column_int(raw, 1);
-    const int type = sqlite3_column_type(raw, 2);
-    std::optional<PrefValue> value;
-    if (kind == kIntKind && type == SQLITE_INTEGER) {
-      const sqlite3_int64 v = sqlite3_column_int64(raw, 2);
-      if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-        value = PrefValue(static_cast<std::int32_t>(v));
+    const RowRead read = read_row(raw, with_sums, key, value);
+    if (sqlite3_column_type(raw, 0) == SQLITE_TEXT) {
+      if (!first && key <= previous) {
+        problem.out_of_order = "\"" + key + "\" after \"" + previous + "\"";
+        sqlite3_finalize(raw);
+        return SQLITE_CORRUPT;
       }
-    } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      value = PrefValue(static_cast<float>(sqlite3_column_double(raw, 2)));
-    } else if (kind == kFloatKind && type == SQLITE_NULL) {
-      // SQLite keeps NaN as NULL.
-      value = PrefValue(std::numeric_limits<float>::quiet_NaN());
-    } else if (kind == kTextKind && type == SQLITE_TEXT) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-      value = PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))));
+      first = false;
+      previous = key;
     }
-    if (!value) {
+    if (read == RowRead::kUnreadable) {
       ++problem.unreadable_values;
-      continue;
-    }
-    if (with_sums &&
-        (sqlite3_column_type(raw, 3) != SQLITE_INTEGER || sqlite3_column_int64(raw, 3) != row_sum(key, *value))) {
+    } else if (read == RowRead::kFailedSum) {
+      mix_row(raw, 4, problem.failed_fingerprint);
       problem.failed_sums.push_back(std::move(key));
-      continue;
+    } else {
+      values.insert_or_assign(std::move(key), std::move(*value));
     }
-    values.insert_or_assign(std::move(key), std::move(*value));
   }
   sqlite3_finalize(raw);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -363,14 +439,19 @@ struct Layout {
 // Checks that the open database `db` is a progress store and loads its values. Only reads, so a
 // file that turns out not to be ours is left exactly as it was found.
 bool check_and_load(sqlite3* db, PrefValues& values, Problem& problem, Layout& layout) {
+  // The full check, not the quick one: only it sees rows out of key order and keys of the
+  // table's inner pages that lead a lookup astray, damage that makes writes go to a second row of
+  // a key. For a store of a few hundred rows it costs a fraction of a millisecond more.
   std::vector<std::string> rows;
-  int rc = collect(db, "PRAGMA quick_check", rows);
+  int rc = collect(db, "PRAGMA integrity_check(1)", rows);
   if (rc != SQLITE_OK) {
     classify(rc, sqlite3_errmsg(db), problem);
+    problem.salvage = problem.damaged;
     return false;
   }
   if (rows.size() != 1 || rows.front() != "ok") {
     problem.damaged = true;
+    problem.salvage = true;
     problem.reason = "failed its integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")";
     return false;
   }
@@ -416,7 +497,13 @@ bool check_and_load(sqlite3* db, PrefValues& values, Problem& problem, Layout& l
     values.clear();
     problem.unreadable_values = 0;
     problem.failed_sums.clear();
-    classify(rc, sqlite3_errmsg(db), problem);
+    if (!problem.out_of_order.empty()) {
+      problem.damaged = true;
+      problem.reason = "is corrupt (its rows are out of key order: " + problem.out_of_order + ")";
+    } else {
+      classify(rc, sqlite3_errmsg(db), problem);
+    }
+    problem.salvage = problem.damaged;
     return false;
   }
   problem.values_loaded = true;
@@ -526,6 +613,85 @@ std::string read_what_can_be_read(const fs::path& path, bool held_elsewhere, Pre
     if (tried.damaged) break;
   }
   return why;
+}
+
+// What could be saved from a damaged store.
+struct Salvage {
+  PrefValues values;      // every row that could be read and passed its check
+  int lost = 0;           // rows that were read but hold no value, fail their check or share a key
+  bool incomplete = false;  // part of the table could not be reached at all
+};
+
+// Reads every row of a damaged store that can still be read, without ever writing to it: the
+// table from its first key on, and where that stops at a damaged page, from its last key back.
+// Only rows that pass their check sum are kept; two rows of one key that disagree keep neither,
+// so no stale value can come back. Nothing is saved from a file that is not a progress store.
+Salvage salvage_rows(const fs::path& path) {
+  Salvage salvage;
+  std::error_code ec;
+  const fs::path wal = with_suffix(path, "-wal");
+  const bool wal_has_changes = fs::is_regular_file(fs::symlink_status(wal, ec)) && fs::file_size(wal, ec) > 0;
+  sqlite3* raw = nullptr;
+  const int rc = wal_has_changes ? sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr)
+                                 : sqlite3_open_v2(file_uri(path, "mode=ro&immutable=1").c_str(), &raw,
+                                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  if (rc != SQLITE_OK) return salvage;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // The -wal's index stays in memory: the -shm of a damaged store is not touched either.
+  if (wal_has_changes) sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  long long application_id = 0;
+  long long version = 0;
+  if (query_number(raw, "PRAGMA application_id", application_id) != SQLITE_OK || application_id != kApplicationId ||
+      query_number(raw, "PRAGMA user_version", version) != SQLITE_OK || (version != 1 && version != kLayoutVersion)) {
+    return salvage;
+  }
+  const bool with_sums = version == kLayoutVersion;
+  // Every value found for each key, and how many rows of it one pass saw.
+  struct Found {
+    std::vector<PrefValue> values;
+    int rows_in_a_pass = 0;
+  };
+  std::map<std::string, Found, std::less<>> found;
+  auto pass = [&](const char* order) {
+    const std::string sql = std::string(with_sums ? "SELECT key, kind, value, sum FROM prefs ORDER BY key "
+                                                  : "SELECT key, kind, value FROM prefs ORDER BY key ") +
+                            order;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      salvage.incomplete = true;
+      return false;
+    }
+    std::map<std::string, int, std::less<>> seen;
+    std::string key;
+    std::optional<PrefValue> value;
+    int step = SQLITE_ROW;
+    int lost = 0;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (read_row(stmt, with_sums, key, value) != RowRead::kValue) {
+        ++lost;
+        continue;
+      }
+      Found& entry = found[key];
+      entry.rows_in_a_pass = std::max(entry.rows_in_a_pass, ++seen[key]);
+      if (std::none_of(entry.values.begin(), entry.values.end(),
+                       [&](const PrefValue& v) { return same_pref_value(v, *value); })) {
+        entry.values.push_back(std::move(*value));
+      }
+    }
+    sqlite3_finalize(stmt);
+    salvage.lost = std::max(salvage.lost, lost);
+    return step == SQLITE_DONE;
+  };
+  if (!pass("ASC") && !pass("DESC")) salvage.incomplete = true;
+  for (auto& [key, entry] : found) {
+    if (entry.values.size() == 1 && entry.rows_in_a_pass == 1) {
+      salvage.values.emplace(key, std::move(entry.values.front()));
+    } else {
+      salvage.lost += entry.rows_in_a_pass;
+    }
+  }
+  return salvage;
 }
 
 // "1 value" or "3 values" and the keys, for a log line.
@@ -753,9 +919,17 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   if (opened.file) {
     opened.values = std::move(values);
     std::string copy_note;
-    if (!problem.failed_sums.empty()) {
+    const std::string suffix = fingerprint_suffix(problem.failed_fingerprint);
+    const fs::path earlier = problem.failed_sums.empty() ? fs::path() : kept_copy(file, ".damaged-", suffix);
+    if (!earlier.empty()) {
+      // The same damaged rows were found before and their copy is kept: one copy is enough.
+      copy_note = "; a copy of the file as it was is already kept as " + quoted(earlier);
+      PrefChanges forget;
+      for (const auto& key : problem.failed_sums) forget.entries.emplace(key, std::nullopt);
+      if (const auto error = opened.file->write(forget)) copy_note += " (they stay in the file: " + *error + ")";
+    } else if (!problem.failed_sums.empty()) {
       // Before any write replaces the damaged rows, a copy of the file as it is keeps them.
-      const fs::path copy = free_name(file, ".damaged-");
+      const fs::path copy = free_name(file, ".damaged-", suffix);
       Stmt vacuum;
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(opened.file->db_.get(), "VACUUM INTO ?1", -1, &s, nullptr) == SQLITE_OK) vacuum.reset(s);
@@ -799,6 +973,9 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
                                    : "; progress will not be saved this session"));
   }
 
+  // Before the file goes aside, whatever can still be read of it is carried into the new store.
+  Salvage salvage;
+  if (problem.salvage) salvage = salvage_rows(file);
   std::string move_error;
   const fs::path aside = move_aside(file, move_error);
   if (aside.empty()) {
@@ -815,8 +992,28 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
                           " and started from defaults, but a new store could not be created (" + fresh_problem.reason +
                           "): progress will not be saved this session");
   }
-  log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
-              " and started from defaults");
+  if (salvage.values.empty()) {
+    log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
+                " and started from defaults" +
+                (problem.salvage ? " (none of its values could be read)" : std::string()));
+    return opened;
+  }
+  PrefChanges carried;
+  for (const auto& [key, value] : salvage.values) carried.entries.emplace(key, value);
+  const std::size_t saved = salvage.values.size();
+  std::string lost = std::to_string(salvage.lost) + (salvage.lost == 1 ? " value was" : " values were") +
+                     " lost (unreadable, failing their checks or found twice)";
+  if (salvage.incomplete) lost += " and part of the file could not be read at all";
+  if (const auto error = opened.file->write(carried)) {
+    // The values are the session's all the same; the copy aside still holds them.
+    log.error("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) + "; " +
+              std::to_string(saved) + " values could be read from it but not saved in the new store (" + *error +
+              "); they are kept for this session; " + lost);
+  } else {
+    log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
+                " and carried its " + std::to_string(saved) + " readable values into a new store; " + lost);
+  }
+  opened.values = std::move(salvage.values);
   return opened;
 }
 
