@@ -216,6 +216,126 @@ fs::path move_aside(const fs::path& path, std::string& error) {
   return target;
 }
 
+// What a look at the -wal found: whether it holds frames SQLite will not apply.
+struct WalCheck {
+  bool damaged = false;                             // committed changes in it fail their checks
+  std::string detail;                               // which, for the log line
+  std::uint64_t fingerprint = 0xcbf29ce484222325ull;  // the bytes of the -wal, hashed
+};
+
+// Reads a big-endian 32-bit number.
+std::uint32_t big_endian(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
+}
+
+// SQLite's check sum of a -wal's header and frames, continued from `s` over `size` bytes (a
+// multiple of 8), reading its words in the byte order the -wal's magic number names.
+void wal_checksum(const unsigned char* bytes, std::size_t size, bool big, std::uint32_t s[2]) {
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    auto word = [&](std::size_t at) {
+      return big ? big_endian(bytes + at)
+                 : (std::uint32_t{bytes[at + 3]} << 24) | (std::uint32_t{bytes[at + 2]} << 16) |
+                       (std::uint32_t{bytes[at + 1]} << 8) | std::uint32_t{bytes[at]};
+    };
+    s[0] += word(i) + s[1];
+    s[1] += word(i + 4) + s[0];
+  }
+}
+
+// Checks the -wal of a store the way SQLite reads it on opening: frames are applied from the
+// start for as long as each one passes its check and belongs to the log's current run (its
+// salts); the changes of the last complete commit among them are what the store shows. A frame
+// of the current run that fails its check while a commit of that run follows it (or is itself
+// one) means committed changes that will not be applied: damage. A frame cut short at the end,
+// or frames of an unfinished commit, are what a killed game leaves, and a -wal that is no
+// SQLite log at all is ignored by SQLite: neither is damage.
+WalCheck check_wal(const fs::path& wal) {
+  WalCheck check;
+  const int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return check;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return check;
+  }
+  auto read_at = [fd](unsigned char* into, std::size_t size, off_t at) {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd, into + got, size - got, at + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  auto mix = [&check](const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      check.fingerprint ^= bytes[i];
+      check.fingerprint *= 0x100000001b3ull;
+    }
+  };
+  unsigned char header[32];
+  const off_t size = info.st_size;
+  if (size < 32 || !read_at(header, sizeof header, 0)) {
+    ::close(fd);
+    return check;
+  }
+  mix(header, sizeof header);
+  const std::uint32_t magic = big_endian(header);
+  const std::uint32_t page_size = big_endian(header + 8);
+  const bool is_log = (magic == 0x377f0682 || magic == 0x377f0683) && big_endian(header + 4) == 3007000 &&
+                      page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
+  if (!is_log) {
+    ::close(fd);
+    return check;
+  }
+  const bool big = (magic & 1) != 0;
+  const off_t frame_size = 24 + static_cast<off_t>(page_size);
+  const off_t frames = (size - 32) / frame_size;
+  std::uint32_t sum[2] = {0, 0};
+  wal_checksum(header, 24, big, sum);
+  if (sum[0] != big_endian(header + 24) || sum[1] != big_endian(header + 28)) {
+    // SQLite then applies none of the log: only damage when there were frames to apply.
+    check.damaged = frames > 0;
+    check.detail = "its header fails its check, so none of its " + std::to_string(frames) + " frames are applied";
+    ::close(fd);
+    return check;
+  }
+  std::vector<unsigned char> frame(static_cast<std::size_t>(frame_size));
+  off_t valid = 0;                 // frames that pass, from the start
+  off_t last_commit = 0;           // the last of them that ends a commit
+  bool broken = false;             // a frame failed: the rest are not applied
+  for (off_t i = 0; i < frames; ++i) {
+    if (!read_at(frame.data(), frame.size(), 32 + i * frame_size)) break;
+    mix(frame.data(), frame.size());
+    const bool this_run = std::memcmp(frame.data() + 8, header + 16, 8) == 0;
+    const bool commits = big_endian(frame.data() + 4) != 0;
+    if (!broken) {
+      std::uint32_t next[2] = {sum[0], sum[1]};
+      wal_checksum(frame.data(), 8, big, next);
+      wal_checksum(frame.data() + 24, page_size, big, next);
+      if (this_run && big_endian(frame.data()) != 0 && next[0] == big_endian(frame.data() + 16) &&
+          next[1] == big_endian(frame.data() + 20)) {
+        sum[0] = next[0];
+        sum[1] = next[1];
+        ++valid;
+        if (commits) last_commit = valid;
+        continue;
+      }
+      broken = true;
+    }
+    if (this_run && commits) {
+      check.damaged = true;
+      check.detail = "frame " + std::to_string(valid + 1) + " of its " + std::to_string(frames) +
+                     " fails its check; what was committed after frame " + std::to_string(last_commit) +
+                     " is not applied";
+    }
+  }
+  ::close(fd);
+  return check;
+}
+
 // Makes the folder entry of a newly created file durable.
 bool sync_folder(const fs::path& file) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -910,6 +1030,28 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
             ", not a file; both are left as they are" +
             (unread.empty() ? ", the values are loaded" : ", the values could not be read (" + unread + ")") +
             row_warnings(read, "") + " and progress will not be saved until it is removed");
+  }
+
+  // Committed changes the -wal holds but SQLite will not apply (a damaged frame): the store
+  // shows the last intact ones, as SQLite does, and the files as they are now are kept first.
+  if (const WalCheck wal = check_wal(with_suffix(file, "-wal")); wal.damaged) {
+    const std::string suffix = fingerprint_suffix(wal.fingerprint);
+    const fs::path earlier = kept_copy(file, ".wal-damaged-", suffix);
+    fs::path copy = earlier;
+    std::string kept;
+    if (earlier.empty()) {
+      copy = free_name(file, ".wal-damaged-", suffix);
+      std::error_code copy_ec;
+      fs::copy_file(file, copy, copy_ec);
+      if (!copy_ec) fs::copy_file(with_suffix(file, "-wal"), with_suffix(copy, "-wal"), copy_ec);
+      kept = copy_ec ? "; a copy could not be kept (" + copy_ec.message() + ")"
+                     : "; the files as they were are kept as " + quoted(copy) + " and " +
+                           quoted(with_suffix(copy, "-wal"));
+    } else {
+      kept = "; the files as they were are already kept as " + quoted(earlier);
+    }
+    log.warning("progress store " + quoted(file) + ": its write-ahead log " + quoted(with_suffix(file, "-wal")) +
+                " is damaged (" + wal.detail + "); the values are the last ones saved intact" + kept);
   }
 
   const bool existed = path_taken(file);

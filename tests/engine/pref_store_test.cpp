@@ -1006,6 +1006,88 @@ TEST(PrefStoreChecks, TheSameDamageFoundAgainIsCopiedOnce) {
   EXPECT_EQ(kept_copies(file, ".damaged-").size(), 2u);
 }
 
+// A store whose last commits live only in its -wal, as a killed game leaves it: copies of the
+// files taken while the game still had them open. cash is 1, then 2, then 3 in three commits.
+void make_store_with_wal(const fs::path& file) {
+  TempDir live;
+  const fs::path open_file = live / "progress.db";
+  Log quiet;
+  quiet.capture();
+  auto store = PrefStore::open(open_file, quiet);
+  for (int cash = 1; cash <= 3; ++cash) {
+    store->set_int("cash", cash);
+    store->set_int("gems", 10 * cash);
+    store->commit_pending();
+  }
+  fs::copy_file(open_file, file);
+  fs::copy_file(fs::path(open_file.string() + "-wal"), fs::path(file.string() + "-wal"));
+}
+
+TEST(PrefStoreChecks, DamageInTheWriteAheadLogIsSaidAndItsFilesAreKept) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  const fs::path wal = file.string() + "-wal";
+  make_store_with_wal(file);
+  {
+    Log log;
+    log.capture();
+    EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 3);  // an intact -wal is no damage
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
+  fs::remove(file);
+  fs::remove(wal);
+  make_store_with_wal(file);
+  // One bit of the last frame's page: SQLite drops the last commit.
+  std::string bytes = read_bytes(wal);
+  bytes[bytes.size() - 100] = static_cast<char>(bytes[bytes.size() - 100] ^ 0x08);
+  write_bytes(wal, bytes);
+  const std::string damaged_store = read_bytes(file);
+  const std::string damaged_wal = bytes;
+
+  Log log;
+  log.capture();
+  {
+    auto store = PrefStore::open(file, log);
+    EXPECT_TRUE(store->is_saving());
+    EXPECT_EQ(store->get_int("cash"), 2);  // the last intact commit, both of its values
+    EXPECT_EQ(store->get_int("gems"), 20);
+  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("write-ahead log \"" + wal.string() + "\" is damaged"), std::string::npos)
+      << log.lines()[0];
+  const auto copies = kept_copies(file, ".wal-damaged-");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(read_bytes(copies[0]), damaged_store);
+  EXPECT_EQ(read_bytes(copies[0].string() + "-wal"), damaged_wal);
+  EXPECT_NE(log.lines()[0].find(copies[0].string()), std::string::npos) << log.lines()[0];
+
+  // The next start finds nothing wrong; the same damage found again is not copied again.
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  write_bytes(file, damaged_store);
+  write_bytes(wal, damaged_wal);
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("already kept"), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(kept_copies(file, ".wal-damaged-").size(), 1u);
+}
+
+TEST(PrefStoreChecks, AWriteAheadLogCutShortByAKillIsNoDamage) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  const fs::path wal = file.string() + "-wal";
+  make_store_with_wal(file);
+  // The last frame's page was not written yet when the game was killed.
+  fs::resize_file(wal, fs::file_size(wal) - 1000);
+  Log log;
+  log.capture();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_TRUE(kept_copies(file, ".wal-damaged-").empty());
+}
+
 TEST(PrefStoreChecks, AStoreOfTheFirstLayoutKeepsItsValuesAndGetsItsChecks) {
   TempDir dir;
   Log log;
