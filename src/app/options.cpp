@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ads/headless_ads_host.h"
+#include "engine/platform.h"
 
 namespace vortelo::app {
 
@@ -247,7 +248,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (arg == "--switch-server") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (!v->starts_with("https://") && !v->starts_with("http://")) return wrong(*v, "an http:// or https:// address");
+      if (!engine::is_web_address(*v)) return wrong(*v, "an http:// or https:// address with a host");
       options.switch_server = std::string(*v);
     } else if (arg == "--frame-stats") {
       options.frame_stats = true;
@@ -277,6 +278,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   }
   if (options.race && options.script) {
     error = "--race and --script both say what to play; give one (a script can race with scene after)";
+    return std::nullopt;
+  }
+  if (options.race && (options.frames || options.after)) {
+    error = "--race plays the whole race and stops at its end; leave out --frames and --after";
     return std::nullopt;
   }
   if (options.script && (options.frames || options.after || options.autopilot)) {

@@ -789,12 +789,39 @@ class Scenario {
 
 }  // namespace
 
+namespace {
+
+// The longest line a script may have; the longest real command is a few hundred bytes.
+constexpr std::size_t kLongestScriptLine = 64 * 1024;
+
+// Reads one line of `script` into `line` without its newline. False at the end of the script,
+// or when the line is longer than kLongestScriptLine (`too_long` is then set): a file with no
+// newline (/dev/zero) must not grow without end.
+bool read_script_line(std::istream& script, std::string& line, bool& too_long) {
+  line.clear();
+  char c = 0;
+  bool any = false;
+  while (script.get(c)) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() >= kLongestScriptLine) {
+      too_long = true;
+      return false;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
+
+}  // namespace
+
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
                  std::ostream& err, long max_frames, const ScenarioDisplay* display) {
   Scenario scenario(engine, out, max_frames, display);
   std::string line;
   long number = 1;
-  for (; std::getline(script, line); ++number) {
+  bool too_long = false;
+  for (; read_script_line(script, line, too_long); ++number) {
     // A script written on Windows ends its lines with CR LF; the CR is not part of the command.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (const auto error = scenario.run(line)) {
@@ -802,6 +829,11 @@ int run_scenario(engine::Engine& engine, std::istream& script, std::string_view 
       err << "vortelo: " << printable(script_name) << ":" << number << ": " << printable(*error) << '\n';
       return scenario.data_failed() ? 1 : 2;
     }
+  }
+  if (too_long) {
+    err << "vortelo: " << printable(script_name) << ":" << number << ": the line is longer than "
+        << kLongestScriptLine << " bytes; the script stops here\n";
+    return 2;
   }
   // A script that cannot be read to its end (a folder, a failing disk) ran only in part.
   if (script.bad()) {

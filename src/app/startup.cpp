@@ -11,8 +11,10 @@
 #include "ads/ads_manager_info.h"
 #include "ads/lang_mgr.h"
 #include "engine/data_dir.h"
+#include "engine/data_file.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/pref_store.h"
 #include "progress/keys.h"
 #include "scenes/level_data.h"
@@ -111,15 +113,18 @@ std::optional<std::string> switch_server(const Options& options, std::string& er
   if (options.switch_server) return options.switch_server;
   if (const char* env = std::getenv("VORTELO_SWITCH_SERVER"); env != nullptr && *env != '\0') {
     const std::string_view url(env);
-    if (url.starts_with("https://") || url.starts_with("http://")) return std::string(url);
-    error = "$VORTELO_SWITCH_SERVER is no http:// or https:// address; nothing asked";
+    if (engine::is_web_address(url)) return std::string(url);
+    error = "$VORTELO_SWITCH_SERVER is no http:// or https:// address with a host; nothing asked";
     return std::nullopt;
   }
   const std::filesystem::path file = engine::resolve_data_dir(options.data_dir) / "settings.json";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::string text;
+  if (std::string problem = engine::read_data_file(file, 1u << 20, "the settings file", text); !problem.empty()) {
+    error = problem + "; no switch server from it";
+    return std::nullopt;
+  }
   const nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
   if (settings.is_discarded() || !settings.is_object()) {
     error = file.string() + " is not a JSON object; no switch server from it";
@@ -127,9 +132,8 @@ std::optional<std::string> switch_server(const Options& options, std::string& er
   }
   const auto it = settings.find("switch_server");
   if (it == settings.end()) return std::nullopt;
-  if (!it->is_string() ||
-      !(it->get<std::string>().starts_with("https://") || it->get<std::string>().starts_with("http://"))) {
-    error = file.string() + ": switch_server is no http:// or https:// address; nothing asked";
+  if (!it->is_string() || !engine::is_web_address(it->get<std::string>())) {
+    error = file.string() + ": switch_server is no http:// or https:// address with a host; nothing asked";
     return std::nullopt;
   }
   return it->get<std::string>();

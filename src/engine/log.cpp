@@ -28,11 +28,29 @@ Log::Log() : sink_([](LogLevel level, std::string_view line) { print(stderr, lev
 
 void Log::write(LogLevel level, std::string_view line) {
   std::lock_guard lock(mutex_);
+  std::string notice;
+  if (auto found = written_.find(std::string(line)); found != written_.end()) {
+    if (++found->second > kRepeatLimit + 1) return;
+    if (found->second == kRepeatLimit + 1) {
+      notice = "(written " + std::to_string(kRepeatLimit) + " times; left out of the log from now on) " +
+               std::string(line);
+      line = notice;
+    }
+  } else if (written_.size() < kCountedLines) {
+    written_.emplace(line, 1);
+  }
   if (capturing_) {
     lines_.emplace_back(line);
   } else if (sink_) {
     sink_(level, line);
   }
+}
+
+bool Log::first_time(std::string_view what) {
+  std::lock_guard lock(mutex_);
+  // Past the limit every fault counts as new: the repeat limit still bounds its lines.
+  if (met_.size() >= kCountedLines) return true;
+  return met_.emplace(what).second;
 }
 
 void Log::set_sink(Sink sink) {

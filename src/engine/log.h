@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -23,7 +25,19 @@ class Log {
   void info(std::string_view line) { write(LogLevel::Info, line); }
   void warning(std::string_view line) { write(LogLevel::Warning, line); }
   void error(std::string_view line) { write(LogLevel::Error, line); }
+  // Writes `line`, unless the very same line was already written kRepeatLimit times this run:
+  // the copy after that is replaced by one line saying so, and later ones are left out, so a
+  // fault met every frame cannot fill the disk.
   void write(LogLevel level, std::string_view line);
+
+  // True the first time it is asked about `what` in this log's life, false after: for faults
+  // that are met over and over (a damaged saved value read every frame) but logged once a run.
+  bool first_time(std::string_view what);
+
+  // How often one line is written before its copies are left out.
+  static constexpr int kRepeatLimit = 20;
+  // How many different lines are counted; lines beyond are always written.
+  static constexpr std::size_t kCountedLines = 4096;
 
   // Replaces where lines go (nullptr silences the log).
   void set_sink(Sink sink);
@@ -43,6 +57,8 @@ class Log {
   Sink sink_;                       // where lines go when not capturing
   bool capturing_ = false;          // lines_ collects instead of sink_
   std::vector<std::string> lines_;  // captured lines
+  std::unordered_map<std::string, int> written_;  // how often each line was written
+  std::unordered_set<std::string> met_;           // what first_time() was asked about
 };
 
 // What a game started from a shell does with its log: every line goes into the log file at

@@ -2,7 +2,11 @@
 
 #include <tiny_gltf.h>
 
+#include "engine/data_file.h"
+
 #include <cstring>
+#include <string>
+#include <vector>
 #include <map>
 #include <mutex>
 
@@ -65,6 +69,20 @@ bool read_indices(const tinygltf::Model& model, int index, std::vector<uint32_t>
 // file's x is the game's -x, so every place, normal and turn is mirrored across x on reading.
 ModelLoad read_model_file(const std::filesystem::path& file) {
   tinygltf::TinyGLTF reader;
+  // Every file the model reads (itself, its buffers, its pictures) goes through the data-file
+  // reader: a folder or a FIFO is refused at once, and nothing past the cap is read.
+  reader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath,
+                         [](std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+                           std::string bytes;
+                           std::string error = read_data_file(path, kModelFileLimit, "a model file", bytes);
+                           if (!error.empty()) {
+                             if (err != nullptr) *err += error;
+                             return false;
+                           }
+                           out->assign(bytes.begin(), bytes.end());
+                           return true;
+                         },
+                         &tinygltf::WriteWholeFile, nullptr});
   tinygltf::Model source;
   std::string error, warning;
   const bool binary = file.extension() == ".glb";

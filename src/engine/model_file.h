@@ -54,7 +54,12 @@ struct ModelLoad {
   std::string error;                       // set when it was not
 };
 
-// Reads a glTF file (text .gltf with embedded or neighbouring buffers, or binary .glb).
+// The most a model file, or a buffer or picture it names, may hold: the shipped models are at
+// most 52 KB, one from a modelling tool with its textures a few megabytes.
+inline constexpr std::size_t kModelFileLimit = 64u << 20;
+
+// Reads a glTF file (text .gltf with embedded or neighbouring buffers, or binary .glb). Only
+// regular files of at most kModelFileLimit are read, the model's own and those it names.
 ModelLoad read_model_file(const std::filesystem::path& file);
 // The model in `file`, read on first use and then kept; safe to call from any thread.
 const ModelLoad& shared_model(const std::filesystem::path& file);

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -150,8 +154,8 @@ std::string timestamp_now() {
 
 // A name beside `path` for a kept file: `<path><tag><time>`, with -2, -3, ... when that name (or
 // one of its companions) is taken.
-fs::path free_name(const fs::path& path, std::string_view tag) {
-  const std::string base = path.string() + std::string(tag) + timestamp_now();
+fs::path free_name(const fs::path& path, std::string_view tag, std::string_view suffix = {}) {
+  const std::string base = path.string() + std::string(tag) + timestamp_now() + std::string(suffix);
   fs::path target = base;
   for (int n = 2;; ++n) {
     bool taken = path_taken(target);
@@ -159,6 +163,33 @@ fs::path free_name(const fs::path& path, std::string_view tag) {
     if (!taken) return target;
     target = base + "-" + std::to_string(n);
   }
+}
+
+// The part of a kept copy's name that tells which damage it holds: "-" and 8 hex digits.
+std::string fingerprint_suffix(std::uint64_t fingerprint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "-%08x", static_cast<unsigned>(fingerprint ^ (fingerprint >> 32)));
+  return text;
+}
+
+// A copy kept earlier beside `path` under `tag` whose name ends in `suffix`: the same damage,
+// already kept. Empty when there is none.
+fs::path kept_copy(const fs::path& path, std::string_view tag, std::string_view suffix) {
+  const std::string prefix = path.filename().string() + std::string(tag);
+  std::error_code ec;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    // A copy may carry -2, -3, ... after its fingerprint when two were made in one second.
+    const std::size_t at = name.find(suffix, prefix.size());
+    if (at != std::string::npos && (at + suffix.size() == name.size() || name[at + suffix.size()] == '-') &&
+        !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      return entry.path();
+    }
+  }
+  return {};
 }
 
 // Moves a damaged store and its companions to `<path>.corrupt-<time>`. Returns the new path, or
@@ -183,6 +214,126 @@ fs::path move_aside(const fs::path& path, std::string& error) {
     }
   }
   return target;
+}
+
+// What a look at the -wal found: whether it holds frames SQLite will not apply.
+struct WalCheck {
+  bool damaged = false;                             // committed changes in it fail their checks
+  std::string detail;                               // which, for the log line
+  std::uint64_t fingerprint = 0xcbf29ce484222325ull;  // the bytes of the -wal, hashed
+};
+
+// Reads a big-endian 32-bit number.
+std::uint32_t big_endian(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
+}
+
+// SQLite's check sum of a -wal's header and frames, continued from `s` over `size` bytes (a
+// multiple of 8), reading its words in the byte order the -wal's magic number names.
+void wal_checksum(const unsigned char* bytes, std::size_t size, bool big, std::uint32_t s[2]) {
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    auto word = [&](std::size_t at) {
+      return big ? big_endian(bytes + at)
+                 : (std::uint32_t{bytes[at + 3]} << 24) | (std::uint32_t{bytes[at + 2]} << 16) |
+                       (std::uint32_t{bytes[at + 1]} << 8) | std::uint32_t{bytes[at]};
+    };
+    s[0] += word(i) + s[1];
+    s[1] += word(i + 4) + s[0];
+  }
+}
+
+// Checks the -wal of a store the way SQLite reads it on opening: frames are applied from the
+// start for as long as each one passes its check and belongs to the log's current run (its
+// salts); the changes of the last complete commit among them are what the store shows. A frame
+// of the current run that fails its check while a commit of that run follows it (or is itself
+// one) means committed changes that will not be applied: damage. A frame cut short at the end,
+// or frames of an unfinished commit, are what a killed game leaves, and a -wal that is no
+// SQLite log at all is ignored by SQLite: neither is damage.
+WalCheck check_wal(const fs::path& wal) {
+  WalCheck check;
+  const int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return check;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return check;
+  }
+  auto read_at = [fd](unsigned char* into, std::size_t size, off_t at) {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd, into + got, size - got, at + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  auto mix = [&check](const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      check.fingerprint ^= bytes[i];
+      check.fingerprint *= 0x100000001b3ull;
+    }
+  };
+  unsigned char header[32];
+  const off_t size = info.st_size;
+  if (size < 32 || !read_at(header, sizeof header, 0)) {
+    ::close(fd);
+    return check;
+  }
+  mix(header, sizeof header);
+  const std::uint32_t magic = big_endian(header);
+  const std::uint32_t page_size = big_endian(header + 8);
+  const bool is_log = (magic == 0x377f0682 || magic == 0x377f0683) && big_endian(header + 4) == 3007000 &&
+                      page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
+  if (!is_log) {
+    ::close(fd);
+    return check;
+  }
+  const bool big = (magic & 1) != 0;
+  const off_t frame_size = 24 + static_cast<off_t>(page_size);
+  const off_t frames = (size - 32) / frame_size;
+  std::uint32_t sum[2] = {0, 0};
+  wal_checksum(header, 24, big, sum);
+  if (sum[0] != big_endian(header + 24) || sum[1] != big_endian(header + 28)) {
+    // SQLite then applies none of the log: only damage when there were frames to apply.
+    check.damaged = frames > 0;
+    check.detail = "its header fails its check, so none of its " + std::to_string(frames) + " frames are applied";
+    ::close(fd);
+    return check;
+  }
+  std::vector<unsigned char> frame(static_cast<std::size_t>(frame_size));
+  off_t valid = 0;                 // frames that pass, from the start
+  off_t last_commit = 0;           // the last of them that ends a commit
+  bool broken = false;             // a frame failed: the rest are not applied
+  for (off_t i = 0; i < frames; ++i) {
+    if (!read_at(frame.data(), frame.size(), 32 + i * frame_size)) break;
+    mix(frame.data(), frame.size());
+    const bool this_run = std::memcmp(frame.data() + 8, header + 16, 8) == 0;
+    const bool commits = big_endian(frame.data() + 4) != 0;
+    if (!broken) {
+      std::uint32_t next[2] = {sum[0], sum[1]};
+      wal_checksum(frame.data(), 8, big, next);
+      wal_checksum(frame.data() + 24, page_size, big, next);
+      if (this_run && big_endian(frame.data()) != 0 && next[0] == big_endian(frame.data() + 16) &&
+          next[1] == big_endian(frame.data() + 20)) {
+        sum[0] = next[0];
+        sum[1] = next[1];
+        ++valid;
+        if (commits) last_commit = valid;
+        continue;
+      }
+      broken = true;
+    }
+    if (this_run && commits) {
+      check.damaged = true;
+      check.detail = "frame " + std::to_string(valid + 1) + " of its " + std::to_string(frames) +
+                     " fails its check; what was committed after frame " + std::to_string(last_commit) +
+                     " is not applied";
+    }
+  }
+  ::close(fd);
+  return check;
 }
 
 // Makes the folder entry of a newly created file durable.
@@ -278,6 +429,9 @@ struct PrefFile::Problem {
   bool values_loaded = false;            // every readable value of the file is in the values
   int unreadable_values = 0;             // rows of a good file skipped because they hold no valid value
   std::vector<std::string> failed_sums;  // keys of rows whose check sum does not match
+  std::uint64_t failed_fingerprint = 0xcbf29ce484222325ull;  // the bytes of those rows, hashed
+  std::string out_of_order;              // the first key found out of order, and the one before it
+  bool salvage = false;                  // a damaged store of our layout: its readable rows are worth saving
 };
 
 namespace {
@@ -306,49 +460,91 @@ void classify(int rc, const char* message, Problem& problem) {
   }
 }
 
+// One row of the prefs table as read: its key and value, or why it holds none.
+enum class RowRead { kValue, kUnreadable, kFailedSum };
+
+// Reads the row `stmt` stands on (key, kind, value and, `with_sums`, the check sum). The key is
+// set for every row whose key is a text.
+RowRead read_row(sqlite3_stmt* stmt, bool with_sums, std::string& key, std::optional<PrefValue>& value) {
+  key.clear();
+  value.reset();
+  if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return RowRead::kUnreadable;
+  key.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+  const int kind = sqlite3_column_int(stmt, 1);
+  const int type = sqlite3_column_type(stmt, 2);
+  if (kind == kIntKind && type == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+      value = PrefValue(static_cast<std::int32_t>(v));
+    }
+  } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    value = PrefValue(static_cast<float>(sqlite3_column_double(stmt, 2)));
+  } else if (kind == kFloatKind && type == SQLITE_NULL) {
+    // SQLite keeps NaN as NULL.
+    value = PrefValue(std::numeric_limits<float>::quiet_NaN());
+  } else if (kind == kTextKind && type == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    value = PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))));
+  }
+  if (!value) return RowRead::kUnreadable;
+  if (with_sums &&
+      (sqlite3_column_type(stmt, 3) != SQLITE_INTEGER || sqlite3_column_int64(stmt, 3) != row_sum(key, *value))) {
+    return RowRead::kFailedSum;
+  }
+  return RowRead::kValue;
+}
+
+// Mixes the bytes of a row's stored columns into `hash` (FNV-1a): what tells one damaged row
+// from another, so the same damage found again is not copied again.
+void mix_row(sqlite3_stmt* stmt, int columns, std::uint64_t& hash) {
+  for (int c = 0; c < columns; ++c) {
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, c));
+    const int size = sqlite3_column_bytes(stmt, c);
+    hash ^= static_cast<std::uint64_t>(sqlite3_column_type(stmt, c));
+    hash *= 0x100000001b3ull;
+    for (int i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 0x100000001b3ull;
+    }
+  }
+}
+
 // Reads every row of the prefs table into `values`; rows that do not hold a value of their kind
 // (edited by hand, say) are skipped and counted, and rows whose check sum does not match their
-// key and value (changed on disk) are skipped and named. Both read as defaults.
+// key and value (changed on disk) are skipped and named. Both read as defaults. The rows come
+// in the table's own order, which is the order of their keys: a key that is not greater than
+// the one before it (out of order, or a second row of one key) shows the table to be damaged,
+// since a lookup of that key, or of a key near it, could then find the wrong row.
 int load_rows(sqlite3* db, bool with_sums, PrefValues& values, Problem& problem) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(
       db, with_sums ? "SELECT key, kind, value, sum FROM prefs" : "SELECT key, kind, value FROM prefs", -1, &raw,
       nullptr);
   if (rc != SQLITE_OK) return rc;
+  std::string key;
+  std::string previous;
+  bool first = true;
+  std::optional<PrefValue> value;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-      ++problem.unreadable_values;
-      continue;
-    }
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
-                    static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
-    const int kind = sqlite3_column_int(raw, 1);
-    const int type = sqlite3_column_type(raw, 2);
-    std::optional<PrefValue> value;
-    if (kind == kIntKind && type == SQLITE_INTEGER) {
-      const sqlite3_int64 v = sqlite3_column_int64(raw, 2);
-      if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-        value = PrefValue(static_cast<std::int32_t>(v));
+    const RowRead read = read_row(raw, with_sums, key, value);
+    if (sqlite3_column_type(raw, 0) == SQLITE_TEXT) {
+      if (!first && key <= previous) {
+        problem.out_of_order = "\"" + key + "\" after \"" + previous + "\"";
+        sqlite3_finalize(raw);
+        return SQLITE_CORRUPT;
       }
-    } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      value = PrefValue(static_cast<float>(sqlite3_column_double(raw, 2)));
-    } else if (kind == kFloatKind && type == SQLITE_NULL) {
-      // SQLite keeps NaN as NULL.
-      value = PrefValue(std::numeric_limits<float>::quiet_NaN());
-    } else if (kind == kTextKind && type == SQLITE_TEXT) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-      value = PrefValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))));
+      first = false;
+      previous = key;
     }
-    if (!value) {
+    if (read == RowRead::kUnreadable) {
       ++problem.unreadable_values;
-      continue;
-    }
-    if (with_sums &&
-        (sqlite3_column_type(raw, 3) != SQLITE_INTEGER || sqlite3_column_int64(raw, 3) != row_sum(key, *value))) {
+    } else if (read == RowRead::kFailedSum) {
+      mix_row(raw, 4, problem.failed_fingerprint);
       problem.failed_sums.push_back(std::move(key));
-      continue;
+    } else {
+      values.insert_or_assign(std::move(key), std::move(*value));
     }
-    values.insert_or_assign(std::move(key), std::move(*value));
   }
   sqlite3_finalize(raw);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -363,14 +559,19 @@ struct Layout {
 // Checks that the open database `db` is a progress store and loads its values. Only reads, so a
 // file that turns out not to be ours is left exactly as it was found.
 bool check_and_load(sqlite3* db, PrefValues& values, Problem& problem, Layout& layout) {
+  // The full check, not the quick one: only it sees rows out of key order and keys of the
+  // table's inner pages that lead a lookup astray, damage that makes writes go to a second row of
+  // a key. For a store of a few hundred rows it costs a fraction of a millisecond more.
   std::vector<std::string> rows;
-  int rc = collect(db, "PRAGMA quick_check", rows);
+  int rc = collect(db, "PRAGMA integrity_check(1)", rows);
   if (rc != SQLITE_OK) {
     classify(rc, sqlite3_errmsg(db), problem);
+    problem.salvage = problem.damaged;
     return false;
   }
   if (rows.size() != 1 || rows.front() != "ok") {
     problem.damaged = true;
+    problem.salvage = true;
     problem.reason = "failed its integrity check (" + (rows.empty() ? std::string("no answer") : rows.front()) + ")";
     return false;
   }
@@ -416,7 +617,13 @@ bool check_and_load(sqlite3* db, PrefValues& values, Problem& problem, Layout& l
     values.clear();
     problem.unreadable_values = 0;
     problem.failed_sums.clear();
-    classify(rc, sqlite3_errmsg(db), problem);
+    if (!problem.out_of_order.empty()) {
+      problem.damaged = true;
+      problem.reason = "is corrupt (its rows are out of key order: " + problem.out_of_order + ")";
+    } else {
+      classify(rc, sqlite3_errmsg(db), problem);
+    }
+    problem.salvage = problem.damaged;
     return false;
   }
   problem.values_loaded = true;
@@ -526,6 +733,85 @@ std::string read_what_can_be_read(const fs::path& path, bool held_elsewhere, Pre
     if (tried.damaged) break;
   }
   return why;
+}
+
+// What could be saved from a damaged store.
+struct Salvage {
+  PrefValues values;      // every row that could be read and passed its check
+  int lost = 0;           // rows that were read but hold no value, fail their check or share a key
+  bool incomplete = false;  // part of the table could not be reached at all
+};
+
+// Reads every row of a damaged store that can still be read, without ever writing to it: the
+// table from its first key on, and where that stops at a damaged page, from its last key back.
+// Only rows that pass their check sum are kept; two rows of one key that disagree keep neither,
+// so no stale value can come back. Nothing is saved from a file that is not a progress store.
+Salvage salvage_rows(const fs::path& path) {
+  Salvage salvage;
+  std::error_code ec;
+  const fs::path wal = with_suffix(path, "-wal");
+  const bool wal_has_changes = fs::is_regular_file(fs::symlink_status(wal, ec)) && fs::file_size(wal, ec) > 0;
+  sqlite3* raw = nullptr;
+  const int rc = wal_has_changes ? sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr)
+                                 : sqlite3_open_v2(file_uri(path, "mode=ro&immutable=1").c_str(), &raw,
+                                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+  if (rc != SQLITE_OK) return salvage;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // The -wal's index stays in memory: the -shm of a damaged store is not touched either.
+  if (wal_has_changes) sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  long long application_id = 0;
+  long long version = 0;
+  if (query_number(raw, "PRAGMA application_id", application_id) != SQLITE_OK || application_id != kApplicationId ||
+      query_number(raw, "PRAGMA user_version", version) != SQLITE_OK || (version != 1 && version != kLayoutVersion)) {
+    return salvage;
+  }
+  const bool with_sums = version == kLayoutVersion;
+  // Every value found for each key, and how many rows of it one pass saw.
+  struct Found {
+    std::vector<PrefValue> values;
+    int rows_in_a_pass = 0;
+  };
+  std::map<std::string, Found, std::less<>> found;
+  auto pass = [&](const char* order) {
+    const std::string sql = std::string(with_sums ? "SELECT key, kind, value, sum FROM prefs ORDER BY key "
+                                                  : "SELECT key, kind, value FROM prefs ORDER BY key ") +
+                            order;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      salvage.incomplete = true;
+      return false;
+    }
+    std::map<std::string, int, std::less<>> seen;
+    std::string key;
+    std::optional<PrefValue> value;
+    int step = SQLITE_ROW;
+    int lost = 0;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (read_row(stmt, with_sums, key, value) != RowRead::kValue) {
+        ++lost;
+        continue;
+      }
+      Found& entry = found[key];
+      entry.rows_in_a_pass = std::max(entry.rows_in_a_pass, ++seen[key]);
+      if (std::none_of(entry.values.begin(), entry.values.end(),
+                       [&](const PrefValue& v) { return same_pref_value(v, *value); })) {
+        entry.values.push_back(std::move(*value));
+      }
+    }
+    sqlite3_finalize(stmt);
+    salvage.lost = std::max(salvage.lost, lost);
+    return step == SQLITE_DONE;
+  };
+  if (!pass("ASC") && !pass("DESC")) salvage.incomplete = true;
+  for (auto& [key, entry] : found) {
+    if (entry.values.size() == 1 && entry.rows_in_a_pass == 1) {
+      salvage.values.emplace(key, std::move(entry.values.front()));
+    } else {
+      salvage.lost += entry.rows_in_a_pass;
+    }
+  }
+  return salvage;
 }
 
 // "1 value" or "3 values" and the keys, for a log line.
@@ -746,6 +1032,28 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
             row_warnings(read, "") + " and progress will not be saved until it is removed");
   }
 
+  // Committed changes the -wal holds but SQLite will not apply (a damaged frame): the store
+  // shows the last intact ones, as SQLite does, and the files as they are now are kept first.
+  if (const WalCheck wal = check_wal(with_suffix(file, "-wal")); wal.damaged) {
+    const std::string suffix = fingerprint_suffix(wal.fingerprint);
+    const fs::path earlier = kept_copy(file, ".wal-damaged-", suffix);
+    fs::path copy = earlier;
+    std::string kept;
+    if (earlier.empty()) {
+      copy = free_name(file, ".wal-damaged-", suffix);
+      std::error_code copy_ec;
+      fs::copy_file(file, copy, copy_ec);
+      if (!copy_ec) fs::copy_file(with_suffix(file, "-wal"), with_suffix(copy, "-wal"), copy_ec);
+      kept = copy_ec ? "; a copy could not be kept (" + copy_ec.message() + ")"
+                     : "; the files as they were are kept as " + quoted(copy) + " and " +
+                           quoted(with_suffix(copy, "-wal"));
+    } else {
+      kept = "; the files as they were are already kept as " + quoted(earlier);
+    }
+    log.warning("progress store " + quoted(file) + ": its write-ahead log " + quoted(with_suffix(file, "-wal")) +
+                " is damaged (" + wal.detail + "); the values are the last ones saved intact" + kept);
+  }
+
   const bool existed = path_taken(file);
   Problem problem;
   PrefValues values;
@@ -753,9 +1061,17 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   if (opened.file) {
     opened.values = std::move(values);
     std::string copy_note;
-    if (!problem.failed_sums.empty()) {
+    const std::string suffix = fingerprint_suffix(problem.failed_fingerprint);
+    const fs::path earlier = problem.failed_sums.empty() ? fs::path() : kept_copy(file, ".damaged-", suffix);
+    if (!earlier.empty()) {
+      // The same damaged rows were found before and their copy is kept: one copy is enough.
+      copy_note = "; a copy of the file as it was is already kept as " + quoted(earlier);
+      PrefChanges forget;
+      for (const auto& key : problem.failed_sums) forget.entries.emplace(key, std::nullopt);
+      if (const auto error = opened.file->write(forget)) copy_note += " (they stay in the file: " + *error + ")";
+    } else if (!problem.failed_sums.empty()) {
       // Before any write replaces the damaged rows, a copy of the file as it is keeps them.
-      const fs::path copy = free_name(file, ".damaged-");
+      const fs::path copy = free_name(file, ".damaged-", suffix);
       Stmt vacuum;
       sqlite3_stmt* s = nullptr;
       if (sqlite3_prepare_v2(opened.file->db_.get(), "VACUUM INTO ?1", -1, &s, nullptr) == SQLITE_OK) vacuum.reset(s);
@@ -799,6 +1115,9 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
                                    : "; progress will not be saved this session"));
   }
 
+  // Before the file goes aside, whatever can still be read of it is carried into the new store.
+  Salvage salvage;
+  if (problem.salvage) salvage = salvage_rows(file);
   std::string move_error;
   const fs::path aside = move_aside(file, move_error);
   if (aside.empty()) {
@@ -815,8 +1134,28 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
                           " and started from defaults, but a new store could not be created (" + fresh_problem.reason +
                           "): progress will not be saved this session");
   }
-  log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
-              " and started from defaults");
+  if (salvage.values.empty()) {
+    log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
+                " and started from defaults" +
+                (problem.salvage ? " (none of its values could be read)" : std::string()));
+    return opened;
+  }
+  PrefChanges carried;
+  for (const auto& [key, value] : salvage.values) carried.entries.emplace(key, value);
+  const std::size_t saved = salvage.values.size();
+  std::string lost = std::to_string(salvage.lost) + (salvage.lost == 1 ? " value was" : " values were") +
+                     " lost (unreadable, failing their checks or found twice)";
+  if (salvage.incomplete) lost += " and part of the file could not be read at all";
+  if (const auto error = opened.file->write(carried)) {
+    // The values are the session's all the same; the copy aside still holds them.
+    log.error("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) + "; " +
+              std::to_string(saved) + " values could be read from it but not saved in the new store (" + *error +
+              "); they are kept for this session; " + lost);
+  } else {
+    log.warning("progress store " + quoted(file) + " " + problem.reason + "; moved it to " + quoted(aside) +
+                " and carried its " + std::to_string(saved) + " readable values into a new store; " + lost);
+  }
+  opened.values = std::move(salvage.values);
   return opened;
 }
 

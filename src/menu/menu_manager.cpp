@@ -234,7 +234,7 @@ void MenuManager::start() {
   engine().time().set_time_scale(1.0f);
   instance = shared_self<MenuManager>();
   const int shown = saved::read_int(prefs, keys::car_counter_is, saved::kCar, engine().log());
-  car_counter = prefs.get_int(keys::LockCar(shown)) != 0 ? 0 : shown;
+  car_counter = saved::car_locked(prefs, shown, engine().log()) ? 0 : shown;
   create_menu_keys(prefs);
   create_volume_keys(prefs);
 }
@@ -245,7 +245,7 @@ void MenuManager::update() {
   if (const engine::Input* input = engine::Input::of(engine()); input && input->back_key_up()) {
     prefs.set_int(keys::IsEscape, 0);
   }
-  if (is_shown(menu) && car_counter > 0 && prefs.get_int(keys::LockCar(car_counter)) == 1) --car_counter;
+  if (is_shown(menu) && car_counter > 0 && saved::car_locked(prefs, car_counter, engine().log())) --car_counter;
 
   set_text(engine().find("topMenuCrownText"), std::to_string(total_crowns));
   if (is_shown(menu)) {
@@ -644,7 +644,7 @@ int MenuManager::light_icons(std::string_view prefix, size_t first, bool touch_i
   engine::GameObject* buttons = touch_icons ? level_buttons() : nullptr;
   int total = 0;
   for (int n = 1; n <= kLevelCount; ++n) {
-    const int grade = prefs.get_int(keys::indexed(prefix, n));
+    const int grade = saved::read_int(prefs, keys::indexed(prefix, n), saved::kGrade, engine().log());
     total += grade;
     if (buttons == nullptr || grade < 1 || grade > 3) continue;
     engine::GameObject* button = buttons->child(static_cast<size_t>(n - 1));

@@ -210,7 +210,7 @@ void MenuManager::garage_refresh() {
         set_interactable((this->*row.button).get(), false);
       }
     }
-    if (prefs.get_int(keys::LockCar(i)) == 1) {
+    if (saved::car_locked(prefs, i, log)) {
       set_shown(car_locked, true);
       set_interactable(GoButton.get(), false);
       set_interactable(paintButton.get(), false);
@@ -240,7 +240,7 @@ void MenuManager::garage_refresh() {
         set_interactable(button, !owned && i != 0);
         set_shown(owned_mark(part), owned || i == 0);
       }
-      set_shown(openit, all_owned && prefs.get_int(keys::LockCar(i)) != 0);
+      set_shown(openit, all_owned && saved::car_locked(prefs, i, log));
     } else {
       set_shown(openit, false);
     }
@@ -443,7 +443,7 @@ void MenuManager::rewarded_video_callback_buySteering() {
       set_interactable(engine().find("Buy4"), false);
       set_shown(buyFocus4, true);
     }
-    const int videos = prefs.get_int(keys::Steeringvideo(car)) + 1;
+    const int videos = add_saturating(prefs.get_int(keys::Steeringvideo(car)), 1, keys::Steeringvideo(car), engine().log());
     prefs.set_int(keys::Steeringvideo(car), videos);
     set_text(steeringVideoCounter, std::to_string(videos));
     // The steering flow ends as a gem purchase does, on the purchased panel.

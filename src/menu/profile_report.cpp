@@ -15,6 +15,7 @@
 #include "menu/userprofiler.h"
 #include "progress/game.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 #include "services/daily_reward.h"
 #include "services/settings.h"
 
@@ -86,7 +87,7 @@ void profile_report::open_report_profile_rewind() {
   engine::end_switch(engine());
   const auto& prefs = engine().prefs();
   number_unlockCars = 0;
-  for (int car = 0; car < kCarCount; ++car) number_unlockCars += prefs.get_int(keys::LockCar(car)) == 0 ? 1 : 0;
+  for (int car = 0; car < kCarCount; ++car) number_unlockCars += saved::car_locked(prefs, car, engine().log()) ? 0 : 1;
   set_text(unlockCars, std::to_string(number_unlockCars));
   set_shown(profile_report_panel, true);
   if (engine::Slider* slider = profile_rank_slider.get())

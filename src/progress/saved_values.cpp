@@ -71,8 +71,11 @@ int read_int(const engine::PrefStore& store, std::string_view key, IntRange rang
     const int value = store.get_int(key);
     if (value >= range.min && value <= range.max) return value;
   }
-  log.warning("saved value \"" + std::string(key) + "\" holds " + describe(store, key) + ", not a whole number from " +
-              std::to_string(range.min) + " to " + std::to_string(range.max) + missing_as(def));
+  const std::string held = "saved value \"" + std::string(key) + "\" holds " + describe(store, key);
+  if (log.first_time(held)) {
+    log.warning(held + ", not a whole number from " + std::to_string(range.min) + " to " + std::to_string(range.max) +
+                missing_as(def));
+  }
   return def;
 }
 
@@ -84,9 +87,11 @@ float read_float(const engine::PrefStore& store, std::string_view key, FloatRang
     const bool above = range.above_min ? value > range.min : value >= range.min;
     if (std::isfinite(value) && above && value <= range.max) return value;
   }
-  log.warning("saved value \"" + std::string(key) + "\" holds " + describe(store, key) + ", not a number " +
-              (range.above_min ? "above " : "from ") + engine::format_general(range.min) + " to " +
-              engine::format_general(range.max) + missing_as(def));
+  const std::string held = "saved value \"" + std::string(key) + "\" holds " + describe(store, key);
+  if (log.first_time(held)) {
+    log.warning(held + ", not a number " + (range.above_min ? "above " : "from ") + engine::format_general(range.min) +
+                " to " + engine::format_general(range.max) + missing_as(def));
+  }
   return def;
 }
 
@@ -95,6 +100,11 @@ void warn_if_not_int(const engine::PrefStore& store, std::string_view key, engin
   if (kind == Kind::Missing || kind == Kind::Int) return;
   log.warning("saved value \"" + std::string(key) + "\" holds " + describe(store, key) +
               ", not a whole number; it counts as 0 and is replaced by the new whole number");
+}
+
+bool car_locked(const engine::PrefStore& store, int car, engine::Log& log) {
+  const std::string key = keys::LockCar(car);
+  return store.has_key(key) && read_int(store, key, kLock, log, 1) == 1;
 }
 
 int star_total(const engine::PrefStore& store, engine::Log& log) { return total(store, log, &keys::S_level); }

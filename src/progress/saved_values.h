@@ -36,6 +36,8 @@ inline constexpr IntRange kGrade{0, 3};
 inline constexpr IntRange kFrontier{0, 21};
 // A level number ("currentLevelis").
 inline constexpr IntRange kLevel{1, 21};
+// A car's lock ("LockCar" + k): 1 locked, 0 unlocked.
+inline constexpr IntRange kLock{0, 1};
 // A car index ("car_counter_is").
 inline constexpr IntRange kCar{0, 7};
 // Upgrade steps bought for one stat of one car ("SpeedUpgradeCounter" + k, ...).
@@ -46,7 +48,8 @@ inline constexpr IntRange kUpgradeSteps{0, 3};
 inline constexpr FloatRange kCarValue{0.0f, 100.0f, true};
 
 // The int under `key` when it is stored as an int within `range`; otherwise `def`, with one
-// log line when the key exists (out of range, or stored as a float or a text).
+// log line when the key exists (out of range, or stored as a float or a text): one per key and
+// stored value in the log's life, however often it is read.
 int read_int(const engine::PrefStore& store, std::string_view key, IntRange range, engine::Log& log, int def = 0);
 // The same for a float: NaN, infinities and values outside `range` count as missing.
 float read_float(const engine::PrefStore& store, std::string_view key, FloatRange range, engine::Log& log,
@@ -55,6 +58,11 @@ float read_float(const engine::PrefStore& store, std::string_view key, FloatRang
 // Logs one line when `key` exists but holds a float or a text, since the int write that
 // follows replaces it: what a read-modify-write of a balance calls before it reads.
 void warn_if_not_int(const engine::PrefStore& store, std::string_view key, engine::Log& log);
+
+// Whether car `car` is locked ("LockCar" + car is 1). A missing key leaves the car open, as the
+// first start writes the key of every car but the first; a stored value that is no lock (a
+// text, a 2) keeps the car locked, with one log line.
+bool car_locked(const engine::PrefStore& store, int car, engine::Log& log);
 
 // The sum of the star grades "S_level" + n, or of the crown grades "C_level" + n, over the 21
 // levels, each read as a grade (0..3): at most 63, whatever the store holds.

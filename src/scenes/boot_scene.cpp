@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "scenes/load_error.h"
 #include "scenes/ui_layout.h"
 #include "scenes/ui_wiring.h"
 
@@ -19,9 +20,12 @@ void build_boot_scene(engine::Scene& scene) {
   engine::Engine& engine = scene.engine();
   engine::GameObject& canvas = scene.create("Canvas");
   UiLayout ui = load_ui_layout(ui_layout_path("boot"), canvas);
-  if (!ui.ok()) engine.log().error("boot scene: " + ui.error());
+  // A boot screen without its layout shows the problem instead, and scripts stop with it.
+  if (!ui.ok()) return show_load_error(scene, "boot scene: " + ui.error());
   auto& boot = scene.create("AA").add_component<AA>();
-  apply_wiring(kBootWiring, boot, ui, engine.log(), "boot scene");
+  if (apply_wiring(kBootWiring, boot, ui, engine.log(), "boot scene") > 0) {
+    return show_load_error(scene, "boot scene: the layout " + ui.source() + " lacks objects the boot screen needs");
+  }
   resolve_bindings(ui, scene_resolver(scene), engine.log());
 }
 

@@ -114,7 +114,7 @@ CarCatalogueLoad parse_car_catalogue(std::string_view text, std::string_view sou
 
 CarCatalogueLoad load_car_catalogue(const std::filesystem::path& file) {
   std::string text;
-  if (std::string error = json_fields::read_file(file, text); !error.empty()) return {std::nullopt, std::move(error)};
+  if (std::string error = json_fields::read_file(file, text, json_fields::kCatalogueFileLimit, "the car catalogue"); !error.empty()) return {std::nullopt, std::move(error)};
   return parse_car_catalogue(text, file.string());
 }
 

@@ -12,7 +12,7 @@ std::filesystem::path game_links_path() { return asset_dir() / "links.json"; }
 
 GameLinks load_game_links(const std::filesystem::path& file, std::string& error) {
   std::string text;
-  error = read_file(file, text);
+  error = read_file(file, text, kLinksFileLimit, "the links file");
   if (!error.empty()) return {};
   GameLinks links;
   error = parse_object(text, file.string(), [&](const Json& root) {

@@ -1,5 +1,7 @@
 #include "scenes/json_fields.h"
 
+#include "engine/data_file.h"
+
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -88,19 +90,9 @@ std::string read_string(const Json& j, const std::string& path) {
   return j.get<std::string>();
 }
 
-std::string read_file(const std::filesystem::path& file, std::string& text) {
-  const std::string source = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    return source + (exists ? ": cannot be opened" : ": no such file");
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return source + ": cannot be read";
-  text = std::move(contents).str();
-  return {};
+std::string read_file(const std::filesystem::path& file, std::string& text, std::size_t max_bytes,
+                      std::string_view what) {
+  return engine::read_data_file(file, max_bytes, what, text);
 }
 
 std::string parse_object(std::string_view text, std::string_view source, const std::function<void(const Json&)>& read) {

@@ -3,6 +3,7 @@
 // asked for by name, a missing one or one nobody asked for is refused, and every mistake names
 // its place in the file ("checkpoints[3].size: expected 3 numbers").
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -69,9 +70,19 @@ std::vector<T> read_list(const Json& j, const std::string& path, ReadOne read_on
   return list;
 }
 
+// The most a data file of each kind may hold: many times its largest shipped file (a level is
+// at most 130 KB, a layout 60 KB, the car catalogue 2 KB), far below what could exhaust memory.
+inline constexpr std::size_t kLevelFileLimit = 8u << 20;
+inline constexpr std::size_t kLayoutFileLimit = 4u << 20;
+inline constexpr std::size_t kCatalogueFileLimit = 1u << 20;
+inline constexpr std::size_t kLinksFileLimit = 1u << 20;
+
 // Reads the whole of a data file into `text`; on failure returns a message naming the file
-// ("data/cars.json: no such file"), else the empty text.
-std::string read_file(const std::filesystem::path& file, std::string& text);
+// ("data/cars.json: no such file", "...: is a FIFO, not a file", "...: is 3221225472 bytes,
+// more than the 8388608 a level file may have"), else the empty text. Only a regular file of at
+// most `max_bytes` is read; `what` names its kind for the message.
+std::string read_file(const std::filesystem::path& file, std::string& text, std::size_t max_bytes,
+                      std::string_view what);
 
 // Parses `text` as one JSON object and hands it to `read`, which reads it with the readers
 // above. Returns the empty text on success, else the one message of the first mistake, prefixed

@@ -420,7 +420,7 @@ LevelLoadResult parse_level(std::string_view text, std::string_view source) {
 
 LevelLoadResult load_level(const std::filesystem::path& file) {
   std::string text;
-  if (std::string error = json_fields::read_file(file, text); !error.empty()) return {std::nullopt, std::move(error)};
+  if (std::string error = json_fields::read_file(file, text, json_fields::kLevelFileLimit, "a level file"); !error.empty()) return {std::nullopt, std::move(error)};
   return parse_level(text, file.string());
 }
 

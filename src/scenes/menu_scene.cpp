@@ -13,6 +13,7 @@
 #include "menu/menu_manager.h"
 #include "rules/scene_behaviours.h"
 #include "scenes/car_catalogue.h"
+#include "scenes/load_error.h"
 #include "scenes/menu_parts.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
@@ -153,7 +154,9 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
 
   GameObject& canvas = scene.create("Canvas");
   UiLayout ui = load_ui_layout(ui_layout_path("menu"), canvas);
-  if (!ui.ok()) engine.log().error(std::string(kWho) + ": " + ui.error());
+  // Without its layout the menu has no interface at all: the problem is shown instead, and
+  // scripts and headless runs stop with it, as a race does.
+  if (!ui.ok()) return show_load_error(scene, std::string(kWho) + ": " + ui.error());
 
   // The menu controller first: its first frame (totals, the record) comes before the level
   // selection's, which opens the buttons by those totals.
@@ -199,8 +202,9 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
       },
       engine.log());
   if (unwired > 0) {
-    engine.log().error(std::string(kWho) + ": " + std::to_string(unwired) + " field(s) could not be wired to " +
-                       ui.source());
+    return show_load_error(scene, std::string(kWho) + ": " + std::to_string(unwired) +
+                                      " field(s) could not be wired to " + ui.source() +
+                                      ": the layout lacks objects the menu needs");
   }
 }
 
@@ -214,10 +218,7 @@ void register_menu_scene(engine::Engine& engine) {
   recipe.build = [](engine::Scene& scene, std::any& prepared) {
     const auto* cars = std::any_cast<std::shared_ptr<const CarCatalogueLoad>>(&prepared);
     if (cars == nullptr || !*cars) return;
-    if (!(*cars)->ok()) {
-      scene.engine().log().error(std::string(kWho) + ": " + (*cars)->error);
-      return;
-    }
+    if (!(*cars)->ok()) return show_load_error(scene, std::string(kWho) + ": " + (*cars)->error);
     build_menu_scene(scene, *(*cars)->catalogue);
   };
   engine.scenes().register_scene(std::string(kMenuScene), std::move(recipe));

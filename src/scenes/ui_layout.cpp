@@ -15,6 +15,7 @@
 
 #include "ads/lang_mgr.h"
 #include "engine/behaviour.h"
+#include "engine/data_file.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -1231,19 +1232,15 @@ std::filesystem::path ui_layout_path(std::string_view name) {
 UiIncludeReader ui_includes_in(std::filesystem::path folder) {
   return [folder = std::move(folder)](std::string_view name, std::string& problem) -> std::optional<std::string> {
     const std::filesystem::path file = folder / (std::string(name) + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::error_code ec;
-      problem = std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file";
+    std::string text;
+    std::string error = engine::read_data_file(file, json_fields::kLayoutFileLimit, "a layout file", text);
+    if (!error.empty()) {
+      // The message without the file's name, which the include's own message gives.
+      const std::string named = file.string() + ": ";
+      problem = error.starts_with(named) ? error.substr(named.size()) : error;
       return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-      problem = "cannot be read";
-      return std::nullopt;
-    }
-    return text.str();
+    return text;
   };
 }
 
@@ -1285,21 +1282,15 @@ UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObj
 
 UiLayout load_ui_layout(const std::filesystem::path& file, GameObject& parent) {
   const std::string source = file.string();
-  std::ifstream in(file, std::ios::binary);
-  auto failed = [&](std::string_view problem) {
+  std::string text;
+  if (std::string error = engine::read_data_file(file, json_fields::kLayoutFileLimit, "a layout file", text);
+      !error.empty()) {
     UiLayout layout;
     layout.source_ = source;
-    layout.error_ = source + ": " + std::string(problem);
+    layout.error_ = std::move(error);
     return layout;
-  };
-  if (!in) {
-    std::error_code ec;
-    return failed(std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file");
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return failed("cannot be read");
-  return parse_ui_layout(text.str(), source, parent, ui_includes_in(file.parent_path()));
+  return parse_ui_layout(text, source, parent, ui_includes_in(file.parent_path()));
 }
 
 int resolve_bindings(UiLayout& layout, const BindingResolver& resolver, engine::Log& log) {

@@ -15,6 +15,7 @@
 #include "engine/time.h"
 #include "engine/tweens.h"
 #include "engine/ui_space.h"
+#include "progress/balance.h"
 #include "progress/keys.h"
 
 namespace vortelo {
@@ -344,7 +345,7 @@ void FortuneWheelManager::settle() {
 }
 
 void FortuneWheelManager::RewardCoins(int amount) {
-  CurrentCoinsAmount += amount;
+  CurrentCoinsAmount = add_saturating(CurrentCoinsAmount, amount, keys::cash, engine().log());
   store_cash();
   if (hooks.refresh_cash_text) hooks.refresh_cash_text();
   if (engine::Text* delta = CoinsDeltaText.get()) {
@@ -356,7 +357,7 @@ void FortuneWheelManager::RewardCoins(int amount) {
 
 void FortuneWheelManager::RewardGems(int amount) {
   auto& prefs = engine().prefs();
-  prefs.set_int(keys::gems, prefs.get_int(keys::gems) + amount);
+  add_to_balance(prefs, keys::gems, amount, engine().log());
 }
 
 void FortuneWheelManager::coins_dimonds_False() {
@@ -386,7 +387,7 @@ void FortuneWheelManager::coinsendpanelClose() { set_shown(CoinsEndedPanel, fals
 void FortuneWheelManager::spinnerRewaredVideoCallback() {
   set_shown(CoinsEndedPanel, false);
   // The spin takes the 1000 back as its price, so the stored cash ends where it was.
-  CurrentCoinsAmount += 1000;
+  CurrentCoinsAmount = add_saturating(CurrentCoinsAmount, 1000, keys::cash, engine().log());
   TurnWheel();
   if (hooks.set_pending_reward) hooks.set_pending_reward(0);
 }

@@ -8,7 +8,9 @@
 #include "engine/log.h"
 #include "engine/pref_store.h"
 #include "engine/scroll_view.h"
+#include "progress/balance.h"
 #include "progress/keys.h"
+#include "progress/saved_values.h"
 
 namespace vortelo {
 
@@ -209,13 +211,13 @@ void PrizeCalendarPanel::OnClaimPrize(int day) {
                                     {keys::cash, 1500}, {keys::gems, 20}, {keys::cash, 2000}};
   if (day <= 7) {
     const Paid& paid = kPaid[day - 1];
-    prefs.set_int(paid.key, prefs.get_int(paid.key) + paid.amount);
+    add_to_balance(prefs, paid.key, paid.amount, engine().log());
     const bool cash = paid.key == keys::cash;
     picture(cash ? 0 : 1);
     play(cash ? 0 : 1);
     return;
   }
-  if (prefs.get_int(keys::LockCar(kCarPrize)) == 1) {
+  if (saved::car_locked(prefs, kCarPrize, engine().log())) {
     play(0);
     for (const std::string& key :
          {keys::engin(kCarPrize), keys::turbo(kCarPrize), keys::tiers(kCarPrize), keys::steering(kCarPrize)}) {
@@ -223,7 +225,7 @@ void PrizeCalendarPanel::OnClaimPrize(int day) {
     }
     picture(2);
   } else {
-    prefs.set_int(keys::cash, prefs.get_int(keys::cash) + 1000);
+    add_to_balance(prefs, keys::cash, 1000, engine().log());
     engine().log().info("you already got this car,1000 coins");
     picture(0);
     // The panel says what was paid instead of the car.

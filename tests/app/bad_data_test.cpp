@@ -3,6 +3,7 @@
 // exit, instead of crashing on an empty handle or running for minutes on an empty scene.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +164,77 @@ TEST_F(Assets, ARaceReadsOnlyItsOwnLevelsFile) {
   EXPECT_NE(run.output.find("scene = after"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("level07"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("level21"), std::string::npos) << run.output;
+}
+
+// Every kind of data file, made into something that is no usable file: each is refused with its
+// name at once (a FIFO is never waited on, a huge file never read), the scene that needs it
+// stops a script with exit 1, and a model is drawn as boxes with one line.
+TEST_F(Assets, EveryDataFileThatIsNoUsableFileIsRefusedWithItsName) {
+  struct File {
+    const char* path;    // under the assets
+    const char* script;  // what loads it
+    bool stops;          // the scene cannot be built without it (a model is drawn as boxes)
+    const char* named;   // how the message names it
+  };
+  const File files[] = {
+      {"levels/level03.json", "level 3\nscene after\nprint scene\n", true, "levels/level03.json"},
+      {"ui/race.json", "level 3\nscene after\nprint scene\n", true, "ui/race.json"},
+      {"ui/menu.json", "scene Menu\nprint scene\n", true, "ui/menu.json"},
+      {"ui/menu_shop.json", "scene Menu\nprint scene\n", true, "menu_shop"},
+      {"ui/boot.json", "scene boot\nprint scene\n", true, "ui/boot.json"},
+      {"cars.json", "scene Menu\nprint scene\n", true, "cars.json"},
+      {"models/car_coupe.gltf", "scene Menu\nprint scene\n", false, "models/car_coupe.gltf"},
+  };
+  struct Kind {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;  // part of the message ("" for the reader's own words on a broken file)
+  };
+  const Kind kinds[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "is a directory, not a file"},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a FIFO, not a file"},
+      {"a huge sparse file",
+       [](const fs::path& f) {
+         write_file(f, "{");
+         fs::resize_file(f, std::uintmax_t{3} << 30);
+       },
+       "is 3221225472 bytes, more than the"},
+      {"an empty file", [](const fs::path& f) { write_file(f, ""); }, ""},
+      {"a file cut short",
+       [](const fs::path& f) {
+         const std::string text = read_file(f);
+         write_file(f, text.substr(0, text.size() / 3));
+       },
+       ""},
+  };
+  int n = 0;
+  for (const File& file : files) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(file.path) + " as " + kind.what);
+      const fs::path assets = fresh_copy("assets" + std::to_string(n++));
+      const fs::path broken = assets / file.path;
+      if (std::string(kind.what) != "a file cut short") fs::remove(broken);
+      kind.make(broken);
+      const fs::path script = dir_ / "load.txt";
+      write_file(script, file.script);
+      // A run that waited on the FIFO would never end: the time limit turns that into a failure.
+      const GameRun run = run_game("--script " + script.string() + " --asset-dir " + assets.string() +
+                                       " --data-dir " + (dir_ / "progress").string(),
+                                   "timeout 20 env");
+      EXPECT_EQ(run.exit_code, file.stops ? 1 : 0) << run.output;
+      EXPECT_NE(run.output.find(file.named), std::string::npos) << run.output;
+      if (*kind.says) {
+        EXPECT_NE(run.output.find(kind.says), std::string::npos) << run.output;
+      }
+      if (file.stops) {
+        EXPECT_NE(run.output.find("cannot be built"), std::string::npos) << run.output;
+      } else {
+        EXPECT_NE(run.output.find("drawn as boxes"), std::string::npos) << run.output;
+      }
+      EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+      fs::remove_all(assets);
+    }
+  }
 }
 
 TEST_F(Assets, TheShippedDataStillRaces) {

@@ -53,6 +53,11 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         Case{"--graphics", "--graphics needs a value"}, Case{"--script", "--script needs a value"},
         Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},
         Case{"--script s.txt --frames 5", "a --script says itself how long to run and who drives"},
+        Case{"--race 2 --frames 5", "--race plays the whole race and stops at its end; leave out --frames"},
+        Case{"--race 2 --after 3", "--race plays the whole race and stops at its end; leave out --frames"},
+        Case{"--switch-server https://", "--switch-server takes an http:// or https:// address with a host"},
+        Case{"--switch-server http:///path", "--switch-server takes an http:// or https:// address with a host"},
+        Case{"--switch-server ftp://host", "--switch-server takes an http:// or https:// address with a host"},
         Case{"--race 2 --skip-intro", "--skip-intro starts a race in the window at its countdown"},
         Case{"--log-file", "--log-file needs a value"}, Case{"--asset-dir ''", "--asset-dir takes a path, not ''"},
         // Too small for the float the autopilot keeps: it would become 0, which means no cap.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "scenes/level_data.h"
@@ -158,6 +159,24 @@ TEST_F(Scenario, LinesEndingInCarriageReturnsRunAndErrorLinesEscapeControlBytes)
     EXPECT_EQ(run.output.find('\r'), std::string::npos) << "no raw carriage return reaches the terminal";
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
   }
+}
+
+TEST_F(Scenario, AnEndlessLineIsRefusedAtItsLimit) {
+  // /dev/zero, and a line of 300 MB on standard input: refused once the line passes 64 KB,
+  // instead of growing until memory runs out.
+  for (const auto& [what, arguments, environment] :
+       {std::tuple<const char*, std::string, std::string>{"/dev/zero", "--script /dev/zero", ""},
+        {"standard input", "--script -", "head -c 300000000 /dev/zero | tr '\\0' a |"}}) {
+    SCOPED_TRACE(what);
+    const GameRun run = run_game(arguments + " --data-dir " + dir_.string(), environment);
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_NE(run.output.find(std::string(what) + ":1: the line is longer than 65536 bytes"), std::string::npos)
+        << run.output.substr(0, 500);
+  }
+  // A long line within the limit is read whole.
+  const GameRun run = play("set string username " + std::string(60000, 'n') + "\nprint has username\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output.substr(0, 500);
+  EXPECT_NE(run.output.find("has username = 1"), std::string::npos) << run.output.substr(0, 500);
 }
 
 TEST_F(Scenario, AScriptCanComeFromStandardInput) {

@@ -811,6 +811,283 @@ TEST(PrefStoreChecks, AValueChangedOnDiskReadsAsMissingAndTheFileIsKept) {
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
+// Replaces the first `from` in the bytes of `file` by `to` (the same length); false when absent.
+bool replace_bytes(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string bytes = read_bytes(file);
+  const std::size_t at = bytes.find(from);
+  if (at == std::string::npos) return false;
+  bytes.replace(at, from.size(), to);
+  write_bytes(file, bytes);
+  return true;
+}
+
+std::vector<fs::path> kept_copies(const fs::path& store_file, const std::string& tag) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(store_file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(store_file.filename().string() + tag) && !name.ends_with("-wal")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// A closed store of the ints "engin0" = 0 ... "engin9" = 9, cash = 45000 and 200 notes: enough
+// rows for several pages.
+void make_numbered_store(const fs::path& file) {
+  Log quiet;
+  quiet.capture();
+  auto store = PrefStore::open(file, quiet);
+  store->set_int("cash", 45000);
+  for (int i = 0; i < 10; ++i) store->set_int("engin" + std::to_string(i), i);
+  for (int i = 0; i < 200; ++i) store->set_string("note" + std::to_string(100 + i), std::string(60, 'n'));
+}
+
+TEST(PrefStoreSalvage, AKeyOutOfOrderIsSeenAndEveryOtherValueIsCarriedIntoANewStore) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  make_numbered_store(file);
+  // One byte of a key: "engin5" becomes "engin|", which sorts after every other "engin" key.
+  ASSERT_TRUE(replace_bytes(file, "engin5", "engin|"));
+
+  Log log;
+  log.capture();
+  {
+    auto store = PrefStore::open(file, log);
+    EXPECT_TRUE(store->is_saving());
+    EXPECT_FALSE(store->has_key("engin5"));
+    EXPECT_FALSE(store->has_key("engin|"));
+    EXPECT_EQ(store->get_int("cash"), 45000);
+    for (int i = 0; i < 10; ++i) {
+      if (i == 5) continue;
+      EXPECT_EQ(store->get_int("engin" + std::to_string(i), -1), i) << i;
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("carried its 210 readable values into a new store; 1 value was lost"),
+              std::string::npos)
+        << log.lines()[0];
+    store->set_int("engin6", 7);
+    store->delete_key("engin7");
+  }
+  ASSERT_EQ(moved_aside(file).size(), 1u);
+  // The writes land in the new store, and the next starts find nothing wrong and copy nothing.
+  for (int start = 0; start < 3; ++start) {
+    log.clear();
+    auto store = PrefStore::open(file, log);
+    EXPECT_EQ(store->get_int("engin6"), 7);
+    EXPECT_FALSE(store->has_key("engin7"));
+    EXPECT_EQ(store->get_int("engin8"), 8);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
+  EXPECT_EQ(moved_aside(file).size(), 1u);
+  EXPECT_TRUE(kept_copies(file, ".damaged-").empty());
+}
+
+TEST(PrefStoreSalvage, TwoRowsOfOneKeyAreNeverRead) {
+  // A table with two rows of the key "gems", both with valid check sums (what writes to a
+  // damaged table could leave): neither is read, whichever would have been found first.
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  Log quiet;
+  quiet.capture();
+  PrefStore::open(file, quiet)->set_int("gems", 3);
+  const std::string sum_of_three = query_text(file, "SELECT sum FROM prefs WHERE key = 'gems'");
+  {
+    auto store = PrefStore::open(file, quiet);
+    store->set_int("cash", 5);
+    store->set_int("gemr", 1);
+    store->set_int("gems", 9);
+  }
+  run_sql(file, "UPDATE prefs SET value = 3, sum = " + sum_of_three + " WHERE key = 'gemr'");
+  ASSERT_TRUE(replace_bytes(file, "gemr", "gems"));
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_EQ(store->get_int("cash"), 5);
+  EXPECT_FALSE(store->has_key("gems")) << store->get_int("gems");
+  EXPECT_EQ(moved_aside(file).size(), 1u);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("2 values were lost"), std::string::npos) << log.lines()[0];
+}
+
+TEST(PrefStoreSalvage, AKeyChangedIntoAnotherKeyLosesOnlyItsOwnValue) {
+  // "gemr" damaged into a second "gems": its check sum was made over "gemr", so only the row
+  // that really is "gems" is read.
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  {
+    Log quiet;
+    quiet.capture();
+    auto store = PrefStore::open(file, quiet);
+    store->set_int("cash", 5);
+    store->set_int("gemr", 3);
+    store->set_int("gems", 9);
+  }
+  ASSERT_TRUE(replace_bytes(file, "gemr", "gems"));
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_EQ(store->get_int("cash"), 5);
+  EXPECT_EQ(store->get_int("gems"), 9);
+  EXPECT_FALSE(store->has_key("gemr"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("1 value was lost"), std::string::npos) << log.lines()[0];
+}
+
+TEST(PrefStoreSalvage, ADamagedPageLosesOnlyTheRowsOnIt) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  {
+    Log quiet;
+    quiet.capture();
+    auto store = PrefStore::open(file, quiet);
+    for (int i = 0; i < 400; ++i) store->set_string("note" + std::to_string(1000 + i), std::string(100, 'n'));
+  }
+  ASSERT_GE(fs::file_size(file), 8 * 4096u);
+  // The header of a leaf page in the middle of the table becomes noise.
+  std::string bytes = read_bytes(file);
+  const std::size_t page = (fs::file_size(file) / 4096) / 2;
+  for (std::size_t i = 0; i < 12; ++i) bytes[page * 4096 + i] = static_cast<char>(0xA5 + i);
+  write_bytes(file, bytes);
+
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_TRUE(store->is_saving());
+  ASSERT_EQ(moved_aside(file).size(), 1u);
+  int kept = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string key = "note" + std::to_string(1000 + i);
+    if (!store->has_key(key)) continue;
+    EXPECT_EQ(store->get_string(key), std::string(100, 'n')) << key;
+    ++kept;
+  }
+  EXPECT_GT(kept, 300);
+  EXPECT_LT(kept, 400);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("carried its " + std::to_string(kept) + " readable values"), std::string::npos)
+      << log.lines()[0];
+  store.reset();
+  // The new store holds them.
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_string("note1000"), std::string(100, 'n'));
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST(PrefStoreChecks, TheSameDamageFoundAgainIsCopiedOnce) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  {
+    Log quiet;
+    quiet.capture();
+    auto store = PrefStore::open(file, quiet);
+    store->set_int("cash", 45000);
+    store->set_int("gems", 12);
+  }
+  run_sql(file, "UPDATE prefs SET value = 99999 WHERE key = 'cash'");
+  const std::string damaged = read_bytes(file);
+  Log log;
+  log.capture();
+  for (int start = 0; start < 3; ++start) {
+    // Each start finds the file as it was first damaged (restored from a backup, say).
+    write_bytes(file, damaged);
+    log.clear();
+    auto store = PrefStore::open(file, log);
+    EXPECT_FALSE(store->has_key("cash"));
+    EXPECT_EQ(store->get_int("gems"), 12);
+    ASSERT_EQ(log.lines().size(), 1u);
+    if (start > 0) {
+      EXPECT_NE(log.lines()[0].find("already kept"), std::string::npos) << log.lines()[0];
+    }
+  }
+  EXPECT_EQ(kept_copies(file, ".damaged-").size(), 1u);
+  // Other damage is copied again.
+  run_sql(file, "UPDATE prefs SET value = 77 WHERE key = 'gems'");
+  log.clear();
+  EXPECT_FALSE(PrefStore::open(file, log)->has_key("gems"));
+  EXPECT_EQ(kept_copies(file, ".damaged-").size(), 2u);
+}
+
+// A store whose last commits live only in its -wal, as a killed game leaves it: copies of the
+// files taken while the game still had them open. cash is 1, then 2, then 3 in three commits.
+void make_store_with_wal(const fs::path& file) {
+  TempDir live;
+  const fs::path open_file = live / "progress.db";
+  Log quiet;
+  quiet.capture();
+  auto store = PrefStore::open(open_file, quiet);
+  for (int cash = 1; cash <= 3; ++cash) {
+    store->set_int("cash", cash);
+    store->set_int("gems", 10 * cash);
+    store->commit_pending();
+  }
+  fs::copy_file(open_file, file);
+  fs::copy_file(fs::path(open_file.string() + "-wal"), fs::path(file.string() + "-wal"));
+}
+
+TEST(PrefStoreChecks, DamageInTheWriteAheadLogIsSaidAndItsFilesAreKept) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  const fs::path wal = file.string() + "-wal";
+  make_store_with_wal(file);
+  {
+    Log log;
+    log.capture();
+    EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 3);  // an intact -wal is no damage
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  }
+  fs::remove(file);
+  fs::remove(wal);
+  make_store_with_wal(file);
+  // One bit of the last frame's page: SQLite drops the last commit.
+  std::string bytes = read_bytes(wal);
+  bytes[bytes.size() - 100] = static_cast<char>(bytes[bytes.size() - 100] ^ 0x08);
+  write_bytes(wal, bytes);
+  const std::string damaged_store = read_bytes(file);
+  const std::string damaged_wal = bytes;
+
+  Log log;
+  log.capture();
+  {
+    auto store = PrefStore::open(file, log);
+    EXPECT_TRUE(store->is_saving());
+    EXPECT_EQ(store->get_int("cash"), 2);  // the last intact commit, both of its values
+    EXPECT_EQ(store->get_int("gems"), 20);
+  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("write-ahead log \"" + wal.string() + "\" is damaged"), std::string::npos)
+      << log.lines()[0];
+  const auto copies = kept_copies(file, ".wal-damaged-");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(read_bytes(copies[0]), damaged_store);
+  EXPECT_EQ(read_bytes(copies[0].string() + "-wal"), damaged_wal);
+  EXPECT_NE(log.lines()[0].find(copies[0].string()), std::string::npos) << log.lines()[0];
+
+  // The next start finds nothing wrong; the same damage found again is not copied again.
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  write_bytes(file, damaged_store);
+  write_bytes(wal, damaged_wal);
+  log.clear();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("already kept"), std::string::npos) << log.lines()[0];
+  EXPECT_EQ(kept_copies(file, ".wal-damaged-").size(), 1u);
+}
+
+TEST(PrefStoreChecks, AWriteAheadLogCutShortByAKillIsNoDamage) {
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  const fs::path wal = file.string() + "-wal";
+  make_store_with_wal(file);
+  // The last frame's page was not written yet when the game was killed.
+  fs::resize_file(wal, fs::file_size(wal) - 1000);
+  Log log;
+  log.capture();
+  EXPECT_EQ(PrefStore::open(file, log)->get_int("cash"), 2);
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_TRUE(kept_copies(file, ".wal-damaged-").empty());
+}
+
 TEST(PrefStoreChecks, AStoreOfTheFirstLayoutKeepsItsValuesAndGetsItsChecks) {
   TempDir dir;
   Log log;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "engine/engine.h"
@@ -177,6 +179,30 @@ TEST(MenuScene, ThirteenStarsAndNineCrownsOpenTheSecondStageInTheScene) {
       EXPECT_EQ(f.open_button(level), open) << stars << " stars, level " << level;
     EXPECT_FALSE(f.open_button(12));
   }
+}
+
+TEST(MenuScene, GradesOutOfRangeCountAsNoneAndOpenNothing) {
+  // One grade of 100 would open the third and fourth stages; grades of 2147483647 would make
+  // the sum overflow. Each is logged once, however many frames the menu runs.
+  MenuFixture f;
+  auto& prefs = f.engine.prefs();
+  prefs.set_int(keys::S_level(1), 100);
+  prefs.set_int(keys::C_level(1), 100);
+  for (int l = 2; l <= 21; ++l) {
+    prefs.set_int(keys::S_level(l), std::numeric_limits<int>::max());
+    prefs.set_int(keys::C_level(l), std::numeric_limits<int>::max());
+  }
+  prefs.set_int(keys::levels, 21);
+  f.open();
+  f.run(2.0);
+  EXPECT_EQ(MenuManager::instance->total_stars, 0);
+  EXPECT_EQ(MenuManager::instance->total_crowns, 0);
+  for (int level = 7; level <= 21; ++level) EXPECT_FALSE(f.open_button(level)) << level;
+  int lines = 0;
+  for (const std::string& line : f.engine.log().lines()) {
+    if (line.find("saved value \"S_level1\" holds the int 100") != std::string::npos) ++lines;
+  }
+  EXPECT_EQ(lines, 1);
 }
 
 TEST(MenuScene, TheIconsOfALevelShowItsGrades) {

@@ -19,6 +19,7 @@ struct BalanceCase {
   std::optional<int> stored;  // nullopt: the key does not exist yet
   int amount;
   int expected;
+  bool stops = false;  // the sum is beyond the range: one log line
 };
 
 TEST(Balance, AddsTheAmountToTheStoredBalance) {
@@ -26,8 +27,10 @@ TEST(Balance, AddsTheAmountToTheStoredBalance) {
       {std::nullopt, 100, 100},  // a first win on a fresh install
       {1000, -1000, 0},          // a wheel spin
       {50, -100, -50},           // no floor: the shops check prices before spending
-      {kMax - 5, 100, kMax},     // no wrap-around into a negative balance
-      {kMin + 5, -100, kMin},
+      {kMax - 5, 100, kMax, true},  // no wrap-around into a negative balance
+      {kMax, kMax, kMax, true},
+      {kMax - 100, 100, kMax},  // exactly the largest balance
+      {kMin + 5, -100, kMin, true},
   };
   for (const auto& c : cases) {
     auto store = engine::PrefStore::in_memory();
@@ -35,8 +38,14 @@ TEST(Balance, AddsTheAmountToTheStoredBalance) {
     log.capture();
     if (c.stored) store->set_int(vortelo::keys::cash, *c.stored);
     EXPECT_EQ(vortelo::add_to_balance(*store, vortelo::keys::cash, c.amount, log), c.expected);
-    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(log.lines().size(), c.stops ? 1u : 0u);
+    if (c.stops) {
+      EXPECT_NE(log.lines()[0].find("\"cash\" " + std::to_string(c.stored.value_or(0))), std::string::npos)
+          << log.lines()[0];
+      EXPECT_NE(log.lines()[0].find("it stops at " + std::to_string(c.expected)), std::string::npos) << log.lines()[0];
+    }
     EXPECT_EQ(store->get_int(vortelo::keys::cash), c.expected);
+    EXPECT_EQ(vortelo::add_saturating(c.stored.value_or(0), c.amount, "cash", log), c.expected);
   }
 }
 

@@ -139,6 +139,46 @@ TEST(SavedValues, GradeTotalsStayWithinThreeALevel) {
   }
 }
 
+TEST(SavedValues, ADamagedValueReadEveryFrameIsLoggedOnceAndAgainOnlyWhenItChanges) {
+  auto store = engine::PrefStore::in_memory();
+  engine::Log log;
+  log.capture();
+  store->set_int(keys::S_level(3), 100);
+  for (int frame = 0; frame < 700; ++frame) EXPECT_EQ(saved::star_total(*store, log), 0);
+  EXPECT_EQ(log.lines().size(), 1u);
+  store->set_string(keys::S_level(3), "x");
+  for (int frame = 0; frame < 700; ++frame) EXPECT_EQ(saved::star_total(*store, log), 0);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].find("the text \"x\""), std::string::npos) << log.lines()[1];
+}
+
+TEST(SavedValues, ALockThatIsNoLockKeepsTheCarLocked) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PrefStore&)> stored;
+    bool locked;
+    bool logged;
+  };
+  const std::string key = keys::LockCar(4);
+  const Case cases[] = {
+      {"missing (the first car has no lock)", [](engine::PrefStore&) {}, false, false},
+      {"0", [&](engine::PrefStore& s) { s.set_int(key, 0); }, false, false},
+      {"1", [&](engine::PrefStore& s) { s.set_int(key, 1); }, true, false},
+      {"2", [&](engine::PrefStore& s) { s.set_int(key, 2); }, true, true},
+      {"a text", [&](engine::PrefStore& s) { s.set_string(key, "open"); }, true, true},
+      {"a float", [&](engine::PrefStore& s) { s.set_float(key, 0.0f); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto store = engine::PrefStore::in_memory();
+    engine::Log log;
+    log.capture();
+    c.stored(*store);
+    EXPECT_EQ(saved::car_locked(*store, 4, log), c.locked);
+    EXPECT_EQ(log.lines().size(), c.logged ? 1u : 0u);
+  }
+}
+
 TEST(SavedValues, LogLinesShowATextsControlBytesEscaped) {
   auto store = engine::PrefStore::in_memory();
   engine::Log log;

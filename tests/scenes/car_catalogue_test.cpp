@@ -51,7 +51,7 @@ class CarCatalogueMistakes : public testing::TestWithParam<BrokenCatalogue> {};
 
 TEST_P(CarCatalogueMistakes, AreRefusedWithTheirPlace) {
   std::string text;
-  ASSERT_TRUE(vortelo::json_fields::read_file(vortelo::car_catalogue_path(), text).empty());
+  ASSERT_TRUE(vortelo::json_fields::read_file(vortelo::car_catalogue_path(), text, vortelo::json_fields::kCatalogueFileLimit, "the car catalogue").empty());
   auto json = nlohmann::json::parse(text);
   GetParam().edit(json);
   const auto loaded = vortelo::parse_car_catalogue(json.dump(), "cars.json");

@@ -103,7 +103,7 @@ TEST(UiWiring, AMisspeltObjectInTheRaceLayoutIsReported) {
     if (entry.path().filename() != "ui") std::filesystem::create_symlink(entry.path(), copy / entry.path().filename());
   }
   std::string text;
-  ASSERT_TRUE(vortelo::json_fields::read_file(data / "ui" / "race.json", text).empty());
+  ASSERT_TRUE(vortelo::json_fields::read_file(data / "ui" / "race.json", text, vortelo::json_fields::kLayoutFileLimit, "a layout").empty());
   const auto at = text.find("\"name\": \"loadingText\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 21, "\"name\": \"loadinText\"");

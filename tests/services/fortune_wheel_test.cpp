@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 
@@ -130,6 +132,24 @@ TEST(FortuneWheel, EveryStopPaysWhatItsSectorShows) {
     EXPECT_EQ(f.gems(), s.gems);
     f.run(1.0);
     EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(2000 + s.cash));
+  }
+}
+
+TEST(FortuneWheel, PrizesOnTheLargestBalancesStopThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const int index : {1, 3}) {  // 2000 cash, 2 gems
+    SCOPED_TRACE("sector " + std::to_string(index));
+    WheelMenu f;
+    f.open_wheel(kMax);
+    f.engine.prefs().set_int(keys::gems, kMax);
+    f.spin_to(index);
+    EXPECT_EQ(f.cash(), kMax - 1000);
+    f.tap("winPanelAccept");
+    f.run(2.5);
+    EXPECT_EQ(f.cash(), index == 1 ? kMax : kMax - 1000);
+    EXPECT_EQ(f.gems(), kMax);
+    EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(f.cash()));
+    EXPECT_TRUE(f.engine.log().contains("it stops at 2147483647"));
   }
 }
 

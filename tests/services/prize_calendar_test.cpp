@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "ads/lang_mgr.h"
@@ -288,6 +290,26 @@ TEST(PrizeCalendar, TheCarDayPaysCashWhenTheCarIsAlreadyOpen) {
   EXPECT_EQ(f.text("dailyPrizeText"), "获得 1000 金币!") << "the panel says what it paid";
   EXPECT_EQ(f.engine.prefs().get_int(keys::engin(5)), 1);
   EXPECT_EQ(f.engine.prefs().get_int(keys::lastRewardlessone), 1);
+}
+
+TEST(PrizeCalendar, APrizeOnTheLargestBalanceShowsWhatItGivesAndTheBalanceStops) {
+  for (const bool car_day : {false, true}) {
+    SCOPED_TRACE(car_day ? "the car day, car already open" : "day 1");
+    DailyMenu f;
+    if (car_day) {
+      f.engine.prefs().set_int(keys::LockCar(5), 0);
+      f.engine.prefs().set_int(keys::LastReward, 7);
+      f.engine.prefs().set_string(keys::LastRewardTime, "2026-12-21T09:00:00.0000000+08:00");
+    }
+    f.open_daily();
+    f.engine.prefs().set_int(keys::cash, std::numeric_limits<int>::max());
+    f.tap("dailyClaim");
+    if (!car_day) {
+      EXPECT_EQ(f.text("dailyPrizeText"), "获得 500 金币!");
+    }
+    EXPECT_EQ(f.cash(), std::numeric_limits<int>::max());
+    EXPECT_TRUE(f.engine.log().contains("it stops at 2147483647"));
+  }
 }
 
 TEST(PrizeCalendar, TheMainMenuPromptsTwoSecondsAfterStartWhenAPrizeIsReady) {
