@@ -374,7 +374,8 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     auto load = engine.scenes().load_async("Menu");
     ASSERT_NE(load, nullptr);
     load->set_allow_activation(false);
-    for (int i = 0; i < 1000 && load->progress() < 0.9f; ++i) {
+    // Up to ten seconds for the worker: a loaded machine (the sanitizers, a parallel build) is slow.
+    for (int i = 0; i < 10000 && load->progress() < 0.9f; ++i) {
       engine.frame(0.01);
       if (threaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
