@@ -59,10 +59,22 @@ void GamePlayController::start() {
 
 void GamePlayController::update() { NOS(); }
 
-void GamePlayController::steeringleftdown() { mobileSteering = -1.0f; }
-void GamePlayController::steeringleftup() { mobileSteering = 0.0f; }
-void GamePlayController::steeringrightdown() { mobileSteering = 1.0f; }
-void GamePlayController::steeringrightup() { mobileSteering = 0.0f; }
+void GamePlayController::steeringleftdown() {
+  left_held_ = true;
+  mobileSteering = -1.0f;
+}
+void GamePlayController::steeringleftup() {
+  left_held_ = false;
+  mobileSteering = right_held_ ? 1.0f : 0.0f;
+}
+void GamePlayController::steeringrightdown() {
+  right_held_ = true;
+  mobileSteering = 1.0f;
+}
+void GamePlayController::steeringrightup() {
+  right_held_ = false;
+  mobileSteering = left_held_ ? -1.0f : 0.0f;
+}
 
 bool GamePlayController::nitro_held() const {
   const gameplayManager* race = gameplayManager::instance.get();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "aids_race.h"
 #include "engine/format.h"
@@ -58,6 +59,49 @@ TEST(SteeringButtons, TheKeyboardArrowsHoldTheSameButtons) {
   r.frames(2);  // the key, then the button's hold at the next input step
   EXPECT_EQ(r.controls().mobileSteering, 1.0f);
   EXPECT_TRUE(r.object("arrowRight").get_component<engine::Button>()->pressed());
+  r.input.release_key(engine::Key::Right);
+  r.frames(2);
+  EXPECT_EQ(r.controls().mobileSteering, 0.0f);
+}
+
+// A thumb rolled from one arrow to the other: the button pressed last steers, and letting go of
+// one gives the steering back to the other while it is still held.
+TEST(SteeringButtons, AThumbRolledFromOneArrowToTheOtherKeepsSteering) {
+  struct Step {
+    const char* button;
+    bool down;
+    float steering;  // mobileSteering afterwards
+  };
+  const std::vector<std::vector<Step>> rolls = {
+      {{"arrowLeft", true, -1}, {"arrowRight", true, 1}, {"arrowLeft", false, 1}, {"arrowRight", false, 0}},
+      {{"arrowRight", true, 1}, {"arrowLeft", true, -1}, {"arrowRight", false, -1}, {"arrowLeft", false, 0}},
+      {{"arrowLeft", true, -1}, {"arrowRight", true, 1}, {"arrowRight", false, -1}, {"arrowLeft", false, 0}},
+  };
+  for (size_t k = 0; k < rolls.size(); ++k) {
+    SCOPED_TRACE(k);
+    AidsRace r(2);
+    r.until_racing();
+    for (const Step& step : rolls[k]) {
+      if (step.down) {
+        r.input.hold(step.button);
+      } else {
+        r.input.release(step.button);
+      }
+      r.frames(2);
+      EXPECT_EQ(r.controls().mobileSteering, step.steering) << step.button << (step.down ? " down" : " up");
+      EXPECT_EQ(r.vehicle().steering_input(), step.steering) << "the car steers the same way";
+    }
+  }
+  // The same roll on the keyboard's arrows.
+  AidsRace r(2);
+  r.until_racing();
+  r.input.press_key(engine::Key::Left);
+  r.frames(2);
+  r.input.press_key(engine::Key::Right);
+  r.frames(2);
+  r.input.release_key(engine::Key::Left);
+  r.frames(2);
+  EXPECT_EQ(r.controls().mobileSteering, 1.0f) << "→ still held";
   r.input.release_key(engine::Key::Right);
   r.frames(2);
   EXPECT_EQ(r.controls().mobileSteering, 0.0f);
