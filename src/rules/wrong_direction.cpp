@@ -349,10 +349,12 @@ void wrongDirection::stars_pref_save() {
 void wrongDirection::jumpCameraOff() {
   engine().time().set_time_scale(1.0f);
   set_shown(jumpCamera, false);
-  if (gameplayManager* race = gameplayManager::instance.get()) {
-    set_shown(race->HUD, true);
-    set_shown(race->newGui, true);
-  }
+  // The HUD comes back to a race still being driven: a jump just before the finish line ends
+  // after the finish, over the finish banners, and the driving controls stay off the pause panel.
+  gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr || pos != 0 || is_shown(race->tutorialCompletePanel)) return;
+  set_shown(race->HUD, true);
+  set_shown(race->newGui, !race->isPause);
 }
 
 void wrongDirection::tutorialCameraMove() {

@@ -37,4 +37,49 @@ TEST_F(RaceScenario, ACarDrivenStraightOnAtLevel2sFirstBendIsBroughtBackAndTheRa
   EXPECT_EQ(v["shown completePanel1#1"], "1");
 }
 
+TEST_F(RaceScenario, NitroHeldOverTheLineEndsAtTheFinish) {
+  const GameRun run = play_shipped("nitro_over_the_line.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["shown NosFlame#1"], "1") << "the boost is on before the line";
+  EXPECT_EQ(v["field cameraEffectManager.isBoostEffectOn#1"], "1");
+  EXPECT_EQ(v["text lapText#2"], "Finished");
+  for (const char* k : {"#2", "#3"}) {
+    EXPECT_EQ(v[std::string("shown NosFlame") + k], "0") << k;
+    EXPECT_EQ(v[std::string("field cameraEffectManager.isBoostEffectOn") + k], "0") << k;
+  }
+  EXPECT_EQ(v["field GamePlayController.i#1"], "0") << "the nitro sound has stopped";
+  EXPECT_EQ(v["shown completePanel1#1"], "1");
+}
+
+TEST_F(RaceScenario, RetryPressedTwiceInOneFrameRetriesTheLevelRacedOnce) {
+  const GameRun run = play_shipped("double_retry.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["shown completePanel1#1"], "1");
+  EXPECT_EQ(v["field LevelSelection.currentLevel#1"], "4") << "the win moved the level on";
+  EXPECT_EQ(v["scene#1"], "after");
+  EXPECT_EQ(v["field LevelSelection.currentLevel#2"], "3") << "level 3 again, not level 2";
+}
+
+TEST_F(RaceScenario, APauseInTheFinishFrameResumesToTheFinishWithoutTheDrivingControls) {
+  const GameRun run = play_shipped("pause_at_the_finish.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["field wrongDirection.pos#1"], "0");
+  EXPECT_EQ(v["field wrongDirection.pos#2"], "1") << "the pause and the finish fell in one frame";
+  EXPECT_EQ(v["shown pausePanel#1"], "1");
+  EXPECT_EQ(v["shown pausePanel#2"], "0");
+  EXPECT_EQ(v["shown newGui#1"], "0");
+  EXPECT_EQ(v["shown completePanel1#1"], "1");
+  EXPECT_EQ(v["shown newGui#2"], "0") << "no driving controls over the result panel";
+  EXPECT_EQ(v["shown HUD#1"], "0");
+}
+
+TEST_F(RaceScenario, AThumbRolledFromLeftToRightKeepsSteeringRight) {
+  const GameRun run = play_shipped("thumb_roll.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["field GamePlayController.mobileSteering#1"], "-1");
+  EXPECT_EQ(v["field GamePlayController.mobileSteering#2"], "1");
+  EXPECT_EQ(v["field GamePlayController.mobileSteering#3"], "1") << "→ is still held";
+  EXPECT_EQ(v["field GamePlayController.mobileSteering#4"], "0");
+}
+
 }  // namespace

@@ -107,6 +107,30 @@ TEST(SteeringButtons, AThumbRolledFromOneArrowToTheOtherKeepsSteering) {
   EXPECT_EQ(r.controls().mobileSteering, 0.0f);
 }
 
+// A boost held when the HUD hides (the finish line, the tutorial's end) ends there: flame,
+// streaks and sound, whether the button is still held or let go.
+TEST(Nitro, ABoostHeldWhenTheHudHidesEndsWithItsFlameStreaksAndSound) {
+  AidsRace r(2);
+  r.until_racing();
+  r.input.hold("NOS");
+  r.frames(5);
+  ASSERT_TRUE(flame_shown());
+  ASSERT_TRUE(booster_playing(r));
+  ASSERT_TRUE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
+  const float tank = r.controls().NoS;
+  r.race().HUD->set_active(false);  // as the finish does
+  r.frames(2);
+  EXPECT_FALSE(flame_shown());
+  EXPECT_FALSE(booster_playing(r));
+  EXPECT_FALSE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
+  EXPECT_EQ(r.controls().i, 0);
+  EXPECT_EQ(r.controls().NoS, tank) << "no boost without the HUD";
+  r.input.release("NOS");
+  r.frames(70);
+  EXPECT_FALSE(flame_shown());
+  EXPECT_FALSE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
+}
+
 TEST(Nitro, AtExactlyFiveAHeldButtonDoesNothing) {
   AidsRace r(2);
   r.until_racing();
