@@ -422,6 +422,7 @@ const UiWiring<RaceHud> kHudWiring = {
     wire("raceTimeText", &RaceHud::raceTimeText),
     wire("lapTimesText", &RaceHud::lapTimesText),
     wire("positionText", &RaceHud::positionText),
+    wire("welcomePanel", "panel1", &RaceHud::welcomePanel),
 };
 
 const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};

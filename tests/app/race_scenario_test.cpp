@@ -82,4 +82,15 @@ TEST_F(RaceScenario, AThumbRolledFromLeftToRightKeepsSteeringRight) {
   EXPECT_EQ(v["field GamePlayController.mobileSteering#4"], "0");
 }
 
+TEST_F(RaceScenario, TheTutorialsClockHoldsBehindItsWelcomePanelUntilStart) {
+  const GameRun run = play_shipped("tutorial_clock.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["shown panel1#1"], "1");
+  EXPECT_EQ(v["timescale#1"], "0.04");
+  EXPECT_EQ(v["shown panel1#2"], "1") << "half a minute later the welcome still shows";
+  EXPECT_EQ(v["text raceTimeText#2"], "0:00.0");
+  EXPECT_EQ(v["shown panel1#3"], "0");
+  EXPECT_EQ(v["text raceTimeText#4"], "0:02.0") << "the clock runs from START on";
+}
+
 }  // namespace

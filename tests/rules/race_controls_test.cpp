@@ -69,4 +69,25 @@ TEST(RaceControls, PAndEscapePauseTheRaceAndResumeItFromThePausePanel) {
   }
 }
 
+// The pause panel lies over the tutorial's cards (later in the scene, drawn later, catching
+// touches first), so a hint card never covers it.
+TEST(RaceControls, ThePausePanelLiesOverTheTutorialsCards) {
+  AidsRace r(1);
+  const engine::GameObject* canvas = r.race().pausePanel->parent();
+  ASSERT_NE(canvas, nullptr);
+  auto index_of = [&](std::string_view name) {
+    for (size_t i = 0; i < canvas->child_count(); ++i) {
+      if (canvas->child(i)->name() == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const int pause = index_of("pausePanel");
+  ASSERT_GE(pause, 0);
+  for (const char* card : {"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus",
+                           "tutorialCompletePanel"}) {
+    ASSERT_GE(index_of(card), 0) << card;
+    EXPECT_LT(index_of(card), pause) << card;
+  }
+}
+
 }  // namespace
