@@ -38,8 +38,10 @@ void topmost_at(GameObject& object, Vec2 point, Vec2 canvas, GameObject*& top) {
 }
 
 // Every shown, usable button under the object, depth first.
+// The usable buttons the focus can go to: a group that is not focusable leaves out its subtree.
 void usable_buttons(GameObject& object, std::vector<Button*>& out) {
   if (!object.active_in_hierarchy()) return;
+  if (const auto* g = object.get_component<CanvasGroup>(); g != nullptr && g->enabled() && !g->focusable) return;
   if (auto* b = object.get_component<Button>(); b != nullptr && b->usable()) out.push_back(b);
   for (size_t i = 0; i < object.child_count(); ++i) usable_buttons(*object.child(i), out);
 }

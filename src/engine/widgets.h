@@ -135,6 +135,10 @@ class CanvasGroup : public Component {
  public:
   bool interactable = true;     // false: the controls below it act as not interactable
   bool blocks_raycasts = true;  // false: nothing below it catches touches (a panel fading away)
+  // false: the keyboard and controller focus never goes to a control below it; for on-screen
+  // controls that have keys of their own (the race's driving controls), so the arrow keys
+  // and a pad steer instead of walking the focus over them.
+  bool focusable = true;
 
   float alpha() const { return alpha_; }
   void set_alpha(float alpha);  // limited to 0..1 (not-a-number counts as 0)

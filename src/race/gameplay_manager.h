@@ -138,6 +138,9 @@ class gameplayManager : public engine::Behaviour {
   void moreGameslinks();        // the store page of one of the maker's other games
   // The timed loading sequence: loads "Menu" behind the loading panel, showing its progress.
   engine::Sequence LoadScene();
+  // Whether the race is being driven: its HUD shows (hidden before the start, at the finish and
+  // at the tutorial's end).
+  bool racing() const;
 
  protected:
   void awake() override;
@@ -146,6 +149,14 @@ class gameplayManager : public engine::Behaviour {
   void late_update() override;
 
  private:
+  // The first way out of the race (Retry, Home, Next, the garage, home from the pause) takes
+  // it; any later press in the same scene (a second finger, a double click) does nothing, so
+  // the level number is stepped back once and the menu is loaded once.
+  bool leave();
+  // Home's work, once leave() has let it through.
+  void go_to_menu();
+  bool left_ = false;  // a way out of the race has been taken
+
   // The lap text of the HUD mirror ("Finished" once the player is through).
   std::string lap_text() const;
   // Whether the jump camera is shown (a jump runs in slow motion while it is).

@@ -212,9 +212,10 @@ void gameplayManager::upgradePanel() { set_shown(upgrade_panel, true); }
 void gameplayManager::CloseupgradePanel() { set_shown(upgrade_panel, false); }
 
 void gameplayManager::upgradeButton() {
+  if (!leave()) return;
   engine().prefs().set_int(keys::IsUpgradePanel, 1);
   set_shown(upgrade_panel, false);
-  Home();
+  go_to_menu();
 }
 
 void gameplayManager::complete_Panel() {
@@ -224,11 +225,24 @@ void gameplayManager::complete_Panel() {
 }
 
 void gameplayManager::next() {
+  if (!leave()) return;
   engine().prefs().set_int(keys::IsNext, 1);
-  Home();
+  go_to_menu();
 }
 
+bool gameplayManager::leave() {
+  if (left_) return false;
+  left_ = true;
+  return true;
+}
+
+bool gameplayManager::racing() const { return is_shown(HUD); }
+
 void gameplayManager::Home() {
+  if (leave()) go_to_menu();
+}
+
+void gameplayManager::go_to_menu() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
   auto& prefs = engine().prefs();
   if (prefs.get_int(keys::isSave) == 0) {
@@ -254,6 +268,7 @@ void gameplayManager::Home_rewind() {
 }
 
 void gameplayManager::Home_pause() {
+  if (!leave()) return;
   // Leaving the pause ends it: with isPause still set, the per-frame time scale would go back
   // to the paused value and hold the delayed load for ever.
   isPause = false;
@@ -315,7 +330,9 @@ void gameplayManager::resume() {
   engine().time().set_time_scale(1.0f);
   set_volume(gameplayMusic, prefs.get_float(keys::menuMusic));
   if (const auto& pitch = race_rule_hooks().set_engine_pitch) pitch(1);
-  set_shown(newGui, true);
+  // The driving controls come back only to a race still being driven: a pause taken in the
+  // frame of the finish resumes to the finish and its result panel.
+  set_shown(newGui, racing());
   set_shown(pausePanel, false);
   if (adsManager* ads = adsManager::Instance()) ads->hideBanner();
 }
@@ -331,6 +348,7 @@ void gameplayManager::onPauseObjectiveShow() {
 }
 
 void gameplayManager::Retry() {
+  if (!leave()) return;
   engine().time().set_time_scale(1.0f);
   // The level number moved on after this race (or back to 1 after the last level): step it
   // back to the level just raced.

@@ -59,10 +59,22 @@ void GamePlayController::start() {
 
 void GamePlayController::update() { NOS(); }
 
-void GamePlayController::steeringleftdown() { mobileSteering = -1.0f; }
-void GamePlayController::steeringleftup() { mobileSteering = 0.0f; }
-void GamePlayController::steeringrightdown() { mobileSteering = 1.0f; }
-void GamePlayController::steeringrightup() { mobileSteering = 0.0f; }
+void GamePlayController::steeringleftdown() {
+  left_held_ = true;
+  mobileSteering = -1.0f;
+}
+void GamePlayController::steeringleftup() {
+  left_held_ = false;
+  mobileSteering = right_held_ ? 1.0f : 0.0f;
+}
+void GamePlayController::steeringrightdown() {
+  right_held_ = true;
+  mobileSteering = 1.0f;
+}
+void GamePlayController::steeringrightup() {
+  right_held_ = false;
+  mobileSteering = left_held_ ? -1.0f : 0.0f;
+}
 
 bool GamePlayController::nitro_held() const {
   const gameplayManager* race = gameplayManager::instance.get();
@@ -75,11 +87,22 @@ engine::Image* GamePlayController::tank_bar() const { return image_of(engine().f
 
 void GamePlayController::NOS() {
   gameplayManager* race = gameplayManager::instance.get();
-  if (race == nullptr || !is_shown(race->HUD)) return;
-  // Per frame, so every amount follows the frame time.
-  const float dt = engine().time().delta();
+  if (race == nullptr) return;
   wrongDirection* rules = wrongDirection::instance.get();
   cameraEffectManager* effects = cameraEffectManager::instance.get();
+  if (!is_shown(race->HUD)) {
+    // Without the HUD (the finish, the tutorial's end) there is no boost: one held over the
+    // line ends with its flame, its streaks and its sound.
+    if (i != 0 || (effects != nullptr && effects->isBoostEffectOn)) {
+      if (engine::AudioSource* sound = race->booster.get()) sound->stop();
+      if (rules) rules->fx_nos_off();
+      if (effects) effects->isBoostEffectOn = false;
+      i = 0;
+    }
+    return;
+  }
+  // Per frame, so every amount follows the frame time.
+  const float dt = engine().time().delta();
 
   if (nitro_held() && NoS > kBoostReserve) {
     if (rules) rules->fx_nos_on();

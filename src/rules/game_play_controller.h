@@ -39,7 +39,9 @@ class GamePlayController : public engine::Behaviour {
   float NoSRegenerateTime = 10.0f;  // grows while no boost happens; every boost frame resets it
   float mobileSteering = 0.0f;      // -1 left button held, +1 right button held, 0 none
 
-  // The steering buttons' press and release handlers.
+  // The steering buttons' press and release handlers. The button pressed last steers; letting
+  // go of one button gives the steering to the other if it is still held (a thumb rolled from
+  // one arrow to the other keeps steering), else straightens.
   void steeringleftdown();
   void steeringleftup();
   void steeringrightdown();
@@ -57,6 +59,9 @@ class GamePlayController : public engine::Behaviour {
   // The tank's two bars: the one tagged "boostReduce" and the one named "NOSREDUCE".
   engine::Image* boost_bar() const;
   engine::Image* tank_bar() const;
+
+  bool left_held_ = false;   // the left steering button is down
+  bool right_held_ = false;  // the right steering button is down
 };
 
 }  // namespace vortelo

@@ -1,10 +1,12 @@
 #include "rules/wrong_direction.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/collision.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/physics_collider.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
 #include "kit/waypoint_mover.h"
@@ -54,6 +56,8 @@ const engine::Fields& wrongDirection::fields() const {
       {"counter", &wrongDirection::counter},
       {"i", &wrongDirection::i},
       {"stars_Anim", &wrongDirection::stars_Anim},
+      {"lostTime", &wrongDirection::lostTime},
+      {"autoResets", &wrongDirection::autoResets},
   });
   return table;
 }
@@ -95,7 +99,52 @@ void wrongDirection::start() {
   checkpoints.clear();
   if (engine::GameObject* triggers = engine().find_with_tag("Triggers")) {
     for (size_t k = 0; k + 1 < triggers->child_count(); ++k) checkpoints.emplace_back(triggers->child(k));
+    if (triggers->child_count() > 0) lapLine_ = triggers->child(triggers->child_count() - 1);
   }
+  // The ground of the level being raced: the level root shown holds it.
+  ground_ = {};
+  if (const gameplayManager* race = gameplayManager::instance.get()) {
+    for (const auto& root : race->Levels) {
+      engine::GameObject* level = root.get();
+      if (level == nullptr || !level->active_self()) continue;
+      for (size_t k = 0; k < level->child_count(); ++k) {
+        if (level->child(k)->name() == "Ground") ground_ = level->child(k);
+      }
+    }
+  }
+}
+
+bool wrongDirection::car_lost(const engine::GameObject& car) const {
+  const engine::Transform& place = car.transform();
+  if (place.up().y < kUprightMin) return true;
+  const engine::GameObject* ground = ground_.get();
+  const auto* floor = ground != nullptr ? ground->get_component<engine::BoxCollider>() : nullptr;
+  if (floor == nullptr) return false;
+  const engine::Vec3 centre = ground->transform().position() + floor->center();
+  const engine::Vec3 half = floor->size() * 0.5f;
+  const engine::Vec3 p = place.position();
+  if (p.y < centre.y + half.y - kFallDepth) return true;
+  return std::abs(p.x - centre.x) > half.x || std::abs(p.z - centre.z) > half.z;
+}
+
+void wrongDirection::update() {
+  // Once the player is through, or while a path drives the car (the tutorial's end), the car is
+  // no longer the player's to lose.
+  engine::GameObject* car = game_object();
+  const auto* body = car != nullptr ? car->get_component<engine::Rigidbody>() : nullptr;
+  const auto* mover = car != nullptr ? car->get_component<kit::WaypointMover>() : nullptr;
+  const bool driven = mover != nullptr && mover->enabled();
+  if (car == nullptr || body == nullptr || body->is_kinematic() || pos != 0 || driven || !car_lost(*car)) {
+    lostTime = 0.0f;
+    return;
+  }
+  // Game time: a paused race stands still here too.
+  lostTime += engine().time().delta();
+  if (lostTime < kLostSeconds) return;
+  lostTime = 0.0f;
+  ++autoResets;
+  engine().log().info("the car was off the track and is put back");
+  respawnCarPostion();
 }
 
 void wrongDirection::fx_nos_on() { set_shown(FX_NOS, true); }
@@ -241,12 +290,34 @@ void wrongDirection::respawnCarPostion() {
   set_text(wrongDirectionText, kBlank);
   // A track without checkpoints has nowhere to put the car back: it stays where it is.
   if (checkpoints.empty()) return;
-  if (counter == 0) engine().log().info("check points are null");
-  const engine::GameObject* target = checkpoints[static_cast<size_t>(counter == 0 ? 0 : counter - 1)].get();
   engine::GameObject* player = engine().find_with_tag("Player");
-  if (target == nullptr || player == nullptr) return;
-  player->transform().set_rotation(target->transform().rotation());
-  player->transform().set_position(target->transform().position());
+  if (player == nullptr) return;
+  // Before the lap's first checkpoint the car goes back just past the lap line it has crossed,
+  // not on to the first checkpoint ahead; after it, on the last checkpoint passed.
+  engine::Vec3 position;
+  engine::Quat rotation;
+  if (counter == 0) {
+    engine().log().info("check points are null");
+    const engine::GameObject* line = lapLine_.get();
+    const engine::GameObject* first = checkpoints[0].get();
+    if (line == nullptr && first == nullptr) return;
+    const engine::GameObject& target = line != nullptr ? *line : *first;
+    rotation = target.transform().rotation();
+    position = target.transform().position() + (line != nullptr ? target.transform().forward() * kPastLine : engine::Vec3{});
+  } else {
+    const engine::GameObject* target = checkpoints[static_cast<size_t>(counter - 1)].get();
+    if (target == nullptr) return;
+    rotation = target->transform().rotation();
+    position = target->transform().position();
+  }
+  player->transform().set_rotation(rotation);
+  player->transform().set_position(position);
+  // At rest: a car put back with the speed of its fall or its crash would leave the road again.
+  if (auto* body = player->get_component<engine::Rigidbody>(); body != nullptr && !body->is_kinematic()) {
+    body->set_velocity({});
+    body->set_angular_velocity({});
+  }
+  lostTime = 0.0f;
 }
 
 void wrongDirection::resetCarPostion() {
@@ -278,10 +349,12 @@ void wrongDirection::stars_pref_save() {
 void wrongDirection::jumpCameraOff() {
   engine().time().set_time_scale(1.0f);
   set_shown(jumpCamera, false);
-  if (gameplayManager* race = gameplayManager::instance.get()) {
-    set_shown(race->HUD, true);
-    set_shown(race->newGui, true);
-  }
+  // The HUD comes back to a race still being driven: a jump just before the finish line ends
+  // after the finish, over the finish banners, and the driving controls stay off the pause panel.
+  gameplayManager* race = gameplayManager::instance.get();
+  if (race == nullptr || pos != 0 || is_shown(race->tutorialCompletePanel)) return;
+  set_shown(race->HUD, true);
+  set_shown(race->newGui, !race->isPause);
 }
 
 void wrongDirection::tutorialCameraMove() {

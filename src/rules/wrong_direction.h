@@ -40,6 +40,16 @@ class wrongDirection : public engine::Behaviour {
   static constexpr int kStuckSteps = 50;
   // Checkpoints a track needs for them to be armed again at the finish line.
   static constexpr int kRearmCheckpoints = 11;
+  // A car below the ground, outside it or lying on its roof or side for this long is put back
+  // on the track by itself.
+  static constexpr float kLostSeconds = 1.0f;
+  // Below the ground's top by more than this, the car has fallen off.
+  static constexpr float kFallDepth = 3.0f;
+  // The car's up axis pointing less upwards than this: on its side or its roof.
+  static constexpr float kUprightMin = 0.3f;
+  // A car put back before the first checkpoint of a lap stands this far past the lap line, just
+  // clear of the line's volume.
+  static constexpr float kPastLine = 5.0f;
 
   engine::Handle<engine::GameObject> FX_NOS;                    // nitro flame, found by tag "NosFlame"
   engine::Handle<player_pos_gui> positionObject;                // the player's race-position tracker
@@ -57,6 +67,8 @@ class wrongDirection : public engine::Behaviour {
   engine::ForceMode forcemode = engine::ForceMode::Force;       // how that torque is applied (scene)
   int i = 0;                                                    // star grade 0..3 of this race
   bool stars_Anim = false;                                      // the star grade is ready for the result panel
+  float lostTime = 0.0f;   // seconds the car has been below, outside or upside down
+  int autoResets = 0;      // times the car was put back by itself
 
   // Operations (delayed calls and the scene's bindings name them).
   void fx_nos_on();
@@ -84,12 +96,18 @@ class wrongDirection : public engine::Behaviour {
 
  protected:
   void start() override;
+  void update() override;
 
  private:
+  // Whether the car is off the ground: below it, outside its edges or not upright.
+  bool car_lost(const engine::GameObject& car) const;
   // The finish line: completes the tutorial, or counts the lap and ends the race.
   void finish_line();
   // The player has crossed the finish line on the last lap.
   void player_finished();
+
+  engine::Handle<engine::GameObject> lapLine_;  // the finish line ("indicator")
+  engine::Handle<engine::GameObject> ground_;   // the shown level's ground
 };
 
 }  // namespace vortelo

@@ -55,6 +55,9 @@ using engine::Quat;
 using engine::Vec3;
 
 constexpr float kRoadLift = 0.02f;  // the road lies just above the ground, so rays meet it first
+// The invisible walls around the ground: high enough that no jump clears them.
+constexpr float kWallHeight = 30.0f;
+constexpr float kWallThickness = 4.0f;
 constexpr std::array<std::string_view, 4> kRaceMusic = {"race_music_1", "race_music_2", "race_music_3", "race_music_4"};
 constexpr int kSoundEffects = 21;  // the scene's sound-effect sources; [20] is the result music
 
@@ -127,6 +130,21 @@ void fill_level(GameObject& root, const LevelData& level) {
   ground.transform().set_position(level.ground.center - Vec3{0, 0.5f, 0});
   ground.add_component<engine::BoxCollider>().set_size({level.ground.size.x, 1.0f, level.ground.size.y});
   add_ground_look(ground, level.theme);
+  // Invisible walls stand along the ground's four edges, so no car drives or slides off it.
+  const float half_x = level.ground.size.x * 0.5f, half_z = level.ground.size.y * 0.5f;
+  const struct {
+    Vec3 place, size;
+  } walls[] = {
+      {{-half_x - kWallThickness * 0.5f, 0, 0}, {kWallThickness, kWallHeight, level.ground.size.y + 2 * kWallThickness}},
+      {{half_x + kWallThickness * 0.5f, 0, 0}, {kWallThickness, kWallHeight, level.ground.size.y + 2 * kWallThickness}},
+      {{0, 0, -half_z - kWallThickness * 0.5f}, {level.ground.size.x, kWallHeight, kWallThickness}},
+      {{0, 0, half_z + kWallThickness * 0.5f}, {level.ground.size.x, kWallHeight, kWallThickness}},
+  };
+  for (const auto& wall : walls) {
+    GameObject& object = ground.create_child("GroundWall");
+    object.transform().set_local_position(wall.place + Vec3{0, kWallHeight * 0.5f, 0});
+    object.add_component<engine::BoxCollider>().set_size(wall.size);
+  }
 
   GameObject& road = root.create_child("Road");
   road.set_tag("Road");
@@ -404,6 +422,7 @@ const UiWiring<RaceHud> kHudWiring = {
     wire("raceTimeText", &RaceHud::raceTimeText),
     wire("lapTimesText", &RaceHud::lapTimesText),
     wire("positionText", &RaceHud::positionText),
+    wire("welcomePanel", "panel1", &RaceHud::welcomePanel),
 };
 
 const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};

@@ -76,12 +76,17 @@ struct KeyButton {
   std::string_view button;         // the layout's button it works
   KeyboardButtons::Action action;  // held while the key is, or tapped
 };
-constexpr std::array<KeyButton, 5> kKeyButtons = {{
+// P (a controller's Start) and Escape (Back) pause a race and resume it from the pause panel.
+constexpr std::array<KeyButton, 9> kKeyButtons = {{
     {engine::Key::Left, "arrowLeft", KeyboardButtons::Action::Hold},
     {engine::Key::Right, "arrowRight", KeyboardButtons::Action::Hold},
     {engine::Key::Nitro, "NOS", KeyboardButtons::Action::Hold},
     {engine::Key::Camera, "cameraBtn", KeyboardButtons::Action::Tap},
     {engine::Key::Respawn, "respawnBtn", KeyboardButtons::Action::Tap},
+    {engine::Key::Pause, "resumeBtn", KeyboardButtons::Action::TapFirst},
+    {engine::Key::Pause, "pauseBtn", KeyboardButtons::Action::TapFirst},
+    {engine::Key::Back, "resumeBtn", KeyboardButtons::Action::TapFirst},
+    {engine::Key::Back, "pauseBtn", KeyboardButtons::Action::TapFirst},
 }};
 
 template <class T>

@@ -332,7 +332,9 @@ void RaceHud::update() {
   const lap_script* lap_counter = laps.get();
   const engine::Text* lap_label = lap_counter ? lap_counter->lapDisplay.get() : nullptr;
   const bool through = lap_label != nullptr && lap_label->text == "Finished";
-  if (!finished && body != nullptr && !body->is_kinematic()) race_time += engine().time().delta();
+  const engine::GameObject* welcome = welcomePanel.get();
+  const bool welcoming = welcome != nullptr && welcome->active_in_hierarchy();
+  if (!finished && !welcoming && body != nullptr && !body->is_kinematic()) race_time += engine().time().delta();
   if (track != nullptr && !finished) {
     const int done = std::max(0, track->laps_done() - 1);
     while (laps_done < done) {

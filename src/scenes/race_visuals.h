@@ -100,6 +100,8 @@ class RaceHud : public engine::Behaviour {
   engine::Handle<engine::Text> raceTimeText;   // m:ss.s since the start
   engine::Handle<engine::Text> lapTimesText;   // a line per lap, the current one last
   engine::Handle<engine::Text> positionText;   // "1/4"
+  // The clock holds while this panel shows: the tutorial's welcome, before START is tapped.
+  engine::Handle<engine::GameObject> welcomePanel;
   engine::Handle<kit::VehicleController> car;  // the player's car
   engine::Handle<CarTracker> tracker;          // its laps and place
   engine::Handle<lap_script> laps;             // the laps of the race and the lap label

@@ -171,6 +171,7 @@ struct GroupSpec {
   float alpha = 1.0f;           // opacity of the whole subtree
   bool interactable = true;     // the controls below act
   bool blocks_raycasts = true;  // the subtree catches touches
+  bool focusable = true;        // the keyboard and controller focus goes to its controls
 };
 
 struct ScrollBarSpec {
@@ -610,6 +611,7 @@ GroupSpec read_group(const Json& j, const std::string& path) {
   }
   if (const Json* v = f.find("interactable")) g.interactable = read_bool(*v, f.path("interactable"));
   if (const Json* v = f.find("blocks_raycasts")) g.blocks_raycasts = read_bool(*v, f.path("blocks_raycasts"));
+  if (const Json* v = f.find("focusable")) g.focusable = read_bool(*v, f.path("focusable"));
   f.finish();
   return g;
 }
@@ -1020,6 +1022,7 @@ class Builder {
       group.set_alpha(n.group->alpha);
       group.interactable = n.group->interactable;
       group.blocks_raycasts = n.group->blocks_raycasts;
+      group.focusable = n.group->focusable;
     }
     if (n.mask) o.add_component<engine::RectMask>();
 

@@ -168,6 +168,9 @@ TEST(Pause, PauseSlowsTimeHalvesTheSoundAndShowsTheLevelsDriftTargets) {
   auto& prefs = race.prefs();
   prefs.set_float(keys::menuAudio, 0.8f);
   prefs.set_float(keys::menuMusic, 0.6f);
+  // The race is being driven, as the start sequence leaves it.
+  race.race->HUD->set_active(true);
+  race.race->newGui->set_active(true);
   race.race->call("pause");
   EXPECT_TRUE(race.race->isPause);
   EXPECT_FLOAT_EQ(race.engine.time().time_scale(), 0.000001f);
@@ -193,6 +196,14 @@ TEST(Pause, PauseSlowsTimeHalvesTheSoundAndShowsTheLevelsDriftTargets) {
   EXPECT_FALSE(race.race->pausePanel->active_self());
   race.frames(1);
   EXPECT_FLOAT_EQ(race.engine.time().time_scale(), 1.0f);
+
+  // Paused in the frame the race ended (the HUD hidden behind the pause panel): the resume
+  // goes back to the finish, without the driving controls.
+  race.race->call("pause");
+  race.race->HUD->set_active(false);
+  race.race->call("resume");
+  EXPECT_FALSE(race.race->newGui->active_self());
+  EXPECT_FALSE(race.race->pausePanel->active_self());
 }
 
 TEST(Pause, DriftTargetsByLevelGroupAndTheTutorialKeepsItsTexts) {
@@ -323,6 +334,44 @@ TEST(LeavingTheRace, RetryRacesTheLevelJustRacedAgain) {
     ASSERT_EQ(race.race, vortelo::gameplayManager::instance.get()) << "the fixture wired the new race scene";
     EXPECT_TRUE(race.race->Levels[static_cast<size_t>(c.level - 1)]->active_self());
     EXPECT_FALSE(race.race->retry);
+  }
+}
+
+// Two presses of the ways out in one frame (two fingers, a double click): the first one acts,
+// the second does nothing, so the level is stepped back once and one scene is loaded.
+TEST(LeavingTheRace, TheFirstWayOutTakenActsAndASecondPressInTheSameSceneDoesNothing) {
+  struct Case {
+    const char* first;
+    const char* second;
+    bool menu;  // the menu is loaded (else the race again)
+  };
+  const Case cases[] = {
+      {"Retry", "Retry", false}, {"Retry", "Home", false}, {"Retry", "next", false},
+      {"next", "Retry", true},   {"Home", "Retry", true},  {"upgradeButton", "Retry", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    Ended race(3);
+    race.register_menu();
+    race.prefs().set_int(keys::levels, 3);
+    race.prefs().set_int(keys::isSave, 1);
+    race.end_in(1);  // a win moves the level number on to 4
+    ASSERT_EQ(vortelo::LevelSelection::instance->currentLevel, 4);
+    race.race->call(c.first);
+    race.race->call(c.second);
+    EXPECT_EQ(race.prefs().get_int(keys::IsNext), std::string(c.first) == "next" ? 1 : 0);
+    if (c.menu) {
+      EXPECT_EQ(run_until_menu(race, 2.0), 1);
+      EXPECT_EQ(race.menu_loads, 1);
+      EXPECT_EQ(vortelo::LevelSelection::instance->currentLevel, 4) << "the menu opens on the next level";
+    } else {
+      race.frames(1);
+      EXPECT_EQ(vortelo::LevelSelection::instance->currentLevel, 3) << "stepped back once, to the level raced";
+      ASSERT_EQ(race.race, vortelo::gameplayManager::instance.get());
+      EXPECT_TRUE(race.race->Levels[2]->active_self());
+      race.seconds(1.0);
+      EXPECT_EQ(race.menu_loads, 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "aids_race.h"
 #include "engine/format.h"
@@ -61,6 +62,73 @@ TEST(SteeringButtons, TheKeyboardArrowsHoldTheSameButtons) {
   r.input.release_key(engine::Key::Right);
   r.frames(2);
   EXPECT_EQ(r.controls().mobileSteering, 0.0f);
+}
+
+// A thumb rolled from one arrow to the other: the button pressed last steers, and letting go of
+// one gives the steering back to the other while it is still held.
+TEST(SteeringButtons, AThumbRolledFromOneArrowToTheOtherKeepsSteering) {
+  struct Step {
+    const char* button;
+    bool down;
+    float steering;  // mobileSteering afterwards
+  };
+  const std::vector<std::vector<Step>> rolls = {
+      {{"arrowLeft", true, -1}, {"arrowRight", true, 1}, {"arrowLeft", false, 1}, {"arrowRight", false, 0}},
+      {{"arrowRight", true, 1}, {"arrowLeft", true, -1}, {"arrowRight", false, -1}, {"arrowLeft", false, 0}},
+      {{"arrowLeft", true, -1}, {"arrowRight", true, 1}, {"arrowRight", false, -1}, {"arrowLeft", false, 0}},
+  };
+  for (size_t k = 0; k < rolls.size(); ++k) {
+    SCOPED_TRACE(k);
+    AidsRace r(2);
+    r.until_racing();
+    for (const Step& step : rolls[k]) {
+      if (step.down) {
+        r.input.hold(step.button);
+      } else {
+        r.input.release(step.button);
+      }
+      r.frames(2);
+      EXPECT_EQ(r.controls().mobileSteering, step.steering) << step.button << (step.down ? " down" : " up");
+      EXPECT_EQ(r.vehicle().steering_input(), step.steering) << "the car steers the same way";
+    }
+  }
+  // The same roll on the keyboard's arrows.
+  AidsRace r(2);
+  r.until_racing();
+  r.input.press_key(engine::Key::Left);
+  r.frames(2);
+  r.input.press_key(engine::Key::Right);
+  r.frames(2);
+  r.input.release_key(engine::Key::Left);
+  r.frames(2);
+  EXPECT_EQ(r.controls().mobileSteering, 1.0f) << "→ still held";
+  r.input.release_key(engine::Key::Right);
+  r.frames(2);
+  EXPECT_EQ(r.controls().mobileSteering, 0.0f);
+}
+
+// A boost held when the HUD hides (the finish line, the tutorial's end) ends there: flame,
+// streaks and sound, whether the button is still held or let go.
+TEST(Nitro, ABoostHeldWhenTheHudHidesEndsWithItsFlameStreaksAndSound) {
+  AidsRace r(2);
+  r.until_racing();
+  r.input.hold("NOS");
+  r.frames(5);
+  ASSERT_TRUE(flame_shown());
+  ASSERT_TRUE(booster_playing(r));
+  ASSERT_TRUE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
+  const float tank = r.controls().NoS;
+  r.race().HUD->set_active(false);  // as the finish does
+  r.frames(2);
+  EXPECT_FALSE(flame_shown());
+  EXPECT_FALSE(booster_playing(r));
+  EXPECT_FALSE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
+  EXPECT_EQ(r.controls().i, 0);
+  EXPECT_EQ(r.controls().NoS, tank) << "no boost without the HUD";
+  r.input.release("NOS");
+  r.frames(70);
+  EXPECT_FALSE(flame_shown());
+  EXPECT_FALSE(vortelo::cameraEffectManager::instance->isBoostEffectOn);
 }
 
 TEST(Nitro, AtExactlyFiveAHeldButtonDoesNothing) {

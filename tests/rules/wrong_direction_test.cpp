@@ -25,6 +25,18 @@ bool stands_on(const engine::GameObject& car, const engine::GameObject& checkpoi
   return placed && facing;
 }
 
+// Where a car put back before the lap's first checkpoint stands: just past the lap line.
+engine::Vec3 past_the_line(const engine::GameObject& line) {
+  return line.transform().position() + line.transform().forward() * vortelo::wrongDirection::kPastLine;
+}
+
+bool stands_past_the_line(const engine::GameObject& car, const engine::GameObject& line) {
+  const engine::Vec3 at = past_the_line(line);
+  const engine::Vec2 place = ground_place(car);
+  return std::abs(place.x - at.x) < 0.01f && std::abs(place.y - at.z) < 0.01f &&
+         engine::nearly_equal(car.transform().forward(), line.transform().forward(), 1e-3f);
+}
+
 // A scene loaded and past its first frames, the cars still held by the start sequence.
 struct Track : RaceScene {
   explicit Track(int level = 2, int laps = 3, int checkpoint_count = 12) : RaceScene(level, 0, laps) {
@@ -80,11 +92,11 @@ TEST(Checkpoints, ThirtyEntriesIntoPassedCheckpointsAreTheWrongWay) {
   EXPECT_TRUE(track.engine.log().contains("backkkkkkkkk : 29"));
 }
 
-TEST(Checkpoints, RespawnBeforeAnyCheckpointUsesTheFirstOneAndTheButtonDoesTheSame) {
+TEST(Checkpoints, RespawnBeforeAnyCheckpointPutsTheCarJustPastTheLapLineAndTheButtonDoesTheSame) {
   Track track;
   track.player().transform().set_position(RaceScene::parking());
   track.race->call("respawnFunc");
-  EXPECT_TRUE(stands_on(track.player(), *track.checkpoints[0]));
+  EXPECT_TRUE(stands_past_the_line(track.player(), *track.finish_line));
   EXPECT_TRUE(track.engine.log().contains("check points are null"));
 }
 
@@ -99,9 +111,9 @@ TEST(Obstacles, EnteringAnObstacleVolumePutsTheCarBackTwoSecondsLater) {
   Track track;
   track.pass(*track.hurdle_zone);
   track.seconds(1.8);
-  EXPECT_FALSE(stands_on(track.player(), *track.checkpoints[0]));
+  EXPECT_FALSE(stands_past_the_line(track.player(), *track.finish_line));
   track.seconds(0.2);
-  EXPECT_TRUE(stands_on(track.player(), *track.checkpoints[0]));
+  EXPECT_TRUE(stands_past_the_line(track.player(), *track.finish_line)) << "no checkpoint passed yet";
 }
 
 TEST(Obstacles, StuckWithoutSteeringTheCarIsPutBackAfterTheFiftyFirstStep) {
@@ -130,10 +142,11 @@ TEST(Obstacles, StuckWithoutSteeringTheCarIsPutBackAfterTheFiftyFirstStep) {
   EXPECT_EQ(highest, 50);
   const double scheduled = track.engine.time().time();
   while (track.engine.time().time() < scheduled + 0.07) track.frames(1);
-  EXPECT_FALSE(stands_on(car, *track.checkpoints[0]));
+  EXPECT_FALSE(stands_past_the_line(car, *track.finish_line));
   while (track.engine.time().time() < scheduled + 0.12) track.frames(1);
-  EXPECT_LT(std::abs(ground_place(car).x - track.checkpoints[0]->transform().position().x), 0.5f)
-      << "put back on the first checkpoint 0.1 s later";
+  const engine::Vec3 at = past_the_line(*track.finish_line);
+  EXPECT_LT(std::abs(ground_place(car).x - at.x) + std::abs(ground_place(car).y - at.z), 0.5f)
+      << "put back 0.1 s later, past the lap line: no checkpoint passed yet";
 }
 
 TEST(Obstacles, HeldSteeringTurnsTheCarAwayAndNeverPutsItBack) {
