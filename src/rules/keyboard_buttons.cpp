@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/panels.h"
 #include "engine/widgets.h"
 
 namespace vortelo {
@@ -12,6 +14,11 @@ void KeyboardButtons::update() {
   if (input == nullptr) return;
   // Fed now, the holds and taps take effect at the next input step, a frame after the key.
   std::array<bool, engine::kKeyCount> tapped_first{};
+  // Back closes a dialog up over the race (the share sheet) before it pauses anything.
+  if (engine::PanelStack* panels = engine::PanelStack::of(engine());
+      panels != nullptr && input->key_down(engine::Key::Back)) {
+    if (panels->back()) tapped_first[static_cast<size_t>(engine::Key::Back)] = true;
+  }
   for (const Mapping& mapping : mappings) {
     engine::Button* button = mapping.button.get();
     if (button == nullptr) continue;
