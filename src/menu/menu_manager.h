@@ -4,8 +4,8 @@
 // from the last run. The race scene reads the chosen car and the star and crown totals through
 // the static instance, which keeps the record alive after the menu scene has been unloaded.
 //
-// The panels of the settings, the profile and the shop's content are not built yet: they count
-// as hidden and the calls into them are skipped.
+// Its panel switches go one at a time through the engine's panel stack (engine/panels.h), and its
+// back key asks the stack first: a dialog on top takes Back before the rules below.
 
 #include <array>
 #include <memory>
