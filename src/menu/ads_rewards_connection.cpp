@@ -35,7 +35,7 @@ void connect_ads_rewards() {
     if (MenuManager::instance) MenuManager::instance->rewadedint = code;
   };
   hooks.rewarded_video_callback_buySteering = [](engine::Engine& engine) {
-    run_callback(engine, "MenuManager", "rewarded_video_callback_buySteering");
+    run_callback(engine, "Garage", "rewarded_video_callback_buySteering");
   };
   hooks.spinnerRewaredVideoCallback = [](engine::Engine& engine) {
     run_callback(engine, "FortuneWheelManager", "spinnerRewaredVideoCallback");

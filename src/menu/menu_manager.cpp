@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "engine/tweens.h"
 #include "menu/first_run.h"
+#include "menu/garage.h"
 #include "menu/inapp_calling_func.h"
 #include "menu/level_selection.h"
 #include "menu/shown.h"
@@ -69,14 +70,6 @@ std::shared_ptr<MenuManager> MenuManager::instance;
 const engine::Fields& MenuManager::fields() const {
   static const auto table = engine::Fields::of<MenuManager>({
       {"car_counter", &MenuManager::car_counter},
-      // the garage
-      {"speedUpgrade_counter", &MenuManager::speedUpgrade_counter},
-      {"brakeUpgrade_counter", &MenuManager::brakeUpgrade_counter},
-      {"enginUpgrade_counter", &MenuManager::enginUpgrade_counter},
-      {"open_close1", &MenuManager::open_close1},
-      {"partNo", &MenuManager::partNo},
-      {"color_code", &MenuManager::color_code},
-      {"open_close", &MenuManager::open_close},
       {"rewadedint", &MenuManager::rewadedint},
       {"total_stars", &MenuManager::total_stars},
       {"total_crowns", &MenuManager::total_crowns},
@@ -103,39 +96,6 @@ const engine::Operations& MenuManager::operations() const {
       {"paint_car_rewind", &MenuManager::paint_car_rewind},
       {"back_to_Store_out", &MenuManager::back_to_Store_out},
       {"back_store_out_rewind", &MenuManager::back_store_out_rewind},
-      // the garage (menu_manager_garage.cpp)
-      {"next_car", &MenuManager::next_car},
-      {"previous_car", &MenuManager::previous_car},
-      {"buyCar", &MenuManager::buyCar},
-      {"speed_upgrade", &MenuManager::speed_upgrade},
-      {"brake_upgrade", &MenuManager::brake_upgrade},
-      {"engin_upgrade", &MenuManager::engin_upgrade},
-      {"open_close_upgrade_button", &MenuManager::open_close_upgrade_button},
-      {"buy_confirm", &MenuManager::buy_confirm},
-      {"buy_part", &MenuManager::buy_part},
-      {"buy_part_rewind", &MenuManager::buy_part_rewind},
-      {"buy_panel_close", &MenuManager::buy_panel_close},
-      {"buy_panel_close_riwind", &MenuManager::buy_panel_close_riwind},
-      {"buy_engin", &MenuManager::buy_engin},
-      {"buy_turbo", &MenuManager::buy_turbo},
-      {"buy_tiers", &MenuManager::buy_tiers},
-      {"buy_steering", &MenuManager::buy_steering},
-      {"rewarded_video_callback_buySteering", &MenuManager::rewarded_video_callback_buySteering},
-      {"finalPurchasedPanel_open", &MenuManager::finalPurchasedPanel_open},
-      {"finalPurchasedPanel_open_rewind", &MenuManager::finalPurchasedPanel_open_rewind},
-      {"finalPurchasedPanel_close", &MenuManager::finalPurchasedPanel_close},
-      {"finalPurchasedPanel_close_rewind", &MenuManager::finalPurchasedPanel_close_rewind},
-      {"finalPurchasedPanel_hide", &MenuManager::finalPurchasedPanel_hide},
-      {"buyFocus_func", &MenuManager::buyFocus_func},
-      {"color1_paint", &MenuManager::color1_paint},
-      {"color2_paint", &MenuManager::color2_paint},
-      {"color3_paint", &MenuManager::color3_paint},
-      {"color4_paint", &MenuManager::color4_paint},
-      {"color5_paint", &MenuManager::color5_paint},
-      {"color6_paint", &MenuManager::color6_paint},
-      {"selectedColor", &MenuManager::selectedColor},
-      {"getColor", &MenuManager::getColor},
-      {"open_close_color_picker", &MenuManager::open_close_color_picker},
       {"inAppPanelFunc", &MenuManager::inAppPanelFunc},
       {"inAppPanelFunc_rewind", &MenuManager::inAppPanelFunc_rewind},
       {"inAppPanelClose", &MenuManager::inAppPanelClose},
@@ -257,11 +217,8 @@ void MenuManager::update() {
   set_text(gems, std::to_string(prefs.get_int(keys::gems)));
   set_text(cash, std::to_string(prefs.get_int(keys::cash)));
 
-  // The garage's refresh of the car on show (menu_manager_garage.cpp), then the car kept for the
-  // next run, then the part prices of that car.
-  garage_refresh();
+  // The car kept for the next run; the garage refreshes the car on show after this (garage.h).
   prefs.set_int(keys::car_counter_is, car_counter);
-  part_price_texts();
 }
 
 void MenuManager::back_key() {
@@ -284,10 +241,10 @@ void MenuManager::back_key() {
     inappCallingFunc::instance->closePopups();
   } else if (is_shown(menu) && wheel_at_rest()) {
     set_shown(quitPanel, true);
-  } else if (is_shown(finalPurchasedPanel)) {
-    set_shown(finalPurchasedPanel, false);
-  } else if (is_shown(buyConfirmPanel)) {
-    set_shown(buyConfirmPanel, false);
+  } else if (Garage* garage = Garage::instance.get(); garage && is_shown(garage->finalPurchasedPanel)) {
+    set_shown(garage->finalPurchasedPanel, false);
+  } else if (garage && is_shown(garage->buyConfirmPanel)) {
+    set_shown(garage->buyConfirmPanel, false);
   } else if (is_shown(store) && is_shown(store_out)) {
     back_menu();
   } else if (is_shown(paint_shop)) {
@@ -370,7 +327,11 @@ void MenuManager::back_menu_rewind() {
   hide_settings_and_profile();
   set_shown(inappPanel, false);
   if (LevelSelection::instance) LevelSelection::instance->close_objective_rewind_profiletostore();
-  for (const auto* panel : {&buyConfirmPanel, &finalPurchasedPanel, &not_enough_gems}) set_shown(*panel, false);
+  if (Garage* garage = Garage::instance.get()) {
+    for (const auto* panel : {&garage->buyConfirmPanel, &garage->finalPurchasedPanel, &garage->not_enough_gems}) {
+      set_shown(*panel, false);
+    }
+  }
   set_shown(menu, true);
   restart_tweens();
   if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
@@ -473,28 +434,21 @@ void MenuManager::Close_not_enough_gems() { engine::begin_switch(*this, "close_n
 
 void MenuManager::close_not_enough_gems_rewind() {
   engine::end_switch(engine());
-  close_purchase_notices();
+  if (Garage* garage = Garage::instance.get()) garage->close_purchase_notices();
   restart_tweens();
-}
-
-void MenuManager::close_purchase_notices() {
-  set_shown(not_enough_gems, false);
-  set_shown(buyConfirmPanel, false);
-  // The turntable stopped for the part turns again.
-  if (is_shown(store)) set_turntable(true);
 }
 
 // The notice gives way at once to the shop or the wheel, which make the one switch.
 void MenuManager::goTOInappShopFromNotEnoughGems() {
   if (engine::switching(engine()) || wheel_turning()) return;
-  close_purchase_notices();
+  if (Garage* garage = Garage::instance.get()) garage->close_purchase_notices();
   inappScrololerValue = kShopTop;
   inAppPanelFunc();
 }
 
 void MenuManager::goTOSpinnerFromNotEnoughGems() {
   if (engine::switching(engine())) return;
-  close_purchase_notices();
+  if (Garage* garage = Garage::instance.get()) garage->close_purchase_notices();
   if (dailyReward::instance) dailyReward::instance->spinner_reward_btn();
 }
 

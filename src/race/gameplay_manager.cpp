@@ -11,6 +11,7 @@
 #include "kit/chase_camera.h"
 #include "kit/vehicle_controller.h"
 #include "kit/waypoint_mover.h"
+#include "menu/garage.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
 #include "progress/game.h"
@@ -148,7 +149,7 @@ void gameplayManager::awake() {
 
 void gameplayManager::getColor() {
   const int k = chosen_car();
-  const auto colour = MenuManager::paint_colour(engine().prefs().get_int(keys::color_selected(k)));
+  const auto colour = Garage::paint_colour(engine().prefs().get_int(keys::color_selected(k)));
   if (!colour) return;
   engine::GameObject* body = child_of(child_of(playercars.get(), k), 0);
   if (auto* renderer = component_of<engine::Renderer>(body)) renderer->color = *colour;

@@ -41,9 +41,6 @@ const UiWiring<MenuManager> kMenuWiring = {
     wire("goDailyRewadPanel", &MenuManager::goDailyRewadPanel),
     wire("rotating_block", &MenuManager::rotating_block),
     wire("anim1", &MenuManager::anim1),
-    wire("finalPurchasedPanel", &MenuManager::finalPurchasedPanel),
-    wire("buyConfirmPanel", &MenuManager::buyConfirmPanel),
-    wire("not_enough_gems", &MenuManager::not_enough_gems),
     wire("totallLaps", &MenuManager::totallLaps),
     wire("CarName", &MenuManager::CarName),
     wire("loadingImage", &MenuManager::loadingImage),
@@ -163,10 +160,6 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
   GameObject& managers = scene.create("MenuManager");
   auto& menu = managers.add_component<MenuManager>();
   menu.loadingSprites = {"loading_1", "loading_2", "loading_3", "loading_4"};
-  for (size_t k = 0; k < catalogue.cars.size(); ++k) {
-    const CarSpec& model = catalogue.cars[k];
-    menu.carValues[k] = {model.maximum_velocity, model.acceleration, model.steering_speed};
-  }
   int unwired = apply_wiring(kMenuWiring, menu, ui, engine.log(), kWho);
   auto& selection = scene.create("LevelSelection").add_component<LevelSelection>();
   unwired += apply_wiring(kLevelWiring, selection, ui, engine.log(), kWho);

@@ -34,7 +34,7 @@ class Payer : public engine::Behaviour {
   }
   int paid = 0;
 };
-constexpr char kMenu[] = "MenuManager";
+constexpr char kGarage[] = "Garage";
 constexpr char kSteering[] = "rewarded_video_callback_buySteering";
 constexpr char kWheel[] = "FortuneWheelManager";
 constexpr char kSpin[] = "spinnerRewaredVideoCallback";
@@ -53,7 +53,7 @@ TEST(AdsManager, AVideoPaysItsPendingRewardOnce) {
   for (const Case& c : cases) {
     AdsWorld world;
     engine::GameObject& scene_object = world.engine.active_scene().create("payers");
-    auto& steering = scene_object.add_component<Payer<kMenu, kSteering>>();
+    auto& steering = scene_object.add_component<Payer<kGarage, kSteering>>();
     auto& wheel = scene_object.add_component<Payer<kWheel, kSpin>>();
     world.engine.prefs().set_int(keys::gems, 10);
     world.engine.prefs().set_int(keys::cash, 100);

@@ -99,7 +99,7 @@ TEST_F(GarageScenario, AHundredGemsUnlockUpgradeAndPaintCarTwoWhichThenRacesUpgr
       "print float SpeedUpgraded2\n"
       "print int SpeedUpgradeCounter2\n"
       "print interactable speed_upgrade_btn\n"
-      "call MenuManager.speed_upgrade\n"
+      "call Garage.speed_upgrade\n"
       "frames 1\n"
       "print int gems\n"
       "print float SpeedUpgraded2\n"

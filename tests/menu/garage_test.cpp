@@ -19,6 +19,7 @@
 #include "engine/tweens.h"
 #include "engine/widgets.h"
 #include "menu/ads_rewards_connection.h"
+#include "menu/garage.h"
 #include "menu/menu_manager.h"
 #include "progress/keys.h"
 #include "scenes/car_catalogue.h"
@@ -55,6 +56,7 @@ struct GarageFixture {
     for (double t = 0; t < seconds; t += kFrame) frame();
   }
   MenuManager& menu() { return *MenuManager::instance; }
+  vortelo::Garage& garage() { return *vortelo::Garage::instance; }
   // Puts car k on show and lets the garage refresh it.
   void show(int k) {
     menu().car_counter = k;
@@ -68,7 +70,9 @@ struct GarageFixture {
   bool shown(std::string_view name) { return object(name).active_self(); }
   bool usable(std::string_view name) { return object(name).get_component<engine::Button>()->interactable; }
   void tap(std::string_view name) { ASSERT_TRUE(input.press(name)) << name; }
+  // An operation of the garage's, or else of the main menu's.
   void call(std::string_view op, int arg = 0) {
+    if (const auto* fn = garage().operations().find(op)) return (*fn)(garage(), arg);
     const auto* fn = menu().operations().find(op);
     ASSERT_NE(fn, nullptr) << op;
     (*fn)(menu(), arg);
@@ -212,7 +216,7 @@ TEST(Garage, PartsCostTheirGemsToTheLastGemAndTheNoticeOpensBelowThePrice) {
     f.tap("Buy" + std::to_string(c.part));
     f.frame();
     ASSERT_TRUE(f.shown("buyConfirmPanel"));
-    EXPECT_EQ(f.menu().partNo, c.part);
+    EXPECT_EQ(f.garage().partNo, c.part);
     f.tap("buyConfirmYes");
     f.run(0.4);
     const std::string key = keys::indexed(c.part == 1 ? "engin" : c.part == 2 ? "turbo" : "tiers", c.car);
@@ -225,7 +229,7 @@ TEST(Garage, PartsCostTheirGemsToTheLastGemAndTheNoticeOpensBelowThePrice) {
       EXPECT_FALSE(f.shown("buyConfirmPanel"));
       EXPECT_TRUE(f.shown("buyFocus" + std::to_string(c.part)));
       EXPECT_FALSE(f.usable("Buy" + std::to_string(c.part)));
-      EXPECT_EQ(f.object("partofcar").get_component<engine::Image>()->sprite, f.menu().partsImg[c.part - 1]);
+      EXPECT_EQ(f.object("partofcar").get_component<engine::Image>()->sprite, f.garage().partsImg[c.part - 1]);
       f.run(3.8);
       EXPECT_FALSE(f.shown("finalPurchasedPanel"));
     } else {
@@ -270,7 +274,7 @@ TEST(Garage, TheConfirmationPosesTheShowroomAndAnUnknownPartChangesNothingElse) 
   f.show(2);
   f.call("buy_confirm", 2);
   f.frame();
-  EXPECT_EQ(f.menu().partNo, 2);
+  EXPECT_EQ(f.garage().partNo, 2);
   EXPECT_EQ(f.object("partImg").get_component<engine::Image>()->sprite, "part_turbo");
   EXPECT_FALSE(f.object("cars").get_component<engine::Behaviour>()->enabled()) << "the turntable stops";
   // Angles compared the way round they are: -90 and 270 are one pose.
@@ -284,7 +288,7 @@ TEST(Garage, TheConfirmationPosesTheShowroomAndAnUnknownPartChangesNothingElse) 
   f.call("buy_confirm", 5);
   f.frame();
   EXPECT_TRUE(f.shown("buyConfirmPanel"));
-  EXPECT_EQ(f.menu().partNo, 2);
+  EXPECT_EQ(f.garage().partNo, 2);
   EXPECT_EQ(f.object("partImg").get_component<engine::Image>()->sprite, "part_turbo");
 }
 
@@ -414,7 +418,7 @@ TEST(Garage, TheBarsShowTheValuesAndTheUpgradedValuesAreKeptAcrossARestart) {
   EXPECT_FLOAT_EQ(f.bar("speed_slider"), base + 1.0f);
   EXPECT_FLOAT_EQ(f.bar("speed_up_slider"), 2.0f);
   EXPECT_FLOAT_EQ(f.engine.prefs().get_float(keys::speedupslider(0)), 2.0f);
-  EXPECT_EQ(f.menu().speedUpgrade_counter, 2);
+  EXPECT_EQ(f.garage().speedUpgrade_counter, 2);
   // The menu again, as after a race: the saved steps and values come back.
   ASSERT_TRUE(f.engine.scenes().load_now("Menu"));
   f.frame();
@@ -465,7 +469,7 @@ TEST(Garage, PaintIsSavedPerCarAndComesBackWithTheSelectorOnItsSwatch) {
   f.tap("colorSwatch4");
   f.frame();
   EXPECT_EQ(f.engine.prefs().get_int(keys::color_selected(2)), 4);
-  EXPECT_EQ(f.menu().color_code, 4);
+  EXPECT_EQ(f.garage().color_code, 4);
   for (int other : {0, 1, 3}) EXPECT_FALSE(f.engine.prefs().has_key(keys::color_selected(other))) << other;
   // The menu again: car 2 is yellow, with the selector on the fourth swatch.
   ASSERT_TRUE(f.engine.scenes().load_now("Menu"));
@@ -531,7 +535,7 @@ TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
   for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), truck[part]) << "truck " << part;
   for (int part = 1; part <= 3; ++part) {
     for (int car = 1; car <= 7; ++car) {
-      EXPECT_EQ(vortelo::MenuManager::part_price_text(part, car), std::to_string(vortelo::MenuManager::part_price(part, car)));
+      EXPECT_EQ(vortelo::Garage::part_price_text(part, car), std::to_string(vortelo::Garage::part_price(part, car)));
     }
   }
 }

@@ -1,6 +1,5 @@
-// The garage of the main menu: the car page with the showroom, unlocking a car once its four
-// parts are owned, the three upgrades of each car, the parts shop and the paint shop. Its
-// refresh runs inside the menu's every-frame work for the car on show.
+
+#include "menu/garage.h"
 
 #include <algorithm>
 #include <array>
@@ -45,24 +44,24 @@ struct UpgradeRow {
   float step;                                                 // added by one step
   int price;                                                  // gems per step
   float CarValues::*own;                                      // the car's own value
-  int MenuManager::*last_written;                             // the count this controller wrote last
-  engine::Handle<engine::Slider> MenuManager::*stat_bar;      // shows the value
-  engine::Handle<engine::Slider> MenuManager::*progress_bar;  // shows the steps
-  engine::Handle<engine::Button> MenuManager::*button;        // buys a step
+  int Garage::*last_written;                             // the count this controller wrote last
+  engine::Handle<engine::Slider> Garage::*stat_bar;      // shows the value
+  engine::Handle<engine::Slider> Garage::*progress_bar;  // shows the steps
+  engine::Handle<engine::Button> Garage::*button;        // buys a step
 };
 
 // The speed upgrade raises the maximum velocity; the "brake" one the acceleration (its keys say
 // "Mass"); the "engine" one the steering speed (its keys say "Engin").
 const std::array<UpgradeRow, 3> kUpgrades = {{
     {keys::prefix::SpeedUpgradeCounter, keys::prefix::SpeedUpgraded, keys::prefix::speedupslider,
-     keys::prefix::velocityIs, 0.5f, 5, &CarValues::maximum_velocity, &MenuManager::speedUpgrade_counter,
-     &MenuManager::speed_slider, &MenuManager::speed_up_slider, &MenuManager::speed_upgrade_btn},
+     keys::prefix::velocityIs, 0.5f, 5, &CarValues::maximum_velocity, &Garage::speedUpgrade_counter,
+     &Garage::speed_slider, &Garage::speed_up_slider, &Garage::speed_upgrade_btn},
     {keys::prefix::MassUpgradeCounter, keys::prefix::MassUpgraded, keys::prefix::massupslider,
-     keys::prefix::accelerationIs, 1.0f, 3, &CarValues::acceleration, &MenuManager::brakeUpgrade_counter,
-     &MenuManager::Mass_slider, &MenuManager::mass_up_slider, &MenuManager::mass_upgarde_btn},
+     keys::prefix::accelerationIs, 1.0f, 3, &CarValues::acceleration, &Garage::brakeUpgrade_counter,
+     &Garage::Mass_slider, &Garage::mass_up_slider, &Garage::mass_upgarde_btn},
     {keys::prefix::EnginUpgradeCounter, keys::prefix::EnginUpgraded, keys::prefix::enginupslider,
-     keys::prefix::steeringSpeedIs, 0.5f, 2, &CarValues::steering_speed, &MenuManager::enginUpgrade_counter,
-     &MenuManager::engin_slider, &MenuManager::engin_up_slider, &MenuManager::engin_upgrade_btn},
+     keys::prefix::steeringSpeedIs, 0.5f, 2, &CarValues::steering_speed, &Garage::enginUpgrade_counter,
+     &Garage::engin_slider, &Garage::engin_up_slider, &Garage::engin_upgrade_btn},
 }};
 
 // The part keys, in part order 1..4.
@@ -106,7 +105,90 @@ void set_slider(const engine::Handle<engine::Slider>& slider, float value) {
 
 }  // namespace
 
-std::optional<engine::Color> MenuManager::paint_colour(int number) {
+engine::Handle<Garage> Garage::instance;
+
+const engine::Fields& Garage::fields() const {
+  static const auto table = engine::Fields::of<Garage>({
+      {"speedUpgrade_counter", &Garage::speedUpgrade_counter},
+      {"brakeUpgrade_counter", &Garage::brakeUpgrade_counter},
+      {"enginUpgrade_counter", &Garage::enginUpgrade_counter},
+      {"open_close1", &Garage::open_close1},
+      {"partNo", &Garage::partNo},
+      {"color_code", &Garage::color_code},
+      {"open_close", &Garage::open_close},
+  });
+  return table;
+}
+
+const engine::Operations& Garage::operations() const {
+  static const auto table = engine::Operations::of<Garage>({
+      {"next_car", &Garage::next_car},
+      {"previous_car", &Garage::previous_car},
+      {"buyCar", &Garage::buyCar},
+      {"speed_upgrade", &Garage::speed_upgrade},
+      {"brake_upgrade", &Garage::brake_upgrade},
+      {"engin_upgrade", &Garage::engin_upgrade},
+      {"open_close_upgrade_button", &Garage::open_close_upgrade_button},
+      {"buy_confirm", &Garage::buy_confirm},
+      {"buy_part", &Garage::buy_part},
+      {"buy_part_rewind", &Garage::buy_part_rewind},
+      {"buy_panel_close", &Garage::buy_panel_close},
+      {"buy_panel_close_riwind", &Garage::buy_panel_close_riwind},
+      {"buy_engin", &Garage::buy_engin},
+      {"buy_turbo", &Garage::buy_turbo},
+      {"buy_tiers", &Garage::buy_tiers},
+      {"buy_steering", &Garage::buy_steering},
+      {"rewarded_video_callback_buySteering", &Garage::rewarded_video_callback_buySteering},
+      {"finalPurchasedPanel_open", &Garage::finalPurchasedPanel_open},
+      {"finalPurchasedPanel_open_rewind", &Garage::finalPurchasedPanel_open_rewind},
+      {"finalPurchasedPanel_close", &Garage::finalPurchasedPanel_close},
+      {"finalPurchasedPanel_close_rewind", &Garage::finalPurchasedPanel_close_rewind},
+      {"finalPurchasedPanel_hide", &Garage::finalPurchasedPanel_hide},
+      {"buyFocus_func", &Garage::buyFocus_func},
+      {"color1_paint", &Garage::color1_paint},
+      {"color2_paint", &Garage::color2_paint},
+      {"color3_paint", &Garage::color3_paint},
+      {"color4_paint", &Garage::color4_paint},
+      {"color5_paint", &Garage::color5_paint},
+      {"color6_paint", &Garage::color6_paint},
+      {"selectedColor", &Garage::selectedColor},
+      {"getColor", &Garage::getColor},
+      {"open_close_color_picker", &Garage::open_close_color_picker},
+  });
+  return table;
+}
+
+void Garage::awake() { instance = this; }
+
+void Garage::update() {
+  // After the main menu's work: the car it settled on this frame is the one refreshed.
+  refresh();
+  part_price_texts();
+}
+
+int Garage::car_on_show() const {
+  const MenuManager* menu = MenuManager::instance.get();
+  return menu != nullptr ? menu->car_counter : 0;
+}
+
+void Garage::set_car(int k) {
+  if (MenuManager* menu = MenuManager::instance.get()) menu->car_counter = k;
+}
+
+void Garage::restart_tweens() {
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
+void Garage::close_purchase_notices() {
+  set_shown(not_enough_gems, false);
+  set_shown(buyConfirmPanel, false);
+  // The turntable stopped for the part turns again.
+  if (const MenuManager* menu = MenuManager::instance.get(); menu != nullptr && is_shown(menu->store)) {
+    set_turntable(true);
+  }
+}
+
+std::optional<engine::Color> Garage::paint_colour(int number) {
   switch (number) {
     case 1: return engine::Color::green();
     case 2: return engine::Color::red();
@@ -118,25 +200,28 @@ std::optional<engine::Color> MenuManager::paint_colour(int number) {
   }
 }
 
-int MenuManager::part_price(int part, int car) {
+int Garage::part_price(int part, int car) {
   if (part < 1 || part > 3 || car < 1 || car > 7) return 0;
   return kPartPrices[part - 1][car - 1];
 }
 
-std::string MenuManager::part_price_text(int part, int car) {
+std::string Garage::part_price_text(int part, int car) {
   if (part < 1 || part > 4 || car < 0 || car > kTruck) return {};
   if (const int charged = part_price(part, car); charged > 0) return std::to_string(charged);
   return std::to_string(kPartPriceTexts[part - 1][std::min(car, kTruck - 1)]);
 }
 
-engine::GameObject* MenuManager::showroom_car(int k) const {
+engine::GameObject* Garage::showroom_car(int k) const {
   engine::GameObject* turntable = cars.get();
   return turntable != nullptr && is_car(k) ? turntable->child(static_cast<size_t>(k)) : nullptr;
 }
 
-bool MenuManager::garage_car_page() const { return is_shown(store) && is_shown(store_out); }
+bool Garage::car_page() const {
+  const MenuManager* menu = MenuManager::instance.get();
+  return menu != nullptr && is_shown(menu->store) && is_shown(menu->store_out);
+}
 
-const engine::Handle<engine::GameObject>& MenuManager::owned_mark(int part) const {
+const engine::Handle<engine::GameObject>& Garage::owned_mark(int part) const {
   switch (part) {
     case 1: return buyFocus1;
     case 2: return buyFocus2;
@@ -145,37 +230,37 @@ const engine::Handle<engine::GameObject>& MenuManager::owned_mark(int part) cons
   }
 }
 
-void MenuManager::set_turntable(bool on) {
+void Garage::set_turntable(bool on) {
   if (engine::GameObject* turntable = cars.get()) {
     if (auto* behaviour = turntable->get_component<engine::Behaviour>()) behaviour->set_enabled(on);
   }
 }
 
-void MenuManager::pose_showroom() {
+void Garage::pose_showroom() {
   set_turntable(false);
   if (engine::GameObject* turntable = cars.get()) turntable->transform().set_local_euler_angles({0, 180, 0});
-  if (engine::GameObject* car = showroom_car(car_counter)) car->transform().set_local_euler_angles({0, -90, 0});
+  if (engine::GameObject* car = showroom_car(car_on_show())) car->transform().set_local_euler_angles({0, -90, 0});
 }
 
 // --- the every-frame refresh ---
 
-void MenuManager::garage_refresh() {
+void Garage::refresh() {
   auto& prefs = engine().prefs();
   engine::Log& log = engine().log();
-  const bool car_page = garage_car_page();
+  const bool on_car_page = car_page();
 
   // Step buttons and the truck's layout, on the car page only.
-  if (car_page) {
+  if (on_car_page) {
     engine::GameObject* previous = engine().find("Previous");
     engine::GameObject* next = engine().find("Next");
-    if (car_counter >= 0 && car_counter <= 6) {
+    if (car_on_show() >= 0 && car_on_show() <= 6) {
       // Every car but the truck stands on the turntable with its stat bars.
       set_shown(base_for_truck, false);
       set_shown(cars_properties, true);
       set_shown(upgrade_btn, true);
       set_shown(truck_desc, false);
     }
-    if (car_counter == 0) {
+    if (car_on_show() == 0) {
       set_interactable(previous, false);
       set_interactable(next, true);
       set_shown(car_locked, false);
@@ -183,10 +268,10 @@ void MenuManager::garage_refresh() {
       for (int part = 1; part <= 4; ++part) set_interactable(engine().find("Buy" + std::to_string(part)), false);
       set_interactable(GoButton.get(), true);
       set_interactable(paintButton.get(), true);
-    } else if (car_counter >= 1 && car_counter <= 6) {
+    } else if (car_on_show() >= 1 && car_on_show() <= 6) {
       set_interactable(previous, true);
       set_interactable(next, true);
-    } else if (car_counter == kTruck) {
+    } else if (car_on_show() == kTruck) {
       set_shown(base_for_truck, true);
       set_shown(cars_properties, false);
       set_shown(upgrade_btn, false);
@@ -198,7 +283,7 @@ void MenuManager::garage_refresh() {
 
   for (int i = 0; i < kCarCount; ++i) {
     engine::GameObject* car = showroom_car(i);
-    if (i != car_counter) {
+    if (i != car_on_show()) {
       if (car != nullptr && car->active_self()) car->set_active(false);
       continue;
     }
@@ -230,7 +315,7 @@ void MenuManager::garage_refresh() {
         }
       }
     }
-    if (car_page) {
+    if (on_car_page) {
       bool all_owned = true;
       for (int part = 1; part <= 4; ++part) {
         engine::GameObject* button = engine().find("Buy" + std::to_string(part));
@@ -247,7 +332,7 @@ void MenuManager::garage_refresh() {
   }
 }
 
-void MenuManager::refresh_upgrade(int row_index, int car) {
+void Garage::refresh_upgrade(int row_index, int car) {
   const UpgradeRow& row = kUpgrades[static_cast<size_t>(row_index)];
   auto& prefs = engine().prefs();
   engine::Log& log = engine().log();
@@ -268,25 +353,25 @@ void MenuManager::refresh_upgrade(int row_index, int car) {
   }
 }
 
-void MenuManager::part_price_texts() {
-  if (!is_car(car_counter)) return;
-  set_text(engin_price, part_price_text(1, car_counter));
-  set_text(turbo_price, part_price_text(2, car_counter));
-  set_text(tier_price, part_price_text(3, car_counter));
-  set_text(steering_price, part_price_text(4, car_counter));
+void Garage::part_price_texts() {
+  if (!is_car(car_on_show())) return;
+  set_text(engin_price, part_price_text(1, car_on_show()));
+  set_text(turbo_price, part_price_text(2, car_on_show()));
+  set_text(tier_price, part_price_text(3, car_on_show()));
+  set_text(steering_price, part_price_text(4, car_on_show()));
 }
 
 // --- cars ---
 
-void MenuManager::next_car() { ++car_counter; }
+void Garage::next_car() { set_car(car_on_show() + 1); }
 
-void MenuManager::previous_car() { --car_counter; }
+void Garage::previous_car() { set_car(car_on_show() - 1); }
 
-void MenuManager::buyCar() {
-  engine().prefs().set_int(keys::LockCar(car_counter), 0);
+void Garage::buyCar() {
+  engine().prefs().set_int(keys::LockCar(car_on_show()), 0);
   UIScript* achievements = UIScript::Instance.get();
   if (achievements == nullptr) return;
-  switch (car_counter) {
+  switch (car_on_show()) {
     case 1: achievements->achievement_temper_car(); break;
     case 3: achievements->achievement_cosmos_car(); break;
     case 4: achievements->achievement_expendition_car(); break;
@@ -299,18 +384,18 @@ void MenuManager::buyCar() {
 
 // --- upgrades ---
 
-void MenuManager::speed_upgrade() { upgrade(0); }
+void Garage::speed_upgrade() { upgrade(0); }
 
-void MenuManager::brake_upgrade() { upgrade(1); }
+void Garage::brake_upgrade() { upgrade(1); }
 
-void MenuManager::engin_upgrade() { upgrade(2); }
+void Garage::engin_upgrade() { upgrade(2); }
 
-void MenuManager::upgrade(int row_index) {
-  if (!is_car(car_counter)) return;
+void Garage::upgrade(int row_index) {
+  if (!is_car(car_on_show())) return;
   const UpgradeRow& row = kUpgrades[static_cast<size_t>(row_index)];
   auto& prefs = engine().prefs();
   engine::Log& log = engine().log();
-  const int car = car_counter;
+  const int car = car_on_show();
   int steps = saved::read_int(prefs, keys::indexed(row.counter, car), saved::kUpgradeSteps, log);
   if (steps == kUpgradeLimit) return;
   if (prefs.get_int(keys::gems) < row.price) {
@@ -334,9 +419,12 @@ void MenuManager::upgrade(int row_index) {
   add_to_balance(prefs, keys::gems, -row.price, log);
 }
 
-void MenuManager::open_close_upgrade_button() {
+void Garage::open_close_upgrade_button() {
   ++open_close1;
-  engine::Animator* animator = anim1.get() != nullptr ? anim1->get_component<engine::Animator>() : nullptr;
+  // The upgrade control's animation is the main menu's: its garage switch stills it.
+  const MenuManager* menu = MenuManager::instance.get();
+  engine::GameObject* control = menu != nullptr ? menu->anim1.get() : nullptr;
+  engine::Animator* animator = control != nullptr ? control->get_component<engine::Animator>() : nullptr;
   if (animator != nullptr) animator->set_enabled(true);
   if (open_close1 == 1) {
     if (animator != nullptr) animator->play("upgrade_animation");
@@ -348,14 +436,14 @@ void MenuManager::open_close_upgrade_button() {
 
 // --- parts ---
 
-bool MenuManager::part_owned(int part, int car) const {
+bool Garage::part_owned(int part, int car) const {
   if (part < 1 || part > 4) return false;
   return engine().prefs().get_int(keys::indexed(kPartKeys[static_cast<size_t>(part - 1)], car)) == kOwned;
 }
 
-void MenuManager::buy_confirm(int part) {
+void Garage::buy_confirm(int part) {
   // An owned part asks nothing: it cannot be bought twice.
-  if (part_owned(part, car_counter) || engine::switching(engine())) return;
+  if (part_owned(part, car_on_show()) || engine::switching(engine())) return;
   restart_tweens();
   pose_showroom();
   set_shown(buyConfirmPanel, true);
@@ -365,13 +453,13 @@ void MenuManager::buy_confirm(int part) {
   if (engine::Image* picture = partImg.get()) picture->sprite = partsImg[static_cast<size_t>(part - 1)];
 }
 
-void MenuManager::buy_part() {
+void Garage::buy_part() {
   // The confirmation pays once: a second press before its panel closes does nothing.
   if (confirm_answered_ || !is_shown(buyConfirmPanel)) return;
   if (engine::begin_switch(*this, "buy_part_rewind", 0.2)) confirm_answered_ = true;
 }
 
-void MenuManager::buy_part_rewind() {
+void Garage::buy_part_rewind() {
   engine::end_switch(engine());
   switch (partNo) {
     case 1: buy_engin(); break;
@@ -382,25 +470,25 @@ void MenuManager::buy_part_rewind() {
   }
 }
 
-void MenuManager::buy_panel_close() {
+void Garage::buy_panel_close() {
   if (engine::begin_switch(*this, "buy_panel_close_riwind", 0.4)) confirm_answered_ = true;
 }
 
-void MenuManager::buy_panel_close_riwind() {
+void Garage::buy_panel_close_riwind() {
   engine::end_switch(engine());
   set_turntable(true);
   set_shown(buyConfirmPanel, false);
   restart_tweens();
 }
 
-void MenuManager::buy_engin() { buy_with_gems(1); }
+void Garage::buy_engin() { buy_with_gems(1); }
 
-void MenuManager::buy_turbo() { buy_with_gems(2); }
+void Garage::buy_turbo() { buy_with_gems(2); }
 
-void MenuManager::buy_tiers() { buy_with_gems(3); }
+void Garage::buy_tiers() { buy_with_gems(3); }
 
-void MenuManager::buy_with_gems(int part) {
-  const int car = car_counter;
+void Garage::buy_with_gems(int part) {
+  const int car = car_on_show();
   if (car < 1 || car > kTruck) return;
   auto& prefs = engine().prefs();
   if (part_owned(part, car)) return;
@@ -417,11 +505,13 @@ void MenuManager::buy_with_gems(int part) {
   invoke("finalPurchasedPanel_close", 3.0);
 }
 
-void MenuManager::buy_steering() {
-  const int car = car_counter;
+void Garage::buy_steering() {
+  const int car = car_on_show();
   if (car < 1 || car > kTruck || part_owned(4, car)) return;
   // The reward is announced before the video is asked for; the facade pays it once watched.
-  rewadedint = 1;
+  MenuManager* menu = MenuManager::instance.get();
+  if (menu == nullptr) return;
+  menu->rewadedint = 1;
   if (adsManager* ads = adsManager::Instance(); ads != nullptr && ads->isRewardedVideoAvailable()) {
     // The confirmation gives way to the video; its reward ends on the purchased panel.
     set_shown(buyConfirmPanel, false);
@@ -429,13 +519,13 @@ void MenuManager::buy_steering() {
     ads->WatchAdmobRewardedVideo();
   } else {
     // The notice comes over the confirmation, which stays for another try.
-    set_shown(videoNotAvail, true);
-    rewadedint = 0;
+    set_shown(menu->videoNotAvail, true);
+    menu->rewadedint = 0;
   }
 }
 
-void MenuManager::rewarded_video_callback_buySteering() {
-  const int car = car_counter;
+void Garage::rewarded_video_callback_buySteering() {
+  const int car = car_on_show();
   if (car >= 1 && car <= kTruck) {
     auto& prefs = engine().prefs();
     if (prefs.get_int(keys::Steeringvideo(car)) == 0) {
@@ -447,21 +537,21 @@ void MenuManager::rewarded_video_callback_buySteering() {
     prefs.set_int(keys::Steeringvideo(car), videos);
     set_text(steeringVideoCounter, std::to_string(videos));
     // The steering flow ends as a gem purchase does, on the purchased panel.
-    if (is_shown(store)) {
+    if (const MenuManager* menu = MenuManager::instance.get(); menu != nullptr && is_shown(menu->store)) {
       partNo = 4;
       finalPurchasedPanel_open();
       invoke("finalPurchasedPanel_close", 3.0);
     }
   }
-  rewadedint = 0;
+  if (MenuManager* menu = MenuManager::instance.get()) menu->rewadedint = 0;
 }
 
-void MenuManager::finalPurchasedPanel_open() {
+void Garage::finalPurchasedPanel_open() {
   // Shown at once should another switch be under way: the purchase has been made either way.
   if (!engine::begin_switch(*this, "finalPurchasedPanel_open_rewind", 0.1)) finalPurchasedPanel_open_rewind();
 }
 
-void MenuManager::finalPurchasedPanel_open_rewind() {
+void Garage::finalPurchasedPanel_open_rewind() {
   engine::end_switch(engine());
   set_shown(finalPurchasedPanel, true);
   set_shown(buyConfirmPanel, false);
@@ -474,58 +564,58 @@ void MenuManager::finalPurchasedPanel_open_rewind() {
   }
 }
 
-void MenuManager::finalPurchasedPanel_close() {
+void Garage::finalPurchasedPanel_close() {
   if (!is_shown(finalPurchasedPanel)) return;
   // The panel has no button of its own: should another switch be under way, it tries again.
   if (!engine::begin_switch(*this, "finalPurchasedPanel_close_rewind", 0.6)) invoke("finalPurchasedPanel_close", 0.2);
 }
 
-void MenuManager::finalPurchasedPanel_hide() {
+void Garage::finalPurchasedPanel_hide() {
   set_shown(finalPurchasedPanel, false);
   set_turntable(true);
 }
 
-void MenuManager::finalPurchasedPanel_close_rewind() {
+void Garage::finalPurchasedPanel_close_rewind() {
   engine::end_switch(engine());
   set_shown(finalPurchasedPanel, false);
   set_turntable(true);
   restart_tweens();
 }
 
-void MenuManager::buyFocus_func() {
+void Garage::buyFocus_func() {
   for (int part = 1; part <= 4; ++part) set_shown(owned_mark(part), false);
 }
 
 // --- paint ---
 
-void MenuManager::paint_body(engine::Color colour) {
-  engine::GameObject* car = showroom_car(car_counter);
+void Garage::paint_body(engine::Color colour) {
+  engine::GameObject* car = showroom_car(car_on_show());
   engine::GameObject* body = car != nullptr ? car->child(0) : nullptr;
   if (body == nullptr) return;
   if (auto* renderer = body->get_component<engine::Renderer>()) renderer->color = colour;
 }
 
-void MenuManager::paint(int number) {
+void Garage::paint(int number) {
   if (const auto colour = paint_colour(number)) paint_body(*colour);
   color_code = number;
   selectedColor();
 }
 
-void MenuManager::color1_paint() { paint(1); }
-void MenuManager::color2_paint() { paint(2); }
-void MenuManager::color3_paint() { paint(3); }
-void MenuManager::color4_paint() { paint(4); }
-void MenuManager::color5_paint() { paint(5); }
-void MenuManager::color6_paint() { paint(6); }
+void Garage::color1_paint() { paint(1); }
+void Garage::color2_paint() { paint(2); }
+void Garage::color3_paint() { paint(3); }
+void Garage::color4_paint() { paint(4); }
+void Garage::color5_paint() { paint(5); }
+void Garage::color6_paint() { paint(6); }
 
-void MenuManager::selectedColor() {
-  if (color_code < 1 || color_code > 6 || !is_car(car_counter)) return;
-  engine().prefs().set_int(keys::color_selected(car_counter), color_code);
+void Garage::selectedColor() {
+  if (color_code < 1 || color_code > 6 || !is_car(car_on_show())) return;
+  engine().prefs().set_int(keys::color_selected(car_on_show()), color_code);
 }
 
-void MenuManager::getColor() {
-  if (!is_car(car_counter)) return;
-  const int number = engine().prefs().get_int(keys::color_selected(car_counter));
+void Garage::getColor() {
+  if (!is_car(car_on_show())) return;
+  const int number = engine().prefs().get_int(keys::color_selected(car_on_show()));
   const auto colour = paint_colour(number);
   if (!colour) return;
   engine::GameObject* swatches = color_preset.get();
@@ -543,7 +633,7 @@ void MenuManager::getColor() {
   paint_body(*colour);
 }
 
-void MenuManager::open_close_color_picker() {
+void Garage::open_close_color_picker() {
   ++open_close;
   engine::Animator* animator = anim.get() != nullptr ? anim->get_component<engine::Animator>() : nullptr;
   if (animator != nullptr) animator->set_enabled(true);
