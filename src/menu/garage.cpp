@@ -37,13 +37,13 @@ constexpr int kUpgradeLimit = 3;
 // One of the three upgrades: what it raises, by how much, for how many gems, and where it keeps
 // its steps and shows them.
 struct UpgradeRow {
-  std::string_view counter;                                   // steps bought, 0..3
-  std::string_view value;                                     // the value after the last step
-  std::string_view progress;                                  // the progress bar's position
-  std::string_view published;                                 // the value the race gives the car
-  float step;                                                 // added by one step
-  int price;                                                  // gems per step
-  float CarValues::*own;                                      // the car's own value
+  std::string_view counter;                              // steps bought, 0..3
+  std::string_view value;                                // the value after the last step
+  std::string_view progress;                             // the progress bar's position
+  std::string_view published;                            // the value the race gives the car
+  float step;                                            // added by one step
+  int price;                                             // gems per step
+  float CarValues::*own;                                 // the car's own value
   int Garage::*last_written;                             // the count this controller wrote last
   engine::Handle<engine::Slider> Garage::*stat_bar;      // shows the value
   engine::Handle<engine::Slider> Garage::*progress_bar;  // shows the steps
@@ -533,7 +533,8 @@ void Garage::rewarded_video_callback_buySteering() {
       set_interactable(engine().find("Buy4"), false);
       set_shown(buyFocus4, true);
     }
-    const int videos = add_saturating(prefs.get_int(keys::Steeringvideo(car)), 1, keys::Steeringvideo(car), engine().log());
+    const int videos =
+        add_saturating(prefs.get_int(keys::Steeringvideo(car)), 1, keys::Steeringvideo(car), engine().log());
     prefs.set_int(keys::Steeringvideo(car), videos);
     set_text(steeringVideoCounter, std::to_string(videos));
     // The steering flow ends as a gem purchase does, on the purchased panel.

@@ -11,6 +11,7 @@
 #include "engine/tweens.h"
 #include "menu/first_run.h"
 #include "menu/menu_manager.h"
+#include "menu/shop.h"
 #include "menu/shown.h"
 #include "progress/balance.h"
 #include "progress/game.h"
@@ -106,7 +107,8 @@ void LevelSelection::update() {
   auto* manager = MenuManager::instance.get();
   if (manager == nullptr) return;
   // The settings, profile and wheel panels join this list as they join the menu.
-  if (is_shown(manager->levels) || is_shown(manager->menu) || is_shown(manager->inappPanel)) {
+  const Shop* shop = Shop::instance.get();
+  if (is_shown(manager->levels) || is_shown(manager->menu) || (shop != nullptr && is_shown(shop->inappPanel))) {
     set_shown(manager->totallLaps, false);
     set_shown(manager->CarName, false);
   }

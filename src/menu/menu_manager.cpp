@@ -16,7 +16,9 @@
 #include "menu/first_run.h"
 #include "menu/garage.h"
 #include "menu/inapp_calling_func.h"
+#include "menu/interstitials.h"
 #include "menu/level_selection.h"
+#include "menu/shop.h"
 #include "menu/shown.h"
 #include "progress/game.h"
 #include "progress/keys.h"
@@ -45,12 +47,6 @@ constexpr std::array<StageText, 3> kStageTexts = {{
     {"stage3StarsText", "stage3CrownText", 40, 34},
 }};
 
-// The shop's scroll positions of its three sections.
-constexpr float kShopTop = 1.0f;
-constexpr float kShopGems = 0.516f;
-constexpr float kShopCoinsFromTop = 0.06018066f;
-constexpr float kShopCoins = 0.01553369f;
-
 // The picture layer of the showroom cars, which the garage adds to the menu camera.
 constexpr int kShowroomLayer = 9;
 
@@ -74,8 +70,6 @@ const engine::Fields& MenuManager::fields() const {
       {"total_stars", &MenuManager::total_stars},
       {"total_crowns", &MenuManager::total_crowns},
       {"loadingnum", &MenuManager::loadingnum},
-      {"inappScrololerValue", &MenuManager::inappScrololerValue},
-      {"IsTopinappbtns", &MenuManager::IsTopinappbtns},
   });
   return table;
 }
@@ -96,24 +90,10 @@ const engine::Operations& MenuManager::operations() const {
       {"paint_car_rewind", &MenuManager::paint_car_rewind},
       {"back_to_Store_out", &MenuManager::back_to_Store_out},
       {"back_store_out_rewind", &MenuManager::back_store_out_rewind},
-      {"inAppPanelFunc", &MenuManager::inAppPanelFunc},
-      {"inAppPanelFunc_rewind", &MenuManager::inAppPanelFunc_rewind},
-      {"inAppPanelClose", &MenuManager::inAppPanelClose},
-      {"inAppPanelClose_rewind", &MenuManager::inAppPanelClose_rewind},
-      {"escape_inapp", &MenuManager::escape_inapp},
-      {"escape_inappRewind", &MenuManager::escape_inappRewind},
       {"Close_not_enough_gems", &MenuManager::Close_not_enough_gems},
       {"close_not_enough_gems_rewind", &MenuManager::close_not_enough_gems_rewind},
       {"goTOInappShopFromNotEnoughGems", &MenuManager::goTOInappShopFromNotEnoughGems},
       {"goTOSpinnerFromNotEnoughGems", &MenuManager::goTOSpinnerFromNotEnoughGems},
-      {"gems_btn_topMenu", &MenuManager::gems_btn_topMenu},
-      {"coins_btn_topMenu", &MenuManager::coins_btn_topMenu},
-      {"recommended_btn", &MenuManager::recommended_btn},
-      {"gems_btn", &MenuManager::gems_btn},
-      {"coins_btn", &MenuManager::coins_btn},
-      {"recommend_anim", &MenuManager::recommend_anim},
-      {"gems_anim", &MenuManager::gems_anim},
-      {"coins_anim", &MenuManager::coins_anim},
       {"close_videoNotAvail", &MenuManager::close_videoNotAvail},
       {"quit_panel", &MenuManager::quit_panel},
       {"quitYes", &MenuManager::quitYes},
@@ -235,8 +215,8 @@ void MenuManager::back_key() {
     escape_spinner();
   } else if (back_key_settings_profile()) {
     // The settings panel or the profile report was shown and closes.
-  } else if (is_shown(inappPanel)) {
-    escape_inapp();
+  } else if (Shop* shop = Shop::instance.get(); shop && is_shown(shop->inappPanel)) {
+    shop->escape_inapp();
   } else if (inappCallingFunc::instance && is_shown(inappCallingFunc::instance->popups)) {
     inappCallingFunc::instance->closePopups();
   } else if (is_shown(menu) && wheel_at_rest()) {
@@ -289,7 +269,7 @@ void MenuManager::levels_panel_rewind() {
   levelSelectionLogic();
   set_shown(menu, false);
   restart_tweens();
-  interstitial();
+  menu::interstitial();
 }
 
 void MenuManager::store_panel() {
@@ -309,7 +289,7 @@ void MenuManager::store_panel_rewind() {
   set_shown(rotating_block, true);
   set_shown(menu, false);
   restart_tweens();
-  interstitial();
+  menu::interstitial();
 }
 
 void MenuManager::back_menu() {
@@ -325,7 +305,7 @@ void MenuManager::back_menu_rewind() {
   // The way home leaves nothing of the other panels behind: the settings, the profile report,
   // the shop, a level's objective and the garage's purchase panels.
   hide_settings_and_profile();
-  set_shown(inappPanel, false);
+  if (Shop* shop = Shop::instance.get()) set_shown(shop->inappPanel, false);
   if (LevelSelection::instance) LevelSelection::instance->close_objective_rewind_profiletostore();
   if (Garage* garage = Garage::instance.get()) {
     for (const auto* panel : {&garage->buyConfirmPanel, &garage->finalPurchasedPanel, &garage->not_enough_gems}) {
@@ -341,7 +321,7 @@ void MenuManager::back_store() { engine::begin_switch(*this, "back_store_rewind"
 
 void MenuManager::back_store_rewind() {
   engine::end_switch(engine());
-  interstitial_placement("1");
+  menu::interstitial_placement("1");
   if (engine::GameObject* cars = showroom()) {
     if (auto* turntable = cars->get_component<engine::Behaviour>()) turntable->set_enabled(true);
   }
@@ -359,7 +339,7 @@ void MenuManager::Go_rewind() {
   set_shown(levels, true);
   restart_tweens();
   levelSelectionLogic();
-  interstitial();
+  menu::interstitial();
 }
 
 void MenuManager::paint_car() { engine::begin_switch(*this, "paint_car_rewind", 0.4); }
@@ -369,7 +349,7 @@ void MenuManager::paint_car_rewind() {
   restart_tweens();
   set_shown(paint_shop, true);
   set_shown(store_out, false);
-  interstitial();
+  menu::interstitial();
 }
 
 void MenuManager::back_to_Store_out() { engine::begin_switch(*this, "back_store_out_rewind", 0.4); }
@@ -380,54 +360,6 @@ void MenuManager::back_store_out_rewind() {
   set_shown(store_out, true);
   restart_tweens();
   if (inappCallingFunc::instance) inappCallingFunc::instance->showPopups();
-}
-
-void MenuManager::inAppPanelFunc() { open_shop(); }
-
-bool MenuManager::open_shop() {
-  if (wheel_turning()) return false;
-  return engine::begin_switch(*this, "inAppPanelFunc_rewind", 0.6);
-}
-
-void MenuManager::inAppPanelFunc_rewind() {
-  engine::end_switch(engine());
-  set_shown(inappPanel, true);
-  const bool spinner = dailyReward::instance && is_shown(dailyReward::instance->spinner_panel);
-  if (!IsTopinappbtns && (spinner || is_shown(menu))) {
-    inappScrololerValue = kShopTop;
-    set_tab_labels(0);
-  }
-  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
-    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(inappScrololerValue);
-  }
-  if (dailyReward::instance) set_shown(dailyReward::instance->spinner_panel, false);
-  hide_settings_and_profile();
-  restart_tweens();
-  switch_package(0, true);
-  IsTopinappbtns = false;
-  interstitial();
-}
-
-void MenuManager::inAppPanelClose() {
-  if (!engine::begin_switch(*this, "inAppPanelClose_rewind", 0.6)) return;
-  for (size_t i = 0; i < inappPackages.size(); ++i) switch_package(i, false);
-}
-
-void MenuManager::inAppPanelClose_rewind() {
-  engine::end_switch(engine());
-  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
-    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
-  }
-  set_shown(inappPanel, false);
-  restart_tweens();
-}
-
-void MenuManager::escape_inapp() { engine::begin_switch(*this, "escape_inappRewind", 0.4); }
-
-void MenuManager::escape_inappRewind() {
-  engine::end_switch(engine());
-  set_shown(inappPanel, false);
-  restart_tweens();
 }
 
 void MenuManager::Close_not_enough_gems() { engine::begin_switch(*this, "close_not_enough_gems_rewind", 0.5); }
@@ -442,94 +374,16 @@ void MenuManager::close_not_enough_gems_rewind() {
 void MenuManager::goTOInappShopFromNotEnoughGems() {
   if (engine::switching(engine()) || wheel_turning()) return;
   if (Garage* garage = Garage::instance.get()) garage->close_purchase_notices();
-  inappScrololerValue = kShopTop;
-  inAppPanelFunc();
+  if (Shop* shop = Shop::instance.get()) {
+    shop->inappScrololerValue = 1.0f;  // the top of the list
+    shop->inAppPanelFunc();
+  }
 }
 
 void MenuManager::goTOSpinnerFromNotEnoughGems() {
   if (engine::switching(engine())) return;
   if (Garage* garage = Garage::instance.get()) garage->close_purchase_notices();
   if (dailyReward::instance) dailyReward::instance->spinner_reward_btn();
-}
-
-// --- shop tabs ---
-
-void MenuManager::set_tab_labels(int yellow) {
-  const std::array<engine::Handle<engine::Text>*, 3> labels = {&RecommendedinappText, &gemsinappText, &coinsinappText};
-  for (size_t i = 0; i < labels.size(); ++i) {
-    if (engine::Text* label = labels[i]->get()) {
-      label->color = static_cast<int>(i) == yellow ? engine::Color{1, 0.92f, 0.016f, 1} : engine::Color::white();
-    }
-  }
-}
-
-void MenuManager::switch_package(size_t index, bool on) {
-  engine::GameObject* package = inappPackages[index].get();
-  if (package == nullptr) return;
-  if (auto* animation = package->get_component<engine::Animation>()) animation->set_enabled(on);
-}
-
-void MenuManager::gems_btn_topMenu() {
-  if (wheel_turning() || engine::switching(engine())) return;
-  IsTopinappbtns = true;
-  inappScrololerValue = kShopGems;
-  open_shop();
-  switch_package(1, true);
-  set_tab_labels(1);
-}
-
-void MenuManager::coins_btn_topMenu() {
-  if (wheel_turning() || engine::switching(engine())) return;
-  IsTopinappbtns = true;
-  inappScrololerValue = kShopCoinsFromTop;
-  open_shop();
-  switch_package(2, true);
-  set_tab_labels(2);
-}
-
-void MenuManager::recommended_btn() {
-  interstitial_placement("game");
-  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
-    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopTop);
-  }
-  switch_package(0, true);
-  set_tab_labels(0);
-}
-
-void MenuManager::gems_btn() {
-  interstitial_placement("1");
-  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
-    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopGems);
-  }
-  switch_package(1, true);
-  set_tab_labels(1);
-}
-
-void MenuManager::coins_btn() {
-  interstitial_placement("game");
-  if (engine::GameObject* bar = engine().find("ScrollbarVertical_inapp")) {
-    if (auto* scroll = bar->get_component<engine::ScrollBar>()) scroll->set_value(kShopCoins);
-  }
-  switch_package(2, true);
-  set_tab_labels(2);
-}
-
-void MenuManager::recommend_anim() {
-  switch_package(1, false);
-  switch_package(2, false);
-  set_tab_labels(0);
-}
-
-void MenuManager::gems_anim() {
-  switch_package(0, false);
-  switch_package(2, false);
-  set_tab_labels(1);
-}
-
-void MenuManager::coins_anim() {
-  switch_package(0, false);
-  switch_package(1, false);
-  set_tab_labels(2);
 }
 
 // --- small panels and requests ---

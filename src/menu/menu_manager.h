@@ -1,10 +1,11 @@
 #pragma once
-// The main menu's controller: the main menu, the switches to the level map and the garage, the
-// shop and quit panels, the back key, the balances, the first-run keys and the car restored
-// from the last run. The race scene reads the chosen car and the star and crown totals through
-// the static instance, which keeps the record alive after the menu scene has been unloaded.
+// The main menu's controller: the main menu, the switches to the level map, the garage and the
+// shop, the quit panel, the back key, the balances, the first-run keys and the car restored from
+// the last run. The race scene reads the chosen car and the star and crown totals through the
+// static instance, which keeps the record alive after the menu scene has been unloaded.
 //
-// The garage's car page, upgrades, parts and paint are the Garage's (garage.h).
+// The garage's car page, upgrades, parts and paint are the Garage's (garage.h), the shop panel
+// and its tabs the Shop's (shop.h).
 //
 // Its panel switches go one at a time through the engine's panel stack (engine/panels.h), and its
 // back key asks the stack first: a dialog on top takes Back before the rules below.
@@ -39,25 +40,20 @@ class MenuManager : public engine::Behaviour {
   static constexpr std::string_view kRewardReadyText = "恭喜! 你获得了今天的奖励";
 
   // --- panels ---
-  engine::Handle<engine::GameObject> menu;                          // main-menu panel
-  engine::Handle<engine::GameObject> levels;                        // level-selection panel
-  engine::Handle<engine::GameObject> store;                         // garage panel
-  engine::Handle<engine::GameObject> store_out;                     // car page of the garage
-  engine::Handle<engine::GameObject> paint_shop;                    // paint page of the garage
-  engine::Handle<engine::GameObject> inappPanel;                    // shop of rewarded-video products
-  engine::Handle<engine::GameObject> quitPanel;                     // asks whether to quit
-  engine::Handle<engine::GameObject> videoNotAvail;                 // no rewarded video can be played
-  engine::Handle<engine::GameObject> goDailyRewadPanel;             // a daily reward is ready
-  engine::Handle<engine::GameObject> rotating_block;                // shown when the garage opens
-  engine::Handle<engine::GameObject> anim1;                         // its animation stops when the garage opens
-  engine::Handle<engine::GameObject> totallLaps;                    // laps text of the level objective
-  engine::Handle<engine::GameObject> CarName;                       // car-name text of the level objective
-  engine::Handle<engine::GameObject> loadingImage;                  // the loading picture
-  std::array<std::string, 4> loadingSprites;                        // candidates for the loading picture
-  std::array<engine::Handle<engine::GameObject>, 3> inappPackages;  // shop entries: offer, gems, coins
-  engine::Handle<engine::Text> RecommendedinappText;                // shop tab label: recommended
-  engine::Handle<engine::Text> gemsinappText;                       // shop tab label: gems
-  engine::Handle<engine::Text> coinsinappText;                      // shop tab label: coins
+  engine::Handle<engine::GameObject> menu;               // main-menu panel
+  engine::Handle<engine::GameObject> levels;             // level-selection panel
+  engine::Handle<engine::GameObject> store;              // garage panel
+  engine::Handle<engine::GameObject> store_out;          // car page of the garage
+  engine::Handle<engine::GameObject> paint_shop;         // paint page of the garage
+  engine::Handle<engine::GameObject> quitPanel;          // asks whether to quit
+  engine::Handle<engine::GameObject> videoNotAvail;      // no rewarded video can be played
+  engine::Handle<engine::GameObject> goDailyRewadPanel;  // a daily reward is ready
+  engine::Handle<engine::GameObject> rotating_block;     // shown when the garage opens
+  engine::Handle<engine::GameObject> anim1;              // its animation stops when the garage opens
+  engine::Handle<engine::GameObject> totallLaps;         // laps text of the level objective
+  engine::Handle<engine::GameObject> CarName;            // car-name text of the level objective
+  engine::Handle<engine::GameObject> loadingImage;       // the loading picture
+  std::array<std::string, 4> loadingSprites;             // candidates for the loading picture
 
   // --- texts ---
   engine::Handle<engine::Text> gems;         // gem balance
@@ -66,13 +62,11 @@ class MenuManager : public engine::Behaviour {
   engine::Handle<engine::Text> Reward_time;  // copy of the daily calendar's countdown
 
   // --- values ---
-  int loadingnum = 0;             // index of the loading picture chosen, 0..3
-  float inappScrololerValue = 1;  // shop scroll position to apply when it opens (1 = top)
-  bool IsTopinappbtns = false;    // the shop was opened from a top-bar balance button
-  int car_counter = 0;            // the current car, 0 to 7
-  int total_stars = 0;            // sum of the star grades of the 21 levels
-  int total_crowns = 0;           // sum of the crown grades of the 21 levels
-  int rewadedint = 0;  // pending reward of a rewarded video: 0 none, 1 steering, 2 spin, 3 gems, 4 cash
+  int loadingnum = 0;    // index of the loading picture chosen, 0..3
+  int car_counter = 0;   // the current car, 0 to 7
+  int total_stars = 0;   // sum of the star grades of the 21 levels
+  int total_crowns = 0;  // sum of the crown grades of the 21 levels
+  int rewadedint = 0;    // pending reward of a rewarded video: 0 none, 1 steering, 2 spin, 3 gems, 4 cash
 
   // --- panel switches (each rewinds the tweens, then its second step swaps the panels) ---
   void levels_panel();
@@ -89,27 +83,10 @@ class MenuManager : public engine::Behaviour {
   void paint_car_rewind();
   void back_to_Store_out();
   void back_store_out_rewind();
-  void inAppPanelFunc();
-  void inAppPanelFunc_rewind();
-  // Back on the shop: it closes as its close button would, after a shorter exit.
-  void escape_inapp();
-  void escape_inappRewind();
-  void inAppPanelClose();
-  void inAppPanelClose_rewind();
   void Close_not_enough_gems();
   void close_not_enough_gems_rewind();
   void goTOInappShopFromNotEnoughGems();
   void goTOSpinnerFromNotEnoughGems();
-
-  // --- shop tabs ---
-  void gems_btn_topMenu();
-  void coins_btn_topMenu();
-  void recommended_btn();
-  void gems_btn();
-  void coins_btn();
-  void recommend_anim();
-  void gems_anim();
-  void coins_anim();
 
   // --- small panels and requests ---
   void close_videoNotAvail();
@@ -128,6 +105,8 @@ class MenuManager : public engine::Behaviour {
   void showRewardAvailable();
 
   // --- the settings and profile panels (menu_manager_settings.cpp) ---
+  // Hides the settings panel and the profile report, as the ways home and to the shop do.
+  void hide_settings_and_profile();
   // Back on the settings panel / the profile report: each closes after its exit.
   void escape_setting();
   void escape_profile();
@@ -179,10 +158,6 @@ class MenuManager : public engine::Behaviour {
 
  private:
   void back_key();
-  // The shop's switch; false when it did not begin (the wheel turns, or a switch is under way).
-  bool open_shop();
-  // Hides the settings panel and the profile report, as the ways home and to the shop do.
-  void hide_settings_and_profile();
   void rewind_tweens();
   void restart_tweens();
   // The parent of the 21 level buttons: child 0 three times from the level panel.
@@ -191,17 +166,8 @@ class MenuManager : public engine::Behaviour {
   engine::ScrollBar* map_bar() const;
   // Lights the icons first..first+2 of each level button from the grades under `prefix`.
   int light_icons(std::string_view prefix, size_t first, bool touch_icons);
-  void set_tab_labels(int yellow);
-  void switch_package(size_t index, bool on);
   // The showroom's turntable, the object named "cars".
   engine::GameObject* showroom() const;
-
-  // --- advertising (menu_manager_ads.cpp) ---
-  // The panel switches' interstitial: ShowInterstitail of the facade (placement "game").
-  void interstitial();
-  // An interstitial of placement `names` straight from the bridge (the shop tabs, the way back
-  // from the level map to the garage).
-  void interstitial_placement(std::string_view names);
 };
 
 }  // namespace vortelo

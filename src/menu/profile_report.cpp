@@ -11,6 +11,7 @@
 #include "engine/widgets.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
+#include "menu/shop.h"
 #include "menu/shown.h"
 #include "menu/userprofiler.h"
 #include "progress/game.h"
@@ -112,7 +113,7 @@ void profile_report::ProfileToStore_rewind() {
   set_shown(profile_report_panel, false);
   if (settings* panel = settings::instance.get()) set_shown(panel->settingPanel, false);
   MenuManager* manager = MenuManager::instance.get();
-  if (manager != nullptr) set_shown(manager->inappPanel, false);
+  if (Shop* shop = Shop::instance.get()) set_shown(shop->inappPanel, false);
   if (dailyReward* rewards = dailyReward::instance.get()) set_shown(rewards->spinner_panel, false);
   if (LevelSelection* levels = LevelSelection::instance.get()) levels->close_objective_rewind_profiletostore();
   if (manager != nullptr) {

@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "menu/menu_manager.h"
+#include "menu/shop.h"
 #include "menu/shown.h"
 #include "scenes/car_catalogue.h"
 #include "scenes/menu_parts.h"
@@ -75,11 +76,11 @@ void build_menu_wheel(MenuBuild& build) {
   wheel.hooks.show_video_not_available = [menu] {
     if (menu) menu::set_shown(menu->videoNotAvail, true);
   };
-  wheel.hooks.set_shop_scroll = [menu](float value) {
-    if (menu) menu->inappScrololerValue = value;
+  wheel.hooks.set_shop_scroll = [](float value) {
+    if (Shop* shop = Shop::instance.get()) shop->inappScrololerValue = value;
   };
-  wheel.hooks.open_shop = [menu] {
-    if (menu) menu->inAppPanelFunc();
+  wheel.hooks.open_shop = [] {
+    if (Shop* shop = Shop::instance.get()) shop->inAppPanelFunc();
   };
   wheel.hooks.refresh_cash_text = [menu] {
     if (menu && menu->cash) menu->cash->text = std::to_string(menu->engine().prefs().get_int("cash"));

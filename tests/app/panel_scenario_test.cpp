@@ -20,7 +20,8 @@ struct PanelCase {
 };
 
 const PanelCase kCases[] = {
-    // Quick second, third and fourth presses of the confirmation (0.07, 0.26 and 0.76 s on) buy the engine of car 1 once (6 gems of 12), and the owned
+    // Quick second, third and fourth presses of the confirmation (0.07, 0.26 and 0.76 s on) buy the engine of car 1
+    // once (6 gems of 12), and the owned
     // part asks nothing more.
     {"TheDoubleConfirmationChargesOnce",
      "scene boot\n"

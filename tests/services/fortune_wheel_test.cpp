@@ -15,6 +15,7 @@
 #include "engine/ui_space.h"
 #include "menu/ads_rewards_connection.h"
 #include "menu/menu_manager.h"
+#include "menu/shop.h"
 #include "progress/keys.h"
 #include "services/fortune_wheel_manager.h"
 #include "support/rewards_menu.h"
@@ -284,7 +285,7 @@ TEST(FortuneWheel, TheWayToTheShopAndClosingThePanel) {
   EXPECT_FALSE(f.shown("CoinsEndedPanel"));
   EXPECT_TRUE(f.shown("inappPanel"));
   EXPECT_FALSE(f.shown("spinner_panel"));
-  EXPECT_EQ(MenuManager::instance->inappScrololerValue, 1.0f);
+  EXPECT_EQ(vortelo::Shop::instance->inappScrololerValue, 1.0f);
 }
 
 TEST(FortuneWheel, TheSecondSpinTurnsOnFromWhereTheFirstStopped) {
