@@ -36,7 +36,10 @@ void Log::write(LogLevel level, std::string_view line) {
                std::string(line);
       line = notice;
     }
-  } else if (written_.size() < kCountedLines) {
+  } else {
+    // Counting starts afresh once many different lines were written: a line repeated among
+    // them is still left out after kRepeatLimit copies each time round.
+    if (written_.size() >= kCountedLines) written_.clear();
     written_.emplace(line, 1);
   }
   if (capturing_) {

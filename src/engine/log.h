@@ -36,7 +36,7 @@ class Log {
 
   // How often one line is written before its copies are left out.
   static constexpr int kRepeatLimit = 20;
-  // How many different lines are counted; lines beyond are always written.
+  // How many different lines are counted before the counts start afresh.
   static constexpr std::size_t kCountedLines = 4096;
 
   // Replaces where lines go (nullptr silences the log).

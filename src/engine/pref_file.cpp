@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -735,6 +737,150 @@ std::string read_what_can_be_read(const fs::path& path, bool held_elsewhere, Pre
   return why;
 }
 
+// Reads an SQLite varint at `at` of `bytes` (at most `end`); false when it runs past the end.
+bool read_varint(const std::string& bytes, std::size_t& at, std::size_t end, std::uint64_t& value) {
+  value = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (at >= end) return false;
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    if (i == 8) {
+      value = (value << 8) | byte;
+      return true;
+    }
+    value = (value << 7) | (byte & 0x7f);
+    if ((byte & 0x80) == 0) return true;
+  }
+  return true;
+}
+
+std::uint64_t read_big(const std::string& bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// Reads the rows of the store in `bytes` (a database file of our second layout) page by page,
+// without SQLite: every page of a table of keys that is not on the free list, every cell on it
+// that holds a whole row of four columns (key, kind, value, sum) whose check sum passes.
+// What a damaged inner page hides from SQLite's reading is found this way. `row` gets each
+// row; rows that are there but fail are counted in `failed`.
+void scan_pages(const std::string& bytes, const std::function<void(std::string key, PrefValue value)>& row,
+                int& failed) {
+  if (bytes.size() < 512 || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return;
+  if (read_big(bytes, 68, 4) != static_cast<std::uint64_t>(kApplicationId) || read_big(bytes, 60, 4) != 2) return;
+  std::size_t page_size = read_big(bytes, 16, 2);
+  if (page_size == 1) page_size = 65536;
+  if (page_size < 512 || (page_size & (page_size - 1)) != 0) return;
+  const std::size_t usable = page_size - static_cast<unsigned char>(bytes[20]);
+  const std::size_t pages = bytes.size() / page_size;
+  if (usable < 480) return;
+  // The free list: its pages hold what was deleted or replaced, never to be read again. When it
+  // cannot be followed, no page can be told from a freed one and nothing is read.
+  std::vector<bool> freed(pages + 1, false);
+  std::uint64_t trunk = read_big(bytes, 32, 4);
+  for (std::size_t walked = 0; trunk != 0; ++walked) {
+    if (trunk > pages || walked > pages || freed[trunk]) return;
+    freed[trunk] = true;
+    const std::size_t base = (trunk - 1) * page_size;
+    const std::uint64_t count = read_big(bytes, base + 4, 4);
+    if (count > (usable - 8) / 4) return;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t leaf = read_big(bytes, base + 8 + 4 * i, 4);
+      if (leaf == 0 || leaf > pages) return;
+      freed[leaf] = true;
+    }
+    trunk = read_big(bytes, base, 4);
+  }
+  // The most of a cell an index leaf keeps on its page; longer rows go on to other pages.
+  const std::size_t local_max = (usable - 12) * 64 / 255 - 23;
+  for (std::size_t page = 2; page <= pages; ++page) {
+    if (freed[page]) continue;
+    const std::size_t base = (page - 1) * page_size;
+    // A table of keys keeps rows on its leaves (0x0A) and on its inner pages (0x02), whose
+    // cells start with the number of the page to their left.
+    const auto type = static_cast<unsigned char>(bytes[base]);
+    if (type != 0x0A && type != 0x02) continue;
+    const std::size_t header = type == 0x0A ? 8 : 12;
+    const std::size_t cells = read_big(bytes, base + 3, 2);
+    if (header + 2 * cells > usable) continue;
+    for (std::size_t c = 0; c < cells; ++c) {
+      std::size_t at = base + read_big(bytes, base + header + 2 * c, 2) + (type == 0x02 ? 4 : 0);
+      const std::size_t end = base + usable;
+      std::uint64_t payload = 0;
+      if (at < base + header || !read_varint(bytes, at, end, payload) || payload > local_max || at + payload > end) {
+        ++failed;
+        continue;
+      }
+      // The record: its header of column types, then the columns.
+      const std::size_t record_end = at + payload;
+      std::size_t header_at = at;
+      std::uint64_t header_size = 0;
+      std::vector<std::uint64_t> types;
+      if (!read_varint(bytes, header_at, record_end, header_size) || header_size > payload) {
+        ++failed;
+        continue;
+      }
+      while (header_at < at + header_size && types.size() < 5) {
+        std::uint64_t type = 0;
+        if (!read_varint(bytes, header_at, at + header_size, type)) break;
+        types.push_back(type);
+      }
+      std::size_t body = at + header_size;
+      auto size_of = [](std::uint64_t type) -> std::size_t {
+        static constexpr std::size_t kIntSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        if (type < 10) return kIntSizes[type];
+        return type >= 12 ? static_cast<std::size_t>((type - 12) / 2) : 0;
+      };
+      bool fits = types.size() == 4;
+      std::size_t total = 0;
+      for (const auto type : types) total += size_of(type);
+      fits = fits && body + total == record_end && types[0] >= 13 && types[0] % 2 == 1;
+      if (!fits) {
+        ++failed;
+        continue;
+      }
+      auto integer = [&](std::uint64_t type, std::size_t from, std::int64_t& value) {
+        if (type == 8 || type == 9) {
+          value = static_cast<std::int64_t>(type - 8);
+          return true;
+        }
+        if (type < 1 || type > 6) return false;
+        const int size = static_cast<int>(size_of(type));
+        std::uint64_t raw = read_big(bytes, from, size);
+        if (size < 8 && (raw >> (8 * size - 1)) != 0) raw |= ~std::uint64_t{0} << (8 * size);
+        value = std::bit_cast<std::int64_t>(raw);
+        return true;
+      };
+      std::string key = bytes.substr(body, size_of(types[0]));
+      std::size_t from = body + size_of(types[0]);
+      std::int64_t kind = -1;
+      const bool has_kind = integer(types[1], from, kind);
+      from += size_of(types[1]);
+      std::optional<PrefValue> value;
+      std::int64_t whole = 0;
+      if (has_kind && kind == kIntKind && integer(types[2], from, whole) &&
+          whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max()) {
+        value = PrefValue(static_cast<std::int32_t>(whole));
+      } else if (has_kind && kind == kFloatKind && types[2] == 7) {
+        value = PrefValue(static_cast<float>(std::bit_cast<double>(read_big(bytes, from, 8))));
+      } else if (has_kind && kind == kFloatKind && integer(types[2], from, whole)) {
+        value = PrefValue(static_cast<float>(whole));
+      } else if (has_kind && kind == kFloatKind && types[2] == 0) {
+        value = PrefValue(std::numeric_limits<float>::quiet_NaN());
+      } else if (has_kind && kind == kTextKind && types[2] >= 13 && types[2] % 2 == 1) {
+        value = PrefValue(bytes.substr(from, size_of(types[2])));
+      }
+      from += size_of(types[2]);
+      std::int64_t sum = 0;
+      if (!value || !integer(types[3], from, sum) || sum != row_sum(key, *value)) {
+        ++failed;
+        continue;
+      }
+      row(std::move(key), std::move(*value));
+    }
+  }
+}
+
 // What could be saved from a damaged store.
 struct Salvage {
   PrefValues values;      // every row that could be read and passed its check
@@ -756,7 +902,45 @@ Salvage salvage_rows(const fs::path& path) {
                                  : sqlite3_open_v2(file_uri(path, "mode=ro&immutable=1").c_str(), &raw,
                                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-  if (rc != SQLITE_OK) return salvage;
+  // Every value found for each key, and how many rows of it one pass saw.
+  struct Found {
+    std::vector<PrefValue> values;
+    int rows_in_a_pass = 0;
+  };
+  std::map<std::string, Found, std::less<>> found;
+  auto keep = [&found](const std::string& key, PrefValue value, std::map<std::string, int, std::less<>>& seen) {
+    Found& entry = found[key];
+    entry.rows_in_a_pass = std::max(entry.rows_in_a_pass, ++seen[key]);
+    if (std::none_of(entry.values.begin(), entry.values.end(),
+                     [&](const PrefValue& v) { return same_pref_value(v, value); })) {
+      entry.values.push_back(std::move(value));
+    }
+  };
+  auto settle = [&] {
+    for (auto& [key, entry] : found) {
+      if (entry.values.size() == 1 && entry.rows_in_a_pass == 1) {
+        salvage.values.emplace(key, std::move(entry.values.front()));
+      } else {
+        salvage.lost += entry.rows_in_a_pass;
+      }
+    }
+    return salvage;
+  };
+  // Page by page as well, for the rows a damaged inner page hides; only where the file itself
+  // holds every change (with changes in a -wal its pages may be older than the rows SQLite reads).
+  auto read_pages = [&] {
+    if (wal_has_changes) return;
+    std::string bytes;
+    if (!read_data_file(path, 256u << 20, "a progress store", bytes).empty()) return;
+    std::map<std::string, int, std::less<>> seen;
+    int failed = 0;
+    scan_pages(bytes, [&](std::string key, PrefValue value) { keep(key, std::move(value), seen); }, failed);
+    salvage.lost = std::max(salvage.lost, failed);
+  };
+  if (rc != SQLITE_OK) {
+    read_pages();
+    return settle();
+  }
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // The -wal's index stays in memory: the -shm of a damaged store is not touched either.
   if (wal_has_changes) sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -764,15 +948,10 @@ Salvage salvage_rows(const fs::path& path) {
   long long version = 0;
   if (query_number(raw, "PRAGMA application_id", application_id) != SQLITE_OK || application_id != kApplicationId ||
       query_number(raw, "PRAGMA user_version", version) != SQLITE_OK || (version != 1 && version != kLayoutVersion)) {
-    return salvage;
+    read_pages();
+    return settle();
   }
   const bool with_sums = version == kLayoutVersion;
-  // Every value found for each key, and how many rows of it one pass saw.
-  struct Found {
-    std::vector<PrefValue> values;
-    int rows_in_a_pass = 0;
-  };
-  std::map<std::string, Found, std::less<>> found;
   auto pass = [&](const char* order) {
     const std::string sql = std::string(with_sums ? "SELECT key, kind, value, sum FROM prefs ORDER BY key "
                                                   : "SELECT key, kind, value FROM prefs ORDER BY key ") +
@@ -792,26 +971,17 @@ Salvage salvage_rows(const fs::path& path) {
         ++lost;
         continue;
       }
-      Found& entry = found[key];
-      entry.rows_in_a_pass = std::max(entry.rows_in_a_pass, ++seen[key]);
-      if (std::none_of(entry.values.begin(), entry.values.end(),
-                       [&](const PrefValue& v) { return same_pref_value(v, *value); })) {
-        entry.values.push_back(std::move(*value));
-      }
+      keep(key, std::move(*value), seen);
     }
     sqlite3_finalize(stmt);
     salvage.lost = std::max(salvage.lost, lost);
     return step == SQLITE_DONE;
   };
-  if (!pass("ASC") && !pass("DESC")) salvage.incomplete = true;
-  for (auto& [key, entry] : found) {
-    if (entry.values.size() == 1 && entry.rows_in_a_pass == 1) {
-      salvage.values.emplace(key, std::move(entry.values.front()));
-    } else {
-      salvage.lost += entry.rows_in_a_pass;
-    }
+  if (!pass("ASC") && !pass("DESC")) {
+    salvage.incomplete = true;
+    if (with_sums) read_pages();
   }
-  return salvage;
+  return settle();
 }
 
 // "1 value" or "3 values" and the keys, for a log line.

@@ -933,43 +933,49 @@ TEST(PrefStoreSalvage, AKeyChangedIntoAnotherKeyLosesOnlyItsOwnValue) {
 }
 
 TEST(PrefStoreSalvage, ADamagedPageLosesOnlyTheRowsOnIt) {
-  TempDir dir;
-  const fs::path file = dir / "progress.db";
-  {
-    Log quiet;
-    quiet.capture();
-    auto store = PrefStore::open(file, quiet);
-    for (int i = 0; i < 400; ++i) store->set_string("note" + std::to_string(1000 + i), std::string(100, 'n'));
-  }
-  ASSERT_GE(fs::file_size(file), 8 * 4096u);
-  // The header of a leaf page in the middle of the table becomes noise.
-  std::string bytes = read_bytes(file);
-  const std::size_t page = (fs::file_size(file) / 4096) / 2;
-  for (std::size_t i = 0; i < 12; ++i) bytes[page * 4096 + i] = static_cast<char>(0xA5 + i);
-  write_bytes(file, bytes);
+  // A leaf in the middle of the table, and the table's root (the page that leads to every leaf,
+  // page 2 of a new store): only the rows on the damaged page are lost, also those behind it.
+  for (const bool root : {false, true}) {
+    SCOPED_TRACE(root ? "the root page" : "a leaf page");
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    {
+      Log quiet;
+      quiet.capture();
+      auto store = PrefStore::open(file, quiet);
+      for (int i = 0; i < 400; ++i) store->set_string("note" + std::to_string(1000 + i), std::string(100, 'n'));
+    }
+    ASSERT_GE(fs::file_size(file), 8 * 4096u);
+    ASSERT_EQ(query_text(file, "SELECT rootpage FROM sqlite_master WHERE name = 'prefs'"), "2");
+    // The header of the page becomes noise.
+    std::string bytes = read_bytes(file);
+    const std::size_t page = root ? 1 : (fs::file_size(file) / 4096) / 2;
+    for (std::size_t i = 0; i < 12; ++i) bytes[page * 4096 + i] = static_cast<char>(0xA5 + i);
+    write_bytes(file, bytes);
 
-  Log log;
-  log.capture();
-  auto store = PrefStore::open(file, log);
-  EXPECT_TRUE(store->is_saving());
-  ASSERT_EQ(moved_aside(file).size(), 1u);
-  int kept = 0;
-  for (int i = 0; i < 400; ++i) {
-    const std::string key = "note" + std::to_string(1000 + i);
-    if (!store->has_key(key)) continue;
-    EXPECT_EQ(store->get_string(key), std::string(100, 'n')) << key;
-    ++kept;
+    Log log;
+    log.capture();
+    auto store = PrefStore::open(file, log);
+    EXPECT_TRUE(store->is_saving());
+    ASSERT_EQ(moved_aside(file).size(), 1u);
+    int kept = 0;
+    for (int i = 0; i < 400; ++i) {
+      const std::string key = "note" + std::to_string(1000 + i);
+      if (!store->has_key(key)) continue;
+      EXPECT_EQ(store->get_string(key), std::string(100, 'n')) << key;
+      ++kept;
+    }
+    EXPECT_GT(kept, root ? 380 : 300);
+    EXPECT_LT(kept, 400);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("carried its " + std::to_string(kept) + " readable values"), std::string::npos)
+        << log.lines()[0];
+    store.reset();
+    // The new store holds them.
+    log.clear();
+    EXPECT_EQ(PrefStore::open(file, log)->get_string("note1100"), std::string(100, 'n'));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
   }
-  EXPECT_GT(kept, 300);
-  EXPECT_LT(kept, 400);
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find("carried its " + std::to_string(kept) + " readable values"), std::string::npos)
-      << log.lines()[0];
-  store.reset();
-  // The new store holds them.
-  log.clear();
-  EXPECT_EQ(PrefStore::open(file, log)->get_string("note1000"), std::string(100, 'n'));
-  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST(PrefStoreChecks, TheSameDamageFoundAgainIsCopiedOnce) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,7 +209,8 @@ std::vector<FileCase> file_cases() {
        },
        Expect::kMovedAside, 0, "is not a database"},
       {"TruncatedToPartOfItsHeader", resize(1.0, 50), Expect::kMovedAside, 0, "moved it to"},
-      {"TruncatedToHalf", resize(0.5, ~0ull), Expect::kMovedAside, 0, "moved it to"},
+      // Its first half still holds cash = 5, which is carried into the new store.
+      {"TruncatedToHalf", resize(0.5, ~0ull), Expect::kMovedAside, 5, "carried its"},
       {"TruncatedToOnePage", resize(1.0, 4096), Expect::kMovedAside, 0, "moved it to"},
       {"AnotherProgramsDatabase",
        [](const fs::path& dir) {
@@ -382,6 +384,303 @@ TEST(StoreFaultsFile, RandomBytesInAPageNeverGiveAWrongValue) {
       ASSERT_FALSE(opened.log.empty()) << "values went missing without a word";
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage the start can meet, as a table. For each kind, in many stores: the game starts on the
+// damaged store and writes a few values, starts again and again. After the next start every
+// value reads as saved or as missing (never as something else, never missing without a line
+// in the log), the values written after the damage are all kept, the start after that reads
+// the same, and a damaged file is copied once at most.
+
+constexpr int kDamageKeys = 200;
+std::string damage_key(int i) { return "engin" + std::to_string(i); }
+int saved_value(int i) { return i * 7 + 1; }  // never 0, which is what a missing key prints
+
+// What the trials of one kind of damage showed.
+struct DamageTrial {
+  int as_saved = 0;      // values the next start read as saved
+  int missing = 0;       // values it read as missing
+  int silent = 0;        // of those, missing with no line about the store in the log
+  int wrong = 0;         // values read that were never saved
+  int writes = 0;        // values written after the damage
+  int lost_writes = 0;   // of those, missing or other on the start after
+  int changed = 0;       // values that differ between the second and the third start
+  bool copied = false;   // a copy of the damaged file is kept
+  int extra_copies = 0;  // copies made by the later starts
+  std::string note;      // the first problem
+};
+
+// The values "int KEY = V" a run printed.
+std::map<std::string, int> printed_ints(const std::string& out) {
+  std::map<std::string, int> values;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find(" = ");
+    if (!line.starts_with("int ") || eq == std::string::npos) continue;
+    values[line.substr(4, eq - 4)] = std::atoi(line.c_str() + eq + 3);
+  }
+  return values;
+}
+
+// The kept copies of damaged files beside the store.
+std::size_t kept_copies(const fs::path& dir) {
+  return with_prefix(dir, "progress.db.corrupt-").size() + with_prefix(dir, "progress.db.damaged-").size() +
+         with_prefix(dir, "progress.db.wal-damaged-").size();
+}
+
+// Starts the game three times on the damaged store in `dir`: the first prints every value saved
+// (damage_key(0) to damage_key(saved_keys - 1)) and writes `writes`, the others print them all.
+DamageTrial three_starts(const fs::path& dir, const fs::path& scratch, int saved_keys,
+                         const std::map<std::string, int>& writes,
+                         const std::function<bool(const std::string& key, int value)>& was_saved) {
+  DamageTrial trial;
+  std::string print;
+  for (int i = 0; i < saved_keys; ++i) print += "print int " + damage_key(i) + "\n";
+  for (const auto& [key, value] : writes) {
+    if (!key.starts_with("engin")) print += "print int " + key + "\n";
+  }
+  std::string write;
+  for (const auto& [key, value] : writes) write += "set int " + key + " " + std::to_string(value) + "\n";
+  const GameRun first = vortelo::faults::run_to_end(game_args(dir), print + write + "frames 3\n", scratch, 60s);
+  const std::size_t copies = kept_copies(dir);
+  const GameRun second = vortelo::faults::run_to_end(game_args(dir), print + "frames 3\n", scratch, 60s);
+  const GameRun third = vortelo::faults::run_to_end(game_args(dir), print + "frames 3\n", scratch, 60s);
+  if (first.status != 0 || second.status != 0 || third.status != 0) {
+    trial.wrong = 1;
+    trial.note = "a start failed: " + first.err + second.err + third.err;
+    return trial;
+  }
+  const auto read_first = printed_ints(first.out);
+  const auto read_second = printed_ints(second.out);
+  const auto read_third = printed_ints(third.out);
+  const bool said = first.err.find("progress store") != std::string::npos;
+  for (const auto& [key, value] : read_first) {
+    if (value == 0) {
+      ++trial.missing;
+      if (!said) {
+        ++trial.silent;
+        if (trial.note.empty()) trial.note = key + " went missing without a word";
+      }
+    } else if (was_saved(key, value)) {
+      ++trial.as_saved;
+    } else {
+      ++trial.wrong;
+      if (trial.note.empty()) trial.note = key + " read " + std::to_string(value) + ", never saved";
+    }
+  }
+  for (const auto& [key, value] : read_second) {
+    const auto written = writes.find(key);
+    if (written != writes.end()) {
+      ++trial.writes;
+      if (value != written->second) {
+        ++trial.lost_writes;
+        if (trial.note.empty()) {
+          trial.note = key + " = " + std::to_string(written->second) + " was written, the next start read " +
+                       std::to_string(value) + "\n" + first.err + second.err;
+        }
+      }
+    } else if (value != 0 && !was_saved(key, value)) {
+      ++trial.wrong;
+      if (trial.note.empty()) trial.note = key + " read " + std::to_string(value) + " on the second start";
+    }
+    const auto again = read_third.find(key);
+    if (again == read_third.end() || again->second != value) {
+      ++trial.changed;
+      if (trial.note.empty()) trial.note = key + " changed between the second and third start";
+    }
+  }
+  trial.copied = copies > 0;
+  trial.extra_copies = static_cast<int>(kept_copies(dir) - copies);
+  if (trial.extra_copies > 0 && trial.note.empty()) trial.note = "a later start copied the damage again";
+  return trial;
+}
+
+// Adds up the trials of one kind, prints its row of the table and checks it.
+void report_damage(const char* kind, const std::vector<DamageTrial>& trials) {
+  DamageTrial sum;
+  int copied = 0;
+  for (const auto& t : trials) {
+    sum.as_saved += t.as_saved;
+    sum.missing += t.missing;
+    sum.silent += t.silent;
+    sum.wrong += t.wrong;
+    sum.writes += t.writes;
+    sum.lost_writes += t.lost_writes;
+    sum.changed += t.changed;
+    sum.extra_copies += t.extra_copies;
+    copied += t.copied ? 1 : 0;
+    if (sum.note.empty()) sum.note = t.note;
+  }
+  std::printf(
+      "faults: damage, %s: %zu trials; next start: %d values as saved, %d missing (%d without a word), %d wrong; "
+      "start after: %d of %d writes kept, %d values changed on the third start; %d trials kept a copy, %d extra "
+      "copies\n",
+      kind, trials.size(), sum.as_saved, sum.missing, sum.silent, sum.wrong, sum.writes - sum.lost_writes,
+      sum.writes, sum.changed, copied, sum.extra_copies);
+  EXPECT_EQ(sum.wrong, 0) << sum.note;
+  EXPECT_EQ(sum.silent, 0) << sum.note;
+  EXPECT_EQ(sum.lost_writes, 0) << sum.note;
+  EXPECT_EQ(sum.changed, 0) << sum.note;
+  EXPECT_EQ(sum.extra_copies, 0) << sum.note;
+}
+
+// Runs `trial` kTrials times, kJobs at once, each with its own seed.
+std::vector<DamageTrial> run_damage_trials(const std::function<DamageTrial(std::uint32_t seed)>& trial) {
+  std::vector<DamageTrial> results(static_cast<std::size_t>(kTrials));
+  std::vector<std::thread> workers;
+  std::mutex mutex;
+  int next = 0;
+  for (int w = 0; w < kJobs; ++w) {
+    workers.emplace_back([&] {
+      for (;;) {
+        int index;
+        {
+          std::lock_guard lock(mutex);
+          if (next >= kTrials) return;
+          index = next++;
+        }
+        results[static_cast<std::size_t>(index)] = trial(static_cast<std::uint32_t>(index) * 104729u + 3u);
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  return results;
+}
+
+// A closed store of kDamageKeys ints, then changed by `damage`, then started three times.
+DamageTrial damaged_file_trial(std::uint32_t seed, const std::function<void(std::string& bytes, std::mt19937&)>& damage) {
+  std::mt19937 random(seed);
+  TempDir temp;
+  const fs::path dir = temp / "data";
+  fs::create_directory(dir);
+  {
+    engine::Log log;
+    log.capture();
+    auto store = engine::PrefStore::open(store_in(dir), log);
+    for (int i = 0; i < kDamageKeys; ++i) store->set_int(damage_key(i), saved_value(i));
+  }
+  std::string bytes = vortelo::faults::read_file(store_in(dir));
+  damage(bytes, random);
+  write_bytes(store_in(dir), bytes);
+  std::map<std::string, int> writes;
+  for (int n = 0; n < 10; ++n) {
+    const int i = static_cast<int>(random() % kDamageKeys);
+    writes[damage_key(i)] = 5000 + i;
+  }
+  return three_starts(dir, temp.path(), kDamageKeys, writes, [](const std::string& key, int value) {
+    return key.starts_with("engin") && value == saved_value(std::stoi(key.substr(5)));
+  });
+}
+
+// Past the file's header (the first 100 bytes, whose damage makes it no database at all).
+std::size_t damage_offset(const std::string& bytes, std::size_t length, std::mt19937& random) {
+  return 100 + random() % (bytes.size() - 100 - length);
+}
+
+TEST(StoreFaultsDamage, OneByte) {
+  report_damage("one byte", run_damage_trials([](std::uint32_t seed) {
+                  return damaged_file_trial(seed, [](std::string& bytes, std::mt19937& random) {
+                    const std::size_t at = damage_offset(bytes, 1, random);
+                    bytes[at] = static_cast<char>(bytes[at] ^ (1 + random() % 255));
+                  });
+                }));
+}
+
+TEST(StoreFaultsDamage, EightBytes) {
+  report_damage("eight bytes", run_damage_trials([](std::uint32_t seed) {
+                  return damaged_file_trial(seed, [](std::string& bytes, std::mt19937& random) {
+                    const std::size_t at = damage_offset(bytes, 8, random);
+                    for (std::size_t i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(random());
+                  });
+                }));
+}
+
+TEST(StoreFaultsDamage, AByteInsideAKey) {
+  report_damage("a byte inside a key", run_damage_trials([](std::uint32_t seed) {
+                  return damaged_file_trial(seed, [](std::string& bytes, std::mt19937& random) {
+                    std::vector<std::size_t> keys;
+                    for (std::size_t at = bytes.find("engin"); at != std::string::npos; at = bytes.find("engin", at + 1))
+                      keys.push_back(at);
+                    const std::size_t at = keys[random() % keys.size()] + random() % 7;
+                    bytes[at] = static_cast<char>(bytes[at] ^ (1 + random() % 255));
+                  });
+                }));
+}
+
+TEST(StoreFaultsDamage, APageOfNoise) {
+  report_damage("a page's first 64 bytes", run_damage_trials([](std::uint32_t seed) {
+                  return damaged_file_trial(seed, [](std::string& bytes, std::mt19937& random) {
+                    const std::size_t page = 1 + random() % (bytes.size() / 4096 - 1);
+                    for (std::size_t i = 0; i < 64; ++i) bytes[page * 4096 + i] = static_cast<char>(random());
+                  });
+                }));
+}
+
+TEST(StoreFaultsDamage, TheExampleKeyOutOfOrder) {
+  // engin5 becomes engin|: the next start sees it, and the write of engin6 lands for good.
+  TempDir temp;
+  const fs::path dir = temp / "data";
+  fs::create_directory(dir);
+  {
+    engine::Log log;
+    log.capture();
+    auto store = engine::PrefStore::open(store_in(dir), log);
+    for (int i = 0; i < 10; ++i) store->set_int(damage_key(i), saved_value(i));
+  }
+  std::string bytes = vortelo::faults::read_file(store_in(dir));
+  const std::size_t at = bytes.find("engin5");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find("engin5", at + 1), std::string::npos);
+  bytes[at + 5] = '|';
+  write_bytes(store_in(dir), bytes);
+  const DamageTrial trial = three_starts(dir, temp.path(), 10, {{"engin6", 7}}, [](const std::string& key, int value) {
+    return key.starts_with("engin") && value == saved_value(std::stoi(key.substr(5)));
+  });
+  report_damage("engin5 made engin|", {trial});
+  EXPECT_TRUE(trial.copied);
+  EXPECT_EQ(trial.missing, 1);  // engin5
+}
+
+TEST(StoreFaultsDamage, OneBitInTheWriteAheadLogAfterAKill) {
+  report_damage("one bit of the -wal after a kill", run_damage_trials([](std::uint32_t seed) {
+    std::mt19937 random(seed);
+    TempDir temp;
+    const fs::path dir = temp / "data";
+    constexpr int kCommits = 8;
+    {
+      // Values of engin0.. in commits of their own, then a kill: the commits are in the -wal.
+      LiveGame game(game_args(dir), temp / "stderr.txt");
+      for (int i = 0; i < kCommits; ++i) {
+        game.send("set int " + damage_key(i) + " " + std::to_string(saved_value(i)) + "\nframes 1\n");
+        std::this_thread::sleep_for(150ms);
+      }
+      std::this_thread::sleep_for(300ms);
+      game.kill();
+    }
+    const fs::path wal = store_in(dir).string() + "-wal";
+    DamageTrial trial;
+    if (!fs::exists(wal) || fs::file_size(wal) < 100) {
+      trial.wrong = 1;
+      trial.note = "the kill left no write-ahead log";
+      return trial;
+    }
+    std::string bytes = vortelo::faults::read_file(wal);
+    // Past the magic number, version and page size, which make it no log SQLite would read.
+    const std::size_t at = 12 + random() % (bytes.size() - 12);
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+    write_bytes(wal, bytes);
+    trial = three_starts(dir, temp.path(), kCommits, {{"gems", 77}}, [](const std::string& key, int value) {
+      return key.starts_with("engin") && value == saved_value(std::stoi(key.substr(5)));
+    });
+    // A commit dropped by SQLite leaves its value (and every later one) missing: only with a
+    // line and a copy.
+    if (trial.missing > 0 && !trial.copied) {
+      trial.silent += 1;
+      if (trial.note.empty()) trial.note = "commits of the -wal were dropped and no copy was kept";
+    }
+    return trial;
+  }));
 }
 
 // ---------------------------------------------------------------------------------------------
