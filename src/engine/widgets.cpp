@@ -28,12 +28,15 @@ void run_bindings(std::vector<Binding> bindings) {
 
 Vec2 canvas_size_for(Vec2 screen) {
   if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return kReferenceCanvas;
-  return {kReferenceCanvas.y * screen.x / screen.y, kReferenceCanvas.y};
+  const float width = kReferenceCanvas.y * screen.x / screen.y;
+  if (width >= kMinimumCanvasWidth) return {width, kReferenceCanvas.y};
+  // Narrower than 4:3 (a phone held upright): as wide as a 4:3 canvas, and taller.
+  return {kMinimumCanvasWidth, kMinimumCanvasWidth * screen.y / screen.x};
 }
 
 Vec2 screen_to_canvas(Vec2 point, Vec2 screen) {
   if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return point;
-  const float scale = kReferenceCanvas.y / screen.y;
+  const float scale = canvas_size_for(screen).y / screen.y;
   return point * scale;
 }
 

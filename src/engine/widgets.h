@@ -77,6 +77,8 @@ void run_bindings(std::vector<Binding> bindings);
 
 // The reference canvas the interface is laid out for.
 inline constexpr Vec2 kReferenceCanvas{1280.0f, 720.0f};
+// The narrowest canvas: 4:3 at the reference height.
+inline constexpr float kMinimumCanvasWidth = 960.0f;
 
 // A rectangle on the canvas: bottom-left corner and size, in canvas pixels.
 struct Rect {
@@ -93,8 +95,10 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
-// The canvas for a screen of `screen` pixels: 720 high, as wide as the aspect asks. A screen
-// without a size gives the reference canvas.
+// The canvas for a screen of `screen` pixels: 720 high, as wide as the aspect asks; a screen
+// narrower than 4:3 (a phone held upright) gets a canvas 960 wide and as high as the aspect
+// asks, so a layout made for landscape screens still fits across it. A screen without a size
+// gives the reference canvas.
 Vec2 canvas_size_for(Vec2 screen);
 // A screen point (pixels from the bottom-left corner) on that canvas.
 Vec2 screen_to_canvas(Vec2 point, Vec2 screen);

@@ -80,12 +80,14 @@ class gameplayManager : public engine::Behaviour {
   std::vector<engine::Handle<engine::AudioSource>> allAudios;              // sound effects; [20] result music
   engine::Handle<engine::GameObject> finishedfail;                         // finish banner for position 4
   engine::Handle<engine::Text> cashOnComplete, gemsOnComplete;             // winnings on the result panel
+  int cashPaid = 0;  // cash this race has paid (a loss's consolation, the crowns): the panel shows it
   bool stage2 = false, stage3 = false, stage4 = false;                     // stage requirement met in this race
   engine::Handle<engine::GameObject> loadingImage;                         // picture of the loading panel
   std::array<std::string, 4> loadingSprites;                               // loading pictures
   int loadingnum = 0;                                                      // index of the chosen loading picture
   engine::Handle<engine::GameObject> gameplayMusic;                        // music source following the music volume
   engine::Handle<engine::GameObject> NextBtn;                              // "next" on the result panel
+  engine::Handle<engine::GameObject> retryBtn;                             // "retry" on the result panel
   engine::Handle<Computer_Car_Script> AICar1laps, AICar2laps, AICar3laps;  // opponents' trackers
   engine::Handle<lap_script> lap_scriptObject;                             // the counter on "LapSystem"
   engine::Handle<kit::WaypointMover> ai1, ai2, ai3;                        // the opponents' path followers
@@ -125,6 +127,9 @@ class gameplayManager : public engine::Behaviour {
   void CloseupgradePanel();
   void upgradeButton();   // to the garage of the menu
   void complete_Panel();  // swaps the finish banners for the result panel
+  // The result panel has just been shown: the focus goes to Next after a win and to Retry
+  // after a loss (Next is greyed out then).
+  void focus_result_panel();
   void next();            // to the level panel of the menu
   void Home();            // to the menu from the result panel
   void loading_on();      // shows the loading panel and schedules the load once

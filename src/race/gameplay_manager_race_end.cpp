@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "engine/tweens.h"
@@ -178,7 +179,8 @@ void gameplayManager::Level_complete() {
   } else {
     // A loss moves neither the frontier nor the level number and keeps the star grade.
     add_to_balance(prefs, keys::cash, kLossCash, engine().log());
-    set_text(cashOnComplete, std::to_string(kLossCash));
+    cashPaid += kLossCash;
+    set_text(cashOnComplete, std::to_string(cashPaid));
     add_to_balance(prefs, keys::gems, kLossGems, engine().log());
     set_text(gemsOnComplete, std::to_string(kLossGems));
     invoke("upgradePanel", kUpgradeOfferDelay);
@@ -222,6 +224,14 @@ void gameplayManager::complete_Panel() {
   set_shown(finished, false);
   set_shown(finishedfail, false);
   set_shown(completePanel1, true);
+  focus_result_panel();
+}
+
+void gameplayManager::focus_result_panel() {
+  const auto* next = component_on<engine::Button>(NextBtn);
+  if (next == nullptr || next->usable()) return;  // Next takes the focus itself when shown
+  engine::Input* input = engine::Input::of(engine());
+  if (engine::GameObject* again = retryBtn.get(); again != nullptr && input != nullptr) input->select(again);
 }
 
 void gameplayManager::next() {

@@ -74,7 +74,9 @@ void crownManager::grade_drift_points(int drift_points) {
     i = grade;
     const int cash = kCrownCash[static_cast<size_t>(*group)][static_cast<size_t>(grade)];
     add_to_balance(engine().prefs(), keys::cash, cash, engine().log());
-    set_text(race->cashOnComplete, std::to_string(cash));
+    // The panel shows all the cash the race paid: a loss's consolation as well as the crowns'.
+    race->cashPaid += cash;
+    set_text(race->cashOnComplete, std::to_string(race->cashPaid));
     switch (grade) {
       case 3: start_sequence("ThreeCrowns", ThreeCrowns()); break;
       case 2: start_sequence("TwoCrowns", TwoCrowns()); break;

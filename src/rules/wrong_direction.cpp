@@ -370,6 +370,7 @@ void wrongDirection::complete_Panel() {
   set_shown(race->finished, false);
   set_shown(race->finishedfail, false);
   set_shown(race->completePanel1, true);
+  race->focus_result_panel();
 }
 
 void wrongDirection::captureSreenshot() {

@@ -381,6 +381,7 @@ const UiWiring<gameplayManager> kRaceWiring = {
     wire("gemsOnComplete", &gameplayManager::gemsOnComplete),
     wire("loadingImage", &gameplayManager::loadingImage),
     wire("NextBtn", &gameplayManager::NextBtn),
+    wire("retryBtn", &gameplayManager::retryBtn),
     wire_at("DFPauseObj", 0, "DFPauseObj0", &gameplayManager::DFPauseObj),
     wire_at("DFPauseObj", 1, "DFPauseObj1", &gameplayManager::DFPauseObj),
     wire_at("DFPauseObj", 2, "DFPauseObj2", &gameplayManager::DFPauseObj),

@@ -93,4 +93,16 @@ TEST_F(RaceScenario, TheTutorialsClockHoldsBehindItsWelcomePanelUntilStart) {
   EXPECT_EQ(v["text raceTimeText#4"], "0:02.0") << "the clock runs from START on";
 }
 
+TEST_F(RaceScenario, TheLostRacesPanelHasTheFocusOnRetryAndShowsTheCashPaid) {
+  const GameRun run = play_shipped("lost_race_panel.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["field wrongDirection.pos#1"], "4");
+  EXPECT_EQ(v["shown completePanel1#1"], "1");
+  EXPECT_EQ(v["shown upgrade_panel#1"], "0");
+  EXPECT_EQ(v["interactable NextBtn#1"], "0");
+  EXPECT_EQ(v["focus#1"], "retryBtn") << "not the greyed-out Next";
+  EXPECT_EQ(v["text cashOnComplete#1"], v["int cash#1"]) << "the panel shows all the cash the race paid";
+  EXPECT_GT(std::stoi(v["int cash#1"]), 100) << "the consolation and the crowns' cash";
+}
+
 }  // namespace

@@ -350,6 +350,10 @@ TEST(Layout, RectsFollowAnchorsPivotAndScale) {
   // A wide screen keeps the canvas 720 high.
   EXPECT_TRUE(engine::nearly_equal(engine::canvas_size_for({2400, 1080}), {1600, 720}));
   EXPECT_TRUE(engine::nearly_equal(engine::screen_to_canvas({1200, 540}, {2400, 1080}), {800, 360}));
+  // A screen held upright keeps it 960 wide (4:3 at 720) and makes it taller.
+  EXPECT_TRUE(engine::nearly_equal(engine::canvas_size_for({1024, 768}), {960, 720}));
+  EXPECT_TRUE(engine::nearly_equal(engine::canvas_size_for({1080, 2400}), {960, 2133.3333f}, 1e-2f));
+  EXPECT_TRUE(engine::nearly_equal(engine::screen_to_canvas({540, 1200}, {1080, 2400}), {480, 1066.6667f}, 1e-2f));
 }
 
 TEST(InputField, ErasesWholeCharactersAndShowsThePlaceholderOnlyWhenEmpty) {

@@ -99,11 +99,11 @@ TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheLapPanelAndThePauseButtonItsP
     });
     EXPECT_GT(differing, 20000) << "road, grass and cars in the view";
 
-    // The lap panel at the top centre (220 x 100, 20 px from the top): its amber caption above
-    // the white lap count, on the dark panel.
-    EXPECT_GT(count(*race, 540, 24, 740, 56, amber), 150) << "the lap caption";
-    EXPECT_GT(count(*race, 560, 58, 720, 116, white), 250) << "the lap count";
-    EXPECT_GT(count(*race, 532, 22, 748, 118, panel), 8000) << "the lap panel behind them";
+    // The lap panel at the top, centred at 0.4 of the width (220 x 100, 20 px from the top):
+    // its amber caption above the white lap count, on the dark panel.
+    EXPECT_GT(count(*race, 412, 24, 612, 56, amber), 150) << "the lap caption";
+    EXPECT_GT(count(*race, 432, 58, 592, 116, white), 250) << "the lap count";
+    EXPECT_GT(count(*race, 404, 22, 620, 118, panel), 8000) << "the lap panel behind them";
     // No pause panel yet: the middle of the screen is the world, not the pause card.
     EXPECT_LT(count(*race, 300, 200, 980, 360, panel), 50000);
   }

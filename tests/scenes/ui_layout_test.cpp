@@ -798,4 +798,47 @@ TEST_F(RaceLayout, ControlsStayOnScreenAndApartOnNarrowAndWideScreens) {
   }
 }
 
+// The race's HUD and driving controls on every window shape, a phone held upright included:
+// each part stays on the canvas and apart from every other.
+TEST_F(RaceLayout, TheHudAndTheDrivingControlsStayApartOnEveryWindowShape) {
+  for (const Vec2 screen : {Vec2{1280, 720}, Vec2{1024, 768}, Vec2{2400, 1080}, Vec2{720, 1280}, Vec2{1080, 2400},
+                            Vec2{800, 800}}) {
+    const Vec2 canvas = engine::canvas_size_for(screen);
+    SCOPED_TRACE("screen " + std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    std::vector<std::pair<std::string, engine::Rect>> parts;
+    for (GameObject* root : layout.roots()) {
+      if (root->name() != "HUD" && root->name() != "newGui") continue;
+      for (size_t i = 0; i < root->child_count(); ++i) {
+        GameObject* part = root->child(i);
+        if (part->name() == "nameLabel") continue;  // follows the car in the world
+        parts.emplace_back(part->name(), engine::canvas_rect(*part, canvas));
+      }
+    }
+    ASSERT_GT(parts.size(), 10u);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const engine::Rect& a = parts[i].second;
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= canvas.x && a.y + a.height <= canvas.y) << parts[i].first;
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const engine::Rect& b = parts[j].second;
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << parts[i].first << " and " << parts[j].first << " overlap";
+      }
+    }
+  }
+}
+
+// The result panel's header (its "TRY AGAIN" picture after a lost race) is left uncovered.
+TEST_F(RaceLayout, NoButtonCoversTheResultPanelsHeader) {
+  GameObject* header = layout.object("position_final_completePanel");
+  ASSERT_NE(header, nullptr);
+  const engine::Rect h = engine::canvas_rect(*header);
+  for (const char* name : {"shareMessageBtn", "shareShot", "homeBtn", "retryBtn", "NextBtn"}) {
+    GameObject* button = layout.object(name);
+    ASSERT_NE(button, nullptr) << name;
+    const engine::Rect b = engine::canvas_rect(*button);
+    const bool apart = h.x + h.width <= b.x || b.x + b.width <= h.x || h.y + h.height <= b.y || b.y + b.height <= h.y;
+    EXPECT_TRUE(apart) << name;
+  }
+}
+
 }  // namespace
