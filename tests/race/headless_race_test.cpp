@@ -96,7 +96,7 @@ TEST(HeadlessRace, AWinOnLevel3PaysGemsUnlocksLevel4AndGradesThreeStars) {
   EXPECT_EQ(prefs.get_int(keys::drifting_experience), 0);
   EXPECT_EQ(game.race().finishedPosition->text, "1");
   EXPECT_EQ(game.race().gemsOnComplete->text, "5");
-  EXPECT_EQ(game.race().cashOnComplete->text, "100");
+  EXPECT_EQ(game.race().cashOnComplete->text, "200") << "all the cash the race paid";
   EXPECT_EQ(game.race().show_driftPoints->text, "0");
   EXPECT_EQ(game.race().pos_img->get_component<engine::Image>()->sprite, "pos1");
   EXPECT_TRUE(game.race().position_images[0]->active_self());
