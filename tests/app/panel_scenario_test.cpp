@@ -215,6 +215,39 @@ const PanelCase kCases[] = {
      {{"shown objective1#1", "1"}, {"shown objective1Play#1", "1"}, {"field LevelSelection.currentLevel#1", "1"}}},
 };
 
+// The share sheet over a finished race: Enter on the focus and a tap on NEXT behind it reach
+// nothing, and Back closes it (and pauses nothing).
+const PanelCase kRaceCases[] = {
+    {"TheShareSheetTakesEveryInputAndBackClosesIt",
+     "level 2\n"
+     "scene after\n"
+     "autopilot on\n"
+     "seconds 200\n"
+     "print shown completePanel1\n"
+     "tap shareMessageBtn\n"
+     "frames 2\n"
+     "print shown sharePanel\n"
+     "focus right\n"
+     "focus press\n"
+     "frames 2\n"
+     "print scene\n"
+     "print shown sharePanel\n"
+     "tap NextBtn\n"
+     "frames 2\n"
+     "print scene\n"
+     "back\n"
+     "frames 3\n"
+     "print shown sharePanel\n"
+     "print scene\n",
+     {{"shown completePanel1#1", "1"},
+      {"shown sharePanel#1", "1"},
+      {"scene#1", "after"},
+      {"shown sharePanel#2", "1"},
+      {"scene#2", "after"},
+      {"shown sharePanel#3", "0"},
+      {"scene#3", "after"}}},
+};
+
 class PanelScenario : public test::ScenarioFolder, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PanelScenario, PlaysSoundly) {
@@ -227,6 +260,8 @@ TEST_P(PanelScenario, PlaysSoundly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, PanelScenario, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Race, PanelScenario, ::testing::ValuesIn(kRaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
