@@ -29,6 +29,11 @@ void LangMgr::init() {
   }
 }
 
+void LangMgr::add_word(const std::string& key, const std::string& cn_form, const std::string& en_form) {
+  cn.try_emplace(key, cn_form);
+  eng.try_emplace(key, en_form);
+}
+
 std::string LangMgr::getWord(std::string_view key) const {
   const auto& words = isCn ? cn : eng;
   if (auto it = words.find(std::string(key)); it != words.end()) return it->second;

@@ -82,7 +82,7 @@ inline constexpr std::array kWords = {
     Word{"全部零件", "全部零件", "All parts"},
     Word{"关卡 LEVEL", "关卡 LEVEL", "LEVEL"},
     Word{"关卡 零件 +45000 金币 +200 宝石", "关卡 零件 +45000 金币 +200 宝石",
-         "Levels, parts, +45000 coins, +200 gems"},
+         "Levels, parts, coins, gems"},
     Word{"关闭", "关闭", "Close"},
     Word{"冠军 1ST", "冠军 1ST", "1ST"},
     Word{"加载: 0%", "加载: 0%", "Loading: 0%"},

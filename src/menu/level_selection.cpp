@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -204,7 +205,7 @@ void LevelSelection::onlevelClickRewind() {
   if (engine::GameObject* label = manager->CarName.get()) {
     engine::GameObject* cars = showroom(engine());
     engine::GameObject* car = cars != nullptr ? cars->child(static_cast<size_t>(manager->car_counter)) : nullptr;
-    if (auto* text = label->get_component<engine::Text>(); text && car) text->text = car->name();
+    if (auto* text = label->get_component<engine::Text>(); text && car) text->text = LangMgr::Instance().getWord(car->name());
   }
   set_shown(manager->CarName, true);
   restart_tweens();

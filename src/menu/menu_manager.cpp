@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_manager_info.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -193,7 +194,9 @@ void MenuManager::update() {
     set_text(engine().find("MainMenuCrownText"), std::to_string(total_crowns));
   }
   copy_reward_time();
-  if (engine::GameObject* player = engine().find_with_tag("Player")) set_text(carNames, player->name());
+  if (engine::GameObject* player = engine().find_with_tag("Player")) {
+    set_text(carNames, LangMgr::Instance().getWord(player->name()));
+  }
   set_text(gems, std::to_string(prefs.get_int(keys::gems)));
   set_text(cash, std::to_string(prefs.get_int(keys::cash)));
 

@@ -196,7 +196,9 @@ void FortuneWheelManager::checkSpinnerText() {
   };
   for (const auto& [prefix, text] : kinds) {
     // Once every car owns the part, the text keeps what it shows.
-    if (const int car = first_without(prefix); car > 0) set_text(*text, carNames[static_cast<size_t>(car)]);
+    if (const int car = first_without(prefix); car > 0) {
+      set_text(*text, LangMgr::Instance().getWord(carNames[static_cast<size_t>(car)]));
+    }
   }
 }
 
@@ -289,7 +291,8 @@ void FortuneWheelManager::grant_part(std::string_view prefix, const engine::Hand
   const int car = first_without(prefix);
   if (car == 0) return;
   engine().prefs().set_int(keys::indexed(prefix, car), 2);
-  set_text(text, car == 7 ? kAlreadyOpened : std::string_view(carNames[static_cast<size_t>(car + 1)]));
+  set_text(text, car == 7 ? std::string(kAlreadyOpened)
+                          : LangMgr::Instance().getWord(carNames[static_cast<size_t>(car + 1)]));
 }
 
 void FortuneWheelManager::carsEnginFunc() { grant_part(keys::prefix::engin, engin); }
