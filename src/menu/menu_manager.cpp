@@ -429,7 +429,11 @@ void MenuManager::OnGraphicChange(int option) {
 
 void MenuManager::showRewardAvailable() {
   const engine::Text* reward = Reward_time.get();
-  if (reward == nullptr || reward->text != kRewardReadyText) return;
+  // The calendar shows the ready line in the player's language.
+  if (reward == nullptr ||
+      (reward->text != kRewardReadyText && reward->text != LangMgr::Instance().getWord(kRewardReadyText))) {
+    return;
+  }
   if (inappCallingFunc::instance) inappCallingFunc::instance->closePopups();
   set_shown(goDailyRewadPanel, true);
 }

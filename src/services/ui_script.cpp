@@ -55,7 +55,7 @@ void GameServicesScript::ShowAchievementsUI() {
     auto* text = row != nullptr ? row->get_component<engine::Text>() : nullptr;
     if (text == nullptr) continue;
     const bool unlocked = engine().prefs().get_int(achievement_key(kAchievements[i].id)) == 1;
-    text->text = std::string(unlocked ? "★ " : "☆ ") + std::string(kAchievements[i].name) + "  " +
+    text->text = std::string(unlocked ? "★ " : "☆ ") + LangMgr::Instance().form(kAchievements[i].name) + "  " +
                  LangMgr::Instance().getWord(unlocked ? "已解锁" : "未解锁");
     text->color = unlocked ? engine::Color{1, 0.82f, 0.2f, 1} : engine::Color{0.62f, 0.66f, 0.74f, 1};
   }
