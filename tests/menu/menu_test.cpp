@@ -13,6 +13,7 @@
 #include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
@@ -422,6 +423,24 @@ TEST(LevelSelection, LoadingTextsRoundHalvesToTheEvenNeighbour) {
   EXPECT_EQ(LevelSelection::laps_text(21), "8");
   EXPECT_EQ(LevelSelection::laps_text(22), std::nullopt);
   EXPECT_EQ(MenuManager::map_position(0), std::nullopt);
+}
+
+TEST(LevelSelection, TheMapReadsInOrderEachLevelUnderItsStagesBanner) {
+  MenuFixture f;
+  f.open();
+  const engine::Vec2 canvas = engine::kReferenceCanvas;
+  float last = -1e9f;
+  for (int level = 1; level <= 21; ++level) {
+    SCOPED_TRACE(level);
+    const engine::Rect button = engine::canvas_rect(f.object("level" + std::to_string(level)), canvas);
+    const float middle = button.x + button.width * 0.5f;
+    EXPECT_GT(middle, last) << "each level right of the one before";
+    last = middle;
+    const int stage = vortelo::LevelSelection::stage_of(level - 1);
+    const engine::Rect banner = engine::canvas_rect(f.object("stage" + std::to_string(stage) + "Banner"), canvas);
+    EXPECT_GE(middle, banner.x);
+    EXPECT_LE(middle, banner.x + banner.width);
+  }
 }
 
 }  // namespace
