@@ -1571,7 +1571,7 @@ void wheel_face(Canvas& canvas, Fonts& fonts) {
     const float edge = 24.0f * k + 12;
     canvas.fill(capsule(wheel_point(edge, 40), wheel_point(edge, kWheelFace), 3), solid(kGold.light));
   }
-  // The marks and the words, upright in the picture, along each sector's middle.
+  // The marks and the amounts, upright in the picture, along each sector's middle.
   for (int k = 0; k < kWheelSectors; ++k) {
     const float centre = 24.0f * (k + 1);
     const SectorLook& look = kSectorLooks[k];
@@ -1583,7 +1583,10 @@ void wheel_face(Canvas& canvas, Fonts& fonts) {
       case SectorLook::Part: gear_mark(canvas, mark, 20, hex(0xb8c2d3)); break;
       case SectorLook::Empty: empty_mark(canvas, mark, 16); break;
     }
-    Style s = style(look.mark == SectorLook::Part || look.mark == SectorLook::Empty ? 22 : 26, kWhite, true, 0);
+    // The amounts are painted; the words of the part and empty sectors are texts of the menu's
+    // laid over the picture, in the player's language.
+    if (look.mark == SectorLook::Part || look.mark == SectorLook::Empty) continue;
+    Style s = style(26, kWhite, true, 0);
     s.outline = 2;
     s.outline_color = hex(0x1b2030);
     label(canvas, fonts, look.word, word, s);
