@@ -1291,9 +1291,14 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   std::string move_error;
   const fs::path aside = move_aside(file, move_error);
   if (aside.empty()) {
+    // The file stays as it is; what could be read of it is shown for the session.
+    const std::string shown = salvage.values.empty()
+                                  ? std::string("starting from defaults")
+                                  : "its " + std::to_string(salvage.values.size()) + " readable values are shown";
+    opened.values = std::move(salvage.values);
     return not_saving("it " + problem.reason + " and could not be moved aside",
                       "progress store " + quoted(file) + " " + problem.reason + " and could not be moved aside (" +
-                          move_error + "); starting from defaults, progress will not be saved this session");
+                          move_error + "); " + shown + ", progress will not be saved this session");
   }
   Problem fresh_problem;
   PrefValues fresh_values;

@@ -881,6 +881,27 @@ TEST(PrefStoreSalvage, AKeyOutOfOrderIsSeenAndEveryOtherValueIsCarriedIntoANewSt
   EXPECT_TRUE(kept_copies(file, ".damaged-").empty());
 }
 
+TEST(PrefStoreSalvage, ADamagedStoreThatCannotBeMovedShowsWhatCanBeRead) {
+  // A name so long that the kept copy's name does not fit beside it.
+  TempDir dir;
+  const fs::path file = dir / (std::string(240, 'p') + ".db");
+  make_numbered_store(file);
+  ASSERT_TRUE(replace_bytes(file, "engin5", "engin|"));
+  const std::string damaged = read_bytes(file);
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_FALSE(store->is_saving());
+  EXPECT_EQ(store->get_int("engin6"), 6);
+  EXPECT_EQ(store->get_int("cash"), 45000);
+  EXPECT_FALSE(store->has_key("engin5"));
+  store.reset();
+  EXPECT_EQ(read_bytes(file), damaged);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("could not be moved aside"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find("its 210 readable values are shown"), std::string::npos) << log.lines()[0];
+}
+
 TEST(PrefStoreSalvage, TwoRowsOfOneKeyAreNeverRead) {
   // A table with two rows of the key "gems", both with valid check sums (what writes to a
   // damaged table could leave): neither is read, whichever would have been found first.
