@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
-#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
