@@ -804,7 +804,7 @@ class Scenario {
 namespace {
 
 // The longest line a script may have; the longest real command is a few hundred bytes.
-constexpr std::size_t kLongestScriptLine = 64 * 1024;
+constexpr std::size_t kLongestScriptLine = std::size_t{64} * 1024;
 
 // Reads one line of `script` into `line` without its newline. False at the end of the script,
 // or when the line is longer than kLongestScriptLine (`too_long` is then set): a file with no

@@ -139,7 +139,8 @@ void LevelSelection::levelstounlock() {
     return true;
   };
   if (prefs.get_int(keys::unlockAllLevels) == 1) {
-    for (int i = 0; i <= prefs.get_int(keys::levels); ++i) open(i);
+    // Only the map's buttons: a frontier of 2147483647 once made this loop run for ever.
+    for (int i = 0; i <= prefs.get_int(keys::levels) && i < kLevelCount; ++i) open(i);
     return;
   }
   const MenuManager* manager = MenuManager::instance.get();

@@ -163,6 +163,27 @@ TEST(Garage, ALockedCarCannotRaceOrBePaintedAndTheStarterCarsPartsCountAsOwned) 
   EXPECT_TRUE(f.usable("speed_upgrade_btn"));
 }
 
+TEST(Garage, ALockThatIsNoLockKeepsTheCarLocked) {
+  // A text or a 2 under "LockCar3" (a damaged or edited store) once read as 0: the car was open.
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "a text" : "the int 2");
+    GarageFixture f;
+    if (text) {
+      f.engine.prefs().set_string(vortelo::keys::LockCar(3), "open");
+    } else {
+      f.engine.prefs().set_int(vortelo::keys::LockCar(3), 2);
+    }
+    f.open();
+    f.show(3);
+    EXPECT_TRUE(f.shown("car_locked"));
+    EXPECT_FALSE(f.usable("garageGo"));
+    f.run(1.0);
+    int lines = 0;
+    for (const std::string& line : f.engine.log().lines()) lines += line.find("\"LockCar3\"") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+}
+
 TEST(Garage, TheUnlockControlShowsOnceTheFourthPartIsOwnedAndUnlockingIsForGood) {
   struct Case {
     int car;

@@ -206,6 +206,14 @@ TEST(MenuScene, GradesOutOfRangeCountAsNoneAndOpenNothing) {
   EXPECT_EQ(lines, 1);
 }
 
+TEST(MenuScene, UnlockingEveryLevelWithAHugeFrontierOpensTheMapsButtonsOnly) {
+  MenuFixture f;
+  f.engine.prefs().set_int(keys::unlockAllLevels, 1);
+  f.engine.prefs().set_int(keys::levels, std::numeric_limits<int>::max());
+  f.open();
+  for (int level = 1; level <= 21; ++level) EXPECT_TRUE(f.open_button(level)) << level;
+}
+
 TEST(MenuScene, TheIconsOfALevelShowItsGrades) {
   MenuFixture f;
   f.engine.prefs().set_int(keys::S_level(3), 2);
