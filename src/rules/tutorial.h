@@ -102,6 +102,7 @@ class tutorial_triggers : public engine::Behaviour {
 
  private:
   int j = 0;  // the next step expected, 0..4
+  bool pause_logged_ = false;  // the current pause has had its log line
 };
 
 }  // namespace vortelo

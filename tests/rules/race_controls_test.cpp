@@ -90,4 +90,26 @@ TEST(RaceControls, ThePausePanelLiesOverTheTutorialsCards) {
   }
 }
 
+// A pause left standing writes no log line a frame: a pause of a minute leaves the log as it
+// was but for a line or two, on a race and in the tutorial.
+TEST(RaceControls, APauseLeftStandingWritesNoLogLineAFrame) {
+  for (int level : {2, 1}) {
+    SCOPED_TRACE(level);
+    AidsRace r(level);
+    r.until_racing();
+    if (level == 1) {
+      r.seconds(0.5);
+      r.input.press("panel1Btn");  // past the tutorial's welcome
+      r.frames(3);
+    }
+    r.input.press_key(engine::Key::Pause);
+    r.frames(3);
+    r.input.release_key(engine::Key::Pause);
+    ASSERT_TRUE(r.race().isPause);
+    const size_t before = r.engine.log().lines().size();
+    r.frames(70 * 60);
+    EXPECT_LE(r.engine.log().lines().size(), before + 2) << "a minute of paused frames";
+  }
+}
+
 }  // namespace
