@@ -181,6 +181,18 @@ void wrongDirection::update() {
     lostTime = wrongWayTime = 0.0f;
     return;
   }
+  // The lap counter has the player through while the checkpoints do not (the car was put back
+  // across the line, or drove round the line's volume): the race ends here rather than never,
+  // as the lap label already says "Finished".
+  const player_pos_gui* tracker = positionObject.get();
+  const lap_script* laps = lap_scriptObject.get();
+  const gameplayManager* race = gameplayManager::instance.get();
+  if (tracker != nullptr && laps != nullptr && race != nullptr && !race->tutorial &&
+      tracker->currentlap > laps->numberOfLaps) {
+    engine().log().info("the lap counter has the player through: the race ends");
+    player_finished();
+    return;
+  }
   watch_the_way(*car, *body);
   if (!car_lost(*car)) {
     lostTime = 0.0f;
