@@ -365,7 +365,8 @@ void wrongDirection::respawnCarPostion() {
     if (line == nullptr && first == nullptr) return;
     const engine::GameObject& target = line != nullptr ? *line : *first;
     rotation = target.transform().rotation();
-    position = target.transform().position() + (line != nullptr ? target.transform().forward() * kPastLine : engine::Vec3{});
+    position =
+        target.transform().position() + (line != nullptr ? target.transform().forward() * kPastLine : engine::Vec3{});
   } else {
     const engine::GameObject* target = checkpoints[static_cast<size_t>(counter - 1)].get();
     if (target == nullptr) return;

@@ -71,9 +71,9 @@ class wrongDirection : public engine::Behaviour {
   engine::ForceMode forcemode = engine::ForceMode::Force;       // how that torque is applied (scene)
   int i = 0;                                                    // star grade 0..3 of this race
   bool stars_Anim = false;                                      // the star grade is ready for the result panel
-  float lostTime = 0.0f;   // seconds the car has been below, outside or upside down
+  float lostTime = 0.0f;      // seconds the car has been below, outside or upside down
   float wrongWayTime = 0.0f;  // seconds the car has been driven against the road
-  int autoResets = 0;      // times the car was put back by itself
+  int autoResets = 0;         // times the car was put back by itself
 
   // Operations (delayed calls and the scene's bindings name them).
   void fx_nos_on();

@@ -10,10 +10,10 @@
 
 #include "engine/physics_body.h"
 #include "engine/physics_collider.h"
+#include "engine/widgets.h"
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "rules/wrong_direction.h"
-#include "engine/widgets.h"
 #include "support/race_game.h"
 
 namespace {
@@ -86,8 +86,8 @@ TEST(CarRecovery, BeforeTheLapsFirstCheckpointTheCarGoesBackJustPastTheLapLine) 
 TEST(CarRecovery, ACarBelowOutsideOrUpsideDownIsPutBackByItselfAMomentLater) {
   struct Case {
     const char* what;
-    Vec3 offset;     // from checkpoint 2
-    Vec3 euler;      // the car's turn, degrees
+    Vec3 offset;  // from checkpoint 2
+    Vec3 euler;   // the car's turn, degrees
   };
   const Case cases[] = {
       {"below the ground", {0, -12, 0}, {0, 0, 0}},

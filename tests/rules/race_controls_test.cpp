@@ -21,9 +21,8 @@ TEST(RaceControls, ThePadAndTheArrowsSteerAndNeverMoveTheFocusOntoTheDrivingCont
   r.until_racing();
   // A controller: pad-left (steers left, and asks the focus to move), then A (nitro, and a
   // press of whatever has the focus); then left, left, A; the keyboard's arrows and Enter.
-  for (engine::NavDirection way : {engine::NavDirection::Left, engine::NavDirection::Left,
-                                   engine::NavDirection::Right, engine::NavDirection::Up,
-                                   engine::NavDirection::Down}) {
+  for (engine::NavDirection way : {engine::NavDirection::Left, engine::NavDirection::Left, engine::NavDirection::Right,
+                                   engine::NavDirection::Up, engine::NavDirection::Down}) {
     r.input.navigate(way);
     r.frames(1);
     EXPECT_EQ(r.input.focused(), nullptr) << "no driving control takes the focus";
@@ -83,8 +82,8 @@ TEST(RaceControls, ThePausePanelLiesOverTheTutorialsCards) {
   };
   const int pause = index_of("pausePanel");
   ASSERT_GE(pause, 0);
-  for (const char* card : {"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus",
-                           "tutorialCompletePanel"}) {
+  for (const char* card :
+       {"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus", "tutorialCompletePanel"}) {
     ASSERT_GE(index_of(card), 0) << card;
     EXPECT_LT(index_of(card), pause) << card;
   }
