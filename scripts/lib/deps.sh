@@ -1,7 +1,8 @@
 # Shared set-up for the project's scripts: installs the Debian packages the build needs,
 # once, and only those still missing. Sourced, not run.
 
-# Everything the game, its tests and its benchmarks build against.
+# Everything the game, its tests and its benchmarks build against, and the validators of its
+# desktop install and Debian package (desktop-file-utils, appstream, lintian, dpkg-dev).
 VORTELO_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -9,6 +10,7 @@ VORTELO_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libgles-dev libegl-dev libopenal-dev
   libfontconfig-dev fonts-wqy-microhei xvfb xauth python3 libtinygltf-dev
   clang libclang-rt-14-dev xdg-utils libcpp-httplib-dev libssl-dev libunibreak-dev
+  desktop-file-utils appstream lintian dpkg-dev fakeroot
 )
 
 vortelo_install_packages() {

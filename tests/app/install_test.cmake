@@ -1,5 +1,6 @@
 # `cmake --install` of the build into a fresh prefix gives a game that runs from there: the
-# installed binary finds the installed data (not the source tree it was built from) and a whole
+# installed binary finds the installed data (not the source tree it was built from), the desktop
+# finds its entry, icons and metainfo, and a whole
 # headless race with the autopilot finishes and pays.
 #   cmake -DBUILD_DIR=build/debug -DPREFIX=/tmp/x -P tests/app/install_test.cmake
 
@@ -9,7 +10,10 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${out}")
 endif()
-foreach(file bin/vortelo share/vortelo/levels/level02.json share/vortelo/ui/race.json share/vortelo/cars.json)
+foreach(file bin/vortelo share/vortelo/levels/level02.json share/vortelo/ui/race.json share/vortelo/cars.json
+             share/applications/org.example.vortelo.desktop share/metainfo/org.example.vortelo.metainfo.xml
+             share/icons/hicolor/16x16/apps/org.example.vortelo.png share/icons/hicolor/512x512/apps/org.example.vortelo.png
+             share/doc/vortelo/copyright share/doc/vortelo/changelog.gz)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "the install has no ${file}")
   endif()
