@@ -140,6 +140,7 @@ inline constexpr std::array kWords = {
     Word{"比赛结果 RESULTS", "比赛结果 RESULTS", "RESULTS"},
     Word{"氮气", "氮气", "NOS"},
     Word{"轮胎", "轮胎", "TYRES"},
+    Word{"再接再厉", "再接再厉", "KEEP GOING"},
     Word{"引擎", "引擎", "ENGINE"},
     Word{"再试", "再试", "RETRY"},
     Word{"油门 GAS", "油门 GAS", "GAS"},
