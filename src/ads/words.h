@@ -21,7 +21,7 @@ inline constexpr std::array kWords = {
     Word{"Loading:", "加载中:", "Loading:"},
     Word{"速度 +0.5", "速度 +0.5", "SPEED +0.5"},
     Word{"流畅: 画面更省力    标准: 完整画面    精美: 平滑边缘", "流畅: 画面更省力    标准: 完整画面    精美: 平滑边缘",
-         "Smooth: lighter drawing    Standard: the full picture    Fine: smooth edges"},
+         "Fast: lighter drawing    Standard: the full picture    Fine: smooth edges"},
     Word{"加速 +1.0", "加速 +1.0", "ACCELERATION +1.0"},
     Word{"转向 +0.5", "转向 +0.5", "STEERING +0.5"},
     Word{"加载:", "加载:", "Loading:"},
