@@ -398,16 +398,6 @@ bool Input::reachable(const Button& button) const {
   return control_of(object_at_canvas(center)) == &button;
 }
 
-bool Input::covered(const Button& button) const {
-  const GameObject* object = button.game_object();
-  if (object == nullptr) return false;
-  const Vec2 canvas = canvas_size_for(screen_);
-  const Vec2 center = drawn_quad(*object, canvas).center();
-  if (center.x < 0.0f || center.y < 0.0f || center.x > canvas.x || center.y > canvas.y) return false;
-  const GameObject* top = object_at_canvas(center);
-  return top != nullptr && control_of(const_cast<GameObject*>(top)) != &button;
-}
-
 void Input::move_focus(NavDirection direction) {
   std::vector<Button*> buttons;
   for (Scene* scene : {&engine_.active_scene(), &engine_.persistent_scene()}) {

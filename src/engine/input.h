@@ -141,10 +141,6 @@ class Input final : public EngineSystem {
   // Taps the focused button at the next input step (Enter, a controller's A); nothing without
   // a marked focus.
   void submit();
-  // Whether something else lies over the middle of `button` (an advert's card over a panel), so
-  // that a touch there would not reach it. A button off the screen (a panel sliding in) is not
-  // covered.
-  bool covered(const Button& button) const;
 
   // --- read by the game during the frame ---
 

@@ -17,9 +17,7 @@ void KeyboardButtons::update() {
     if (button == nullptr) continue;
     if (mapping.action == Action::TapFirst) {
       bool& tapped = tapped_first[static_cast<size_t>(mapping.key)];
-      // Not under something else: with an advert's card over the pause panel the key does
-      // nothing, rather than resume the race behind the card.
-      if (!tapped && input->key_down(mapping.key) && button->usable() && !input->covered(*button)) {
+      if (!tapped && input->key_down(mapping.key) && button->usable()) {
         input->press(*button);
         tapped = true;
       }

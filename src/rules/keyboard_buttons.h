@@ -28,8 +28,7 @@ class KeyboardButtons : public engine::Behaviour {
     Hold,  // held down while the key is down (press bindings, then release bindings)
     Tap,   // one press, release and click when the key goes down
     // Like Tap, but of the mappings of one key with this action only the first whose button is
-    // usable and not covered by something else then is tapped: one key that pauses a race and
-    // resumes it from the pause panel.
+    // usable then is tapped: one key that pauses a race and resumes it from the pause panel.
     TapFirst,
   };
   struct Mapping {

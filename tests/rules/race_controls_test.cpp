@@ -111,36 +111,4 @@ TEST(RaceControls, APauseLeftStandingWritesNoLogLineAFrame) {
   }
 }
 
-// An advert's card over the pause panel takes the keys as it takes touches: P and Escape do
-// not resume the race behind it; once it is gone they do.
-TEST(RaceControls, UnderAnAdvertsCardPAndEscapeDoNotResumeTheRaceBehindIt) {
-  AidsRace r(2);
-  r.until_racing();
-  r.input.press_key(engine::Key::Pause);
-  r.frames(3);
-  r.input.release_key(engine::Key::Pause);
-  r.frames(60);  // the pause card has slid in
-  ASSERT_TRUE(paused(r));
-  // A card over everything, as the desktop's advert host puts one in the persistent scene.
-  engine::GameObject& card = r.engine.persistent_scene().create("adInterstitialCard");
-  auto& cover = card.add_component<engine::RectTransform>();
-  cover.anchor_min = {0, 0};
-  cover.anchor_max = {1, 1};
-  card.add_component<engine::Image>().sprite = "panel";
-  r.frames(1);
-  for (engine::Key key : {engine::Key::Pause, engine::Key::Back}) {
-    r.input.press_key(key);
-    r.frames(3);
-    r.input.release_key(key);
-    r.frames(2);
-    EXPECT_TRUE(paused(r)) << "the card is on top";
-  }
-  r.engine.destroy(card);
-  r.frames(2);
-  r.input.press_key(engine::Key::Back);
-  r.frames(3);
-  EXPECT_FALSE(r.race().isPause);
-  EXPECT_TRUE(r.race().newGui->active_self());
-}
-
 }  // namespace
