@@ -34,7 +34,9 @@ const std::string_view kUsage =
     "  --after S          run S seconds of game time (70 frames a second) instead\n"
     "  --screenshot FILE  with a window: after the run (default 70 frames) write a PNG\n"
     "                     picture of the window to FILE and quit\n"
-    "  --size WxH         window size in pixels (default 1280x720)\n"
+    "  --size WxH         window size in pixels (default: as the last run left it, kept in\n"
+    "                     settings.json in the data folder with its place and full screen;\n"
+    "                     else 1280x720)\n"
     "  --font FILE        font for the interface texts (default: $VORTELO_FONT, else the\n"
     "                     WenQuanYi Micro Hei font found through fontconfig)\n"
     "  --level L          race level L, 1 to 21 (default 2)\n"
@@ -260,6 +262,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       auto v = value();
       if (!v) return std::nullopt;
       if (!parse_size(*v, options.width, options.height)) return wrong(*v, "a size such as 1280x720");
+      options.size_asked = true;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;

@@ -29,8 +29,9 @@ struct Options {
   std::optional<long> frames;             // --frames: frames to run (headless default 700; window: until closed)
   std::optional<double> after;            // --after: seconds of game time to run, as frames at 70 per second
   std::optional<std::string> screenshot;  // --screenshot: PNG written of the window after the run
-  int width = 1280;                       // --size: window width in pixels
+  int width = 1280;                       // --size: window width in pixels (default: as the last run left it)
   int height = 720;                       // --size: window height in pixels
+  bool size_asked = false;                // --size was given (else the window's kept size)
   std::optional<std::string> font;        // --font: the font file for the interface texts
   int level = 2;                          // --level: the level to race (1..21), until the menu exists
   int car = 0;                            // --car: the car to race (0..7)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ads/lang_mgr.h"
+#include "app/background.h"
 #include "app/options.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
@@ -90,6 +91,9 @@ const std::string_view kScenarioHelp =
     "The window (vortelo --script FILE --window):\n"
     "  screenshot FILE                runs a frame and writes it to the PNG file FILE; without a\n"
     "                                 window a log line says no picture was written\n"
+    "  window focus-lost|focus-gained|minimised|restored   the window's event: in the window the\n"
+    "                                 event itself, as the desktop sends it; without one the game\n"
+    "                                 goes to the background (quiet, a race pauses) or comes back\n"
     "Object names are looked up among all objects of the loaded scenes, shown or not.\n"
     "A mistake in the script stops it with exit status 2; a scene whose data cannot be\n"
     "loaded (a broken level or layout file) stops it with exit status 1.\n";
@@ -211,6 +215,7 @@ class Scenario {
     if (command == "type" || command == "compose") return type(words, line);
     if (command == "key") return key(words);
     if (command == "screenshot") return screenshot(words, line);
+    if (command == "window") return window(words);
     return "unknown command '" + std::string(command) + "'";
   }
 
@@ -747,6 +752,22 @@ class Scenario {
     engine::GameObject* car = engine_.find_with_tag("Player");
     if (car == nullptr) return;
     if (engage_autopilot(engine_, pilot_cap_)) pilot_car_ = car;
+  }
+
+  Result window(const std::vector<Word>& w) {
+    if (auto e = arity(w, 2, 2, "window focus-lost|focus-gained|minimised|restored")) return e;
+    const std::string what(w[1].text);
+    const bool away = what == "focus-lost" || what == "minimised";
+    if (!away && what != "focus-gained" && what != "restored")
+      return "usage: window focus-lost|focus-gained|minimised|restored";
+    if (display_ != nullptr && display_->window_event) {
+      display_->window_event(what);
+    } else if (away) {
+      enter_background(engine_);
+    } else {
+      return_to_foreground(engine_);
+    }
+    return std::nullopt;
   }
 
   Result screenshot(const std::vector<Word>& w, std::string_view line) {

@@ -36,6 +36,9 @@ struct ScenarioDisplay {
   // Writes the frame just drawn, before it is shown, to a PNG file; returns what went wrong, or
   // an empty text.
   std::function<std::string(const std::string& file)> screenshot;
+  // Sends the window an event of its own (focus-lost, focus-gained, minimised, restored), which
+  // the window's loop then handles as one from the desktop.
+  std::function<void(const std::string& what)> window_event;
 };
 int run_scenario(engine::Engine& engine, std::istream& script, std::string_view script_name, std::ostream& out,
                  std::ostream& err, long max_frames = 0, const ScenarioDisplay* display = nullptr);

@@ -24,6 +24,9 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::on_frame_end(engine::Engine& engine) {
   if (!backend_) return;
+  // A game in the background (its window without the focus, or minimised) is quiet; its
+  // sources play on, so the music carries on where it is when the window comes back.
+  quiet_ = engine.in_background();
 
   // Sources destroyed this frame (their object, their scene) take their voices with them.
   // This comes first, so that a new source made at a freed address is never taken for one.
@@ -100,7 +103,7 @@ bool AudioSystem::sync(Voice& voice) {
   // A pitch of 0 (the engine loop of a paused or finished race) silences the source. The
   // backend cannot play backwards, so a negative pitch plays forwards at the same rate.
   const float rate = std::fabs(source.pitch());
-  const float gain = rate < kMinPitch ? 0.0f : source.volume();
+  const float gain = rate < kMinPitch || quiet_ ? 0.0f : source.volume();
   const float pitch = std::max(rate, kMinPitch);
   const VoicePlace place = place_of(source);
   // Only changes reach the backend (the engine loop's pitch changes every frame, the rest rarely).

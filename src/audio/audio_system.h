@@ -10,7 +10,8 @@
 // depth (the first one in scene order on a tie). Without one the listener stays where it was.
 //
 // Volumes are the sources' own: the game writes the stored music and sound volumes into its
-// sources itself, so nothing is multiplied in here.
+// sources itself, so nothing is multiplied in here. While the engine is in the background
+// (Engine::in_background) every voice is silent.
 
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ class AudioSystem : public engine::EngineSystem {
   const engine::Camera* camera_ = nullptr;   // this frame's camera in charge (scratch)
   engine::Vec3 listener_position_{};         // where the listener is
   engine::Quat listener_rotation_{};         // which way it faces
+  bool quiet_ = false;                       // the game is in the background: every voice silent
   bool warned_full_ = false;                 // the "no free voice" line has been written
 };
 

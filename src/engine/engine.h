@@ -117,6 +117,12 @@ class Engine {
   void quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
+  // Whether the game is in the background: its window lost the focus or was minimised (a phone
+  // sent the app away). The host says so; the sound goes quiet while it is (the audio system
+  // asks), and the host pauses a race being driven.
+  void set_in_background(bool background) { in_background_ = background; }
+  bool in_background() const { return in_background_; }
+
   // Number of behaviours alive, for benchmarks and diagnostics.
   size_t behaviour_count() const { return behaviours_.size(); }
 
@@ -200,6 +206,7 @@ class Engine {
   // The kept answer for `key` in `cache`, or the one `look` gives, kept.
   template <class Look>
   GameObject* cached(LookupCache& cache, std::string_view key, const Look& look) const;
+  bool in_background_ = false;   // set_in_background
   bool quit_requested_ = false;  // quit() was called
   mutable LookupCache by_name_;  // kept answers of find
   mutable LookupCache by_tag_;   // kept answers of find_with_tag

@@ -57,6 +57,18 @@ void stop_video() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
+// Whether a window at `corner` of `size` would show its title bar's middle on a display now
+// connected (a display unplugged since the place was kept would hide it).
+bool on_a_display(ScreenPoint corner, PixelSize size) {
+  const int count = SDL_GetNumVideoDisplays();
+  const SDL_Point middle{corner.x + size.width / 2, corner.y + 8};
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -78,8 +90,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // renderer, so the renderer draws them offscreen only for the graphics choice that asks.
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.size.width, options.size.height, flags);
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (options.position && on_a_display(*options.position, options.size)) {
+    x = options.position->x;
+    y = options.position->y;
+  }
+  window->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.size.width, options.size.height, flags);
   if (window->window_ != nullptr) window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
     error = std::string("the graphics driver gave no OpenGL ES 3.0 context (") + SDL_GetError() + ")";
@@ -104,6 +122,16 @@ PixelSize Window::size() const {
   SDL_GetWindowSize(window_, &s.width, &s.height);
   return s;
 }
+
+ScreenPoint Window::position() const {
+  ScreenPoint p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
+}
+
+bool Window::minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+bool Window::maximised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 
 PixelSize Window::drawable_size() const {
   PixelSize s;

@@ -2,6 +2,7 @@
 // The game's window with its OpenGL ES 3.0 context, on SDL2.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -15,9 +16,20 @@ struct PixelSize {
   constexpr bool operator==(const PixelSize&) const = default;
 };
 
+// A point on the desktop in screen coordinates.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  constexpr bool operator==(const ScreenPoint&) const = default;
+};
+
 struct WindowOptions {
   std::string title = "Vortelo";  // shown in the title bar
   PixelSize size{1280, 720};      // the window's size in screen coordinates
+  // Where its top-left corner goes on the desktop (none: centred); a place on no display now
+  // connected is taken as none.
+  std::optional<ScreenPoint> position{};
+  bool fullscreen = false;        // opens full screen on its display
   bool resizable = true;          // the player may drag its edges
   int vsync = 1;                  // swap interval: 0 off, 1 every refresh, 2 every second one
 };
@@ -41,6 +53,11 @@ class Window {
 
   // Size in screen coordinates (what mouse and touch positions are given in).
   PixelSize size() const;
+  // Its top-left corner on the desktop.
+  ScreenPoint position() const;
+  // Shown minimised, or maximised, by the desktop (its size and place are then the desktop's).
+  bool minimised() const;
+  bool maximised() const;
   // Size of the picture in pixels (larger than size() on high-density screens).
   PixelSize drawable_size() const;
   // Shows the frame drawn.

@@ -115,6 +115,38 @@ TEST(AudioSystem, PitchZeroMutesAndANegativePitchPlaysForwards) {
   }
 }
 
+// The window loses the focus or is minimised: every voice goes silent but plays on (no restart,
+// the music keeps its place), and the volumes come back as they are when the window does; a
+// voice started in the background starts silent.
+TEST(AudioSystem, TheGameInTheBackgroundIsQuietAndItsMusicCarriesOnWhenItComesBack) {
+  Fixture f;
+  engine::AudioSource& music = f.source("menu_music", {}, true);
+  music.set_volume(0.7f);
+  music.play();
+  f.frame();
+  const auto* voice = f.fake.voice_of("menu_music");
+  ASSERT_NE(voice, nullptr);
+  ASSERT_FLOAT_EQ(voice->gain, 0.7f);
+
+  f.engine.set_in_background(true);
+  f.frame();
+  EXPECT_FLOAT_EQ(voice->gain, 0.0f);
+  EXPECT_TRUE(voice->playing);
+  engine::AudioSource& click = f.source("button_click");
+  click.set_volume(1.0f);
+  click.play();
+  f.frame();
+  ASSERT_NE(f.fake.voice_of("button_click"), nullptr);
+  EXPECT_FLOAT_EQ(f.fake.voice_of("button_click")->gain, 0.0f) << "a sound started in the background is silent too";
+
+  f.engine.set_in_background(false);
+  music.set_volume(0.5f);  // a change made meanwhile is what is heard
+  f.frame();
+  EXPECT_FLOAT_EQ(voice->gain, 0.5f);
+  EXPECT_TRUE(voice->playing);
+  EXPECT_EQ(voice->starts, 1) << "the music carries on where it was, not from its start";
+}
+
 TEST(AudioSystem, EveryWayOfSilencingASourceStopsAndFreesItsVoice) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,11 +13,14 @@
 #include <vector>
 
 #include "ads/aa.h"
+#include "app/background.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
 #include "app/scenario.h"
 #include "app/startup.h"
+#include "app/window_settings.h"
+#include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
@@ -92,7 +96,21 @@ void print_frame_stats(std::vector<double> frame_ms) {
 int run_desktop(const Options& options) {
   std::string error;
   const bool screenshot = options.screenshot.has_value();
-  auto window = render::Window::open({.size = {options.width, options.height}, .vsync = screenshot ? 0 : 1}, error);
+  // The window opens as the last run left it (size, place, full screen), kept in settings.json
+  // of the data folder; --size chooses the size for this run.
+  const std::filesystem::path settings = settings_file(engine::resolve_data_dir(options.data_dir));
+  std::string place_error;
+  WindowPlace place = read_window_place(settings, place_error).value_or(WindowPlace{});
+  if (options.size_asked) {
+    place.width = options.width;
+    place.height = options.height;
+  }
+  render::WindowOptions window_options;
+  window_options.size = {place.width, place.height};
+  window_options.vsync = screenshot ? 0 : 1;
+  if (place.x && place.y) window_options.position = render::ScreenPoint{*place.x, *place.y};
+  window_options.fullscreen = place.fullscreen;
+  auto window = render::Window::open(window_options, error);
   if (!window) {
     std::fprintf(stderr, "vortelo: %s; run with --headless to play without a window\n", error.c_str());
     return 1;
@@ -114,6 +132,7 @@ int run_desktop(const Options& options) {
   if (ads_cards) ads_cards->attach(engine);
   engine::Input& input = game.input();
   log_startup(engine, options);
+  if (!place_error.empty()) engine.log().warning("the window's place: " + place_error);
   apply_run_settings(engine, options);
   // Pictures of the screen for sharing, answered by the renderer.
   engine::ScreenCapture capture(engine, engine::resolve_cache_dir());
@@ -141,6 +160,38 @@ int run_desktop(const Options& options) {
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
 
+  // The window's size and place out of full screen (and not maximised or minimised by the
+  // desktop), as the next run opens it.
+  auto note_place = [&] {
+    if (window->fullscreen() || window->maximised() || window->minimised()) return;
+    const render::PixelSize now = window->size();
+    const render::ScreenPoint corner = window->position();
+    place.width = now.width;
+    place.height = now.height;
+    place.x = corner.x;
+    place.y = corner.y;
+  };
+  note_place();
+  // The window's own events: its size and place, and the focus. Without the focus, or
+  // minimised, the game goes to the background: quiet, and a race being driven pauses. A
+  // screenshot run draws the same pictures whatever the desktop does with its window.
+  auto window_event = [&](const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MOVED: note_place(); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        if (!screenshot) enter_background(engine);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        if (!screenshot) return_to_foreground(engine);
+        break;
+      default: break;
+    }
+  };
+
   // A script run in the window: the script loads its scenes and runs its frames, each drawn
   // and shown at the game's fixed frame time, as in a screenshot run.
   if (options.script) {
@@ -149,10 +200,22 @@ int run_desktop(const Options& options) {
     display.present = [&] {
       SDL_Event event;
       while (SDL_PollEvent(&event) != 0) {
+        window_event(event);
         controllers.handle(event);
         sdl_input.handle(event);
       }
       window->swap();
+    };
+    // The script's window events go through the desktop's event queue, as the desktop's own do.
+    display.window_event = [&](const std::string& what) {
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.windowID = SDL_GetWindowID(window->sdl_window());
+      event.window.event = what == "focus-lost"     ? SDL_WINDOWEVENT_FOCUS_LOST
+                           : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
+                           : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
+                                                    : SDL_WINDOWEVENT_RESTORED;
+      SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
       const render::PixelSize pixels = window->drawable_size();
@@ -200,6 +263,7 @@ int run_desktop(const Options& options) {
         window->toggle_fullscreen();
         continue;
       }
+      window_event(event);
       controllers.handle(event);
       sdl_input.handle(event);
     }
@@ -260,6 +324,12 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  // The next run opens the window as this one leaves it; a screenshot run's window is the
+  // run's own and is not kept.
+  if (!screenshot) {
+    place.fullscreen = window->fullscreen();
+    if (!write_window_place(settings, place, error)) engine.log().warning("the window's place: " + error);
+  }
   if (options.frame_stats) print_frame_stats(std::move(frame_ms));
   if (options.pass_stats) std::fputs(renderer.pass_times().summary().c_str(), stdout);
   if (!engine.active_scene().error().empty()) status = 1;  // the game could not be played

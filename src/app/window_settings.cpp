@@ -1,0 +1,111 @@
+#include "app/window_settings.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/data_file.h"
+
+namespace vortelo::app {
+
+namespace {
+
+// The same limit as the switch server's reading of the file.
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+// Positions further out than this are no desktop's.
+constexpr int kMaxOffset = 1 << 16;
+
+std::optional<int> whole_number(const nlohmann::json& entry, const char* key, int least, int most) {
+  const auto it = entry.find(key);
+  if (it == entry.end() || !it->is_number_integer()) return std::nullopt;
+  const auto value = it->get<long long>();
+  if (value < least || value > most) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// The file's JSON object; an empty object for a missing file; none (and why) for one unusable.
+std::optional<nlohmann::json> read_settings(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
+  std::string text;
+  if (std::string problem = engine::read_data_file(file, kMaxSettingsBytes, "the settings file", text);
+      !problem.empty()) {
+    error = problem;
+    return std::nullopt;
+  }
+  nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
+  if (settings.is_discarded() || !settings.is_object()) {
+    error = file.string() + " is not a JSON object";
+    return std::nullopt;
+  }
+  return settings;
+}
+
+}  // namespace
+
+std::filesystem::path settings_file(const std::filesystem::path& data_dir) { return data_dir / "settings.json"; }
+
+std::optional<WindowPlace> read_window_place(const std::filesystem::path& file, std::string& error) {
+  const std::optional<nlohmann::json> settings = read_settings(file, error);
+  if (!settings) return std::nullopt;
+  const auto it = settings->find("window");
+  if (it == settings->end()) return std::nullopt;
+  const nlohmann::json& entry = *it;
+  const std::optional<int> width = entry.is_object() ? whole_number(entry, "width", kMinWindowSide, kMaxWindowSide)
+                                                     : std::nullopt;
+  const std::optional<int> height = entry.is_object() ? whole_number(entry, "height", kMinWindowSide, kMaxWindowSide)
+                                                      : std::nullopt;
+  if (!width || !height) {
+    error = file.string() + ": window has no width and height of " + std::to_string(kMinWindowSide) + " to " +
+            std::to_string(kMaxWindowSide) + " pixels; the window opens as it would without it";
+    return std::nullopt;
+  }
+  WindowPlace place;
+  place.width = *width;
+  place.height = *height;
+  place.x = whole_number(entry, "x", -kMaxOffset, kMaxOffset);
+  place.y = whole_number(entry, "y", -kMaxOffset, kMaxOffset);
+  if (!place.x || !place.y) place.x = place.y = std::nullopt;  // both or neither
+  const auto full = entry.find("fullscreen");
+  place.fullscreen = full != entry.end() && full->is_boolean() && full->get<bool>();
+  return place;
+}
+
+bool write_window_place(const std::filesystem::path& file, const WindowPlace& place, std::string& error) {
+  std::optional<nlohmann::json> settings = read_settings(file, error);
+  if (!settings) {
+    error += "; the window's place is not kept, the file is left as it is";
+    return false;
+  }
+  nlohmann::json entry = {{"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
+  if (place.x && place.y) {
+    entry["x"] = *place.x;
+    entry["y"] = *place.y;
+  }
+  (*settings)["window"] = std::move(entry);
+
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path fresh = file.string() + ".new-" + std::to_string(::getpid());
+  {
+    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+    out << settings->dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      error = "cannot write " + fresh.string();
+      std::filesystem::remove(fresh, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(fresh, file, ec);
+  if (ec) {
+    error = "cannot replace " + file.string() + ": " + ec.message();
+    std::filesystem::remove(fresh, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vortelo::app
