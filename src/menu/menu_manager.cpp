@@ -6,6 +6,7 @@
 #include "ads/ads_manager_info.h"
 #include "ads/lang_mgr.h"
 #include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -197,8 +198,9 @@ void MenuManager::update() {
   if (engine::GameObject* player = engine().find_with_tag("Player")) {
     set_text(carNames, LangMgr::Instance().getWord(player->name()));
   }
-  set_text(gems, std::to_string(prefs.get_int(keys::gems)));
-  set_text(cash, std::to_string(prefs.get_int(keys::cash)));
+  // Balances with their thousands grouped, as a player reads them.
+  set_text(gems, engine::grouped(prefs.get_int(keys::gems)));
+  set_text(cash, engine::grouped(prefs.get_int(keys::cash)));
 
   // The car kept for the next run; the garage refreshes the car on show after this (garage.h).
   prefs.set_int(keys::car_counter_is, car_counter);

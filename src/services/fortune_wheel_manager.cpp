@@ -126,13 +126,13 @@ void FortuneWheelManager::awake() {
   engine().log().info("currentCash is:" + std::to_string(engine().prefs().get_int(keys::cash)) +
                       "current anount: " + std::to_string(CurrentCoinsAmount));
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 void FortuneWheelManager::reload_cash() {
   CurrentCoinsAmount = engine().prefs().get_int(keys::cash);
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 void FortuneWheelManager::update() {
@@ -430,11 +430,11 @@ engine::Sequence FortuneWheelManager::UpdateCoinsAmount() {
   for (float e = 0.7f; e < 1.0f; e += engine().time().delta()) {
     const float shown = std::floor(static_cast<float>(PreviousCoinsAmount) +
                                    static_cast<float>(CurrentCoinsAmount - PreviousCoinsAmount) * e);
-    set_text(CurrentCoinsText, engine::format_general(shown));
+    set_text(CurrentCoinsText, engine::grouped(static_cast<long long>(shown)));
     co_await engine::end_of_frame();
   }
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 engine::Sequence FortuneWheelManager::HideCoinsDelta() {

@@ -31,8 +31,8 @@ namespace {
 // The longest values of the texts the game writes while it runs (the layouts hold a short one).
 using Longest = std::map<std::string, std::vector<std::string>, std::less<>>;
 const Longest kLongest = {
-    {"gems", {"999999"}},         {"cash", {"9999999"}},         {"topMenuCrownText", {"63"}},
-    {"MainMenuStarText", {"63"}}, {"MainMenuCrownText", {"63"}}, {"CurrentCoinsText", {"9999999"}},
+    {"gems", {"2,147,483,647"}},         {"cash", {"2,147,483,647"}},         {"topMenuCrownText", {"63"}},
+    {"MainMenuStarText", {"63"}}, {"MainMenuCrownText", {"63"}}, {"CurrentCoinsText", {"2,147,483,647"}},
 };
 
 struct Screen {
