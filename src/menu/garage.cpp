@@ -248,6 +248,8 @@ void Garage::refresh() {
   auto& prefs = engine().prefs();
   engine::Log& log = engine().log();
   const bool on_car_page = car_page();
+  // The truck's base stands under the truck alone, wherever the showroom shows.
+  set_shown(base_for_truck, car_on_show() == kTruck);
 
   // Step buttons and the truck's layout, on the car page only.
   if (on_car_page) {

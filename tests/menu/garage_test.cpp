@@ -562,3 +562,37 @@ TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Garage, TheTrucksBaseStandsUnderTheTruckAloneAndLeavesWithIt) {
+  GarageFixture f;
+  f.open();
+  f.show(7);
+  EXPECT_TRUE(f.shown("base_for_truck"));
+  f.show(3);
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  // Leaving the garage on the locked truck: the main menu steps down to an open car, and the
+  // truck's base and page go with the truck.
+  f.show(7);
+  f.tap("garageBack");
+  f.run(1.0);
+  ASSERT_TRUE(f.shown("menu"));
+  EXPECT_EQ(f.menu().car_counter, 0);
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  // An offer may pop up on the way home; Back closes it, as a player would.
+  if (f.shown("popups")) {
+    f.input.press_key(engine::Key::Back);
+    f.frame();
+    f.input.release_key(engine::Key::Back);
+    f.run(0.3);
+  }
+  f.tap("garageButton");
+  f.run(0.8);
+  ASSERT_TRUE(f.shown("store_out"));
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  EXPECT_FALSE(f.shown("truck_desc"));
+  EXPECT_TRUE(f.shown("cars_properties"));
+}
+
+}  // namespace
