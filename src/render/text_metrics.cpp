@@ -19,27 +19,27 @@ TextMetrics::~TextMetrics() {
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
-TTF_Font* TextMetrics::font_at(int pixel_size) {
+TTF_Font* TextMetrics::font(int pixel_size) {
   if (auto it = fonts_.find(pixel_size); it != fonts_.end()) return it->second;
   if (!error_.empty()) return nullptr;
-  TTF_Font* font = nullptr;
+  TTF_Font* opened = nullptr;
   {
     LeakScope quiet;
-    font = TTF_OpenFont(font_path_.c_str(), pixel_size);
+    opened = TTF_OpenFont(font_path_.c_str(), pixel_size);
   }
-  if (font == nullptr) {
+  if (opened == nullptr) {
     error_ = "the font '" + font_path_ + "' did not open (" + TTF_GetError() + ")";
     return nullptr;
   }
-  // As the text renderer sets it: the hinting changes the advances.
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_[pixel_size] = font;
-  return font;
+  // The light hinting the interface draws with (it changes the advances).
+  TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+  fonts_[pixel_size] = opened;
+  return opened;
 }
 
 TextMetrics::Layout TextMetrics::measure(std::string_view utf8, int pixel_size, float max_width) {
   pixel_size = std::clamp(pixel_size, 1, 400);
-  TTF_Font* font = font_at(pixel_size);
+  TTF_Font* font = this->font(pixel_size);
   if (font == nullptr) return {};
   const std::u32string text = engine::decode_utf8(utf8);
   auto advance = [&](char32_t previous, char32_t c) -> float {

@@ -1,7 +1,7 @@
 #pragma once
-// How an interface text is laid out with the game's font, without a window: the same advances,
-// kerning, line breaking and line heights the text renderer uses, for checks that every text
-// fits its box.
+// The game's font at each pixel size, and how an interface text is laid out with it, without a
+// window: the text renderer draws with these fonts, and the checks that every text fits its box
+// measure with the same advances, kerning, line breaking and line heights.
 
 #include <map>
 #include <string>
@@ -35,10 +35,11 @@ class TextMetrics {
   };
   // `utf8` at lines `pixel_size` high, broken to `max_width` pixels (no limit when 0 or less).
   Layout measure(std::string_view utf8, int pixel_size, float max_width);
+  // The font at `pixel_size`, opened on first use and kept (the text renderer draws with it);
+  // nullptr, with error() saying why, when it does not open.
+  TTF_Font* font(int pixel_size);
 
  private:
-  TTF_Font* font_at(int pixel_size);
-
   std::string font_path_;           // the font file
   std::string error_;               // why the font did not open, if it did not
   std::map<int, TTF_Font*> fonts_;  // the font at each pixel size asked for
