@@ -410,6 +410,7 @@ TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   EXPECT_TRUE(f.shown("achievementsPanel"));
   EXPECT_NE(f.text("achievementRow6").find("已解锁"), std::string::npos) << "stage 2 is open on a first run";
   EXPECT_NE(f.text("achievementRow0").find("未解锁"), std::string::npos);
+  EXPECT_EQ(f.text("achievementsProgress"), "1 / 9 已解锁") << "stage 2 of nine";
   EXPECT_TRUE(f.engine.log().contains("games services: show achievements"));
   // The list takes every tap while it is up.
   f.tap("topPlayersButton");
