@@ -108,4 +108,12 @@ bool write_window_place(const std::filesystem::path& file, const WindowPlace& pl
   return true;
 }
 
+bool rumble_wanted(const std::filesystem::path& file) {
+  std::string error;
+  const std::optional<nlohmann::json> settings = read_settings(file, error);
+  if (!settings) return true;
+  const auto it = settings->find("rumble");
+  return it == settings->end() || !it->is_boolean() || it->get<bool>();
+}
+
 }  // namespace vortelo::app

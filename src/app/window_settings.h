@@ -3,6 +3,7 @@
 // in "window" of settings.json in the data folder (the file that also names the advertising
 // switch server). Only that entry is written: everything else in the file stays as it was, and
 // a file that is not a JSON object is left alone (nothing in it is lost; the place is not kept).
+// The same file says whether the game controllers rumble ("rumble": false turns it off).
 //
 //   "window": {"width": 1280, "height": 720, "x": 320, "y": 180, "fullscreen": false}
 
@@ -36,5 +37,8 @@ std::optional<WindowPlace> read_window_place(const std::filesystem::path& file, 
 // new file that then replaces the old, so a crash leaves one or the other whole. False, with why
 // in `error`, when it cannot be written or the file is no JSON object (then it is not touched).
 bool write_window_place(const std::filesystem::path& file, const WindowPlace& place, std::string& error);
+
+// Whether the game controllers rumble: "rumble" in `file`, true unless it is false there.
+bool rumble_wanted(const std::filesystem::path& file);
 
 }  // namespace vortelo::app

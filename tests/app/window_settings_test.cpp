@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vortelo::app::read_window_place;
+using vortelo::app::rumble_wanted;
 using vortelo::app::settings_file;
 using vortelo::app::WindowPlace;
 using vortelo::app::write_window_place;
@@ -116,6 +117,28 @@ TEST_F(WindowSettings, AnEntryThatCannotBeUsedOpensTheWindowAsWithoutIt) {
     EXPECT_EQ(place->y.has_value(), c.positioned);
     EXPECT_EQ(place->fullscreen, c.fullscreen);
   }
+}
+
+// The controllers rumble unless the file says "rumble": false; anything else there (no file,
+// a broken file, another value) leaves it on.
+TEST_F(WindowSettings, TheRumbleIsOnUnlessTheSettingsTurnItOff) {
+  EXPECT_TRUE(rumble_wanted(file_)) << "no file";
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"rumble": false})", false},
+      {R"({"rumble": true, "switch_server": "https://a.example.org/"})", true},
+      {R"({"switch_server": "https://a.example.org/"})", true},
+      {R"({"rumble": "off"})", true},
+      {"not json", true},
+  };
+  for (const auto& [text, wanted] : cases) {
+    put(text);
+    EXPECT_EQ(rumble_wanted(file_), wanted) << text;
+  }
+  // Keeping the window's place keeps the choice.
+  put(R"({"rumble": false})");
+  std::string error;
+  ASSERT_TRUE(write_window_place(file_, WindowPlace{}, error)) << error;
+  EXPECT_FALSE(rumble_wanted(file_));
 }
 
 }  // namespace

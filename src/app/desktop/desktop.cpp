@@ -17,6 +17,7 @@
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
 #include "app/window_settings.h"
@@ -68,6 +69,13 @@ class Controllers {
         SDL_GameControllerClose(it->second);
         open_.erase(it);
       }
+    }
+  }
+  // Every controller plugged in rumbles (one without motors ignores it).
+  void rumble(const Rumble& r) {
+    const auto strength = [](float share) { return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 65535.0f); };
+    for (auto& [id, controller] : open_) {
+      SDL_GameControllerRumble(controller, strength(r.low), strength(r.high), static_cast<Uint32>(r.milliseconds));
     }
   }
 
@@ -172,6 +180,10 @@ int run_desktop(const Options& options) {
     place.y = corner.y;
   };
   note_place();
+  // The controllers rumble on a crash, a landing and the nitro, unless the settings say no.
+  RumbleWatch rumbles([&](const Rumble& r) { controllers.rumble(r); });
+  const bool rumble_on = !screenshot && rumble_wanted(settings);
+  if (rumble_on) engine.add_system(rumbles);
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
@@ -226,6 +238,7 @@ int run_desktop(const Options& options) {
     };
     const int status = run_scenario_file(engine, *options.script, &display);
     engine.remove_system(renderer);
+    if (rumble_on) engine.remove_system(rumbles);
     return status;
   }
 
@@ -324,6 +337,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  if (rumble_on) engine.remove_system(rumbles);
   // The next run opens the window as this one leaves it; a screenshot run's window is the
   // run's own and is not kept.
   if (!screenshot) {
