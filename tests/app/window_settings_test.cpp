@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vortelo::app::chosen_keys;
 using vortelo::app::read_window_place;
 using vortelo::app::rumble_wanted;
 using vortelo::app::settings_file;
@@ -139,6 +140,29 @@ TEST_F(WindowSettings, TheRumbleIsOnUnlessTheSettingsTurnItOff) {
   std::string error;
   ASSERT_TRUE(write_window_place(file_, WindowPlace{}, error)) << error;
   EXPECT_FALSE(rumble_wanted(file_));
+}
+
+// The player's own keys: each game key to one key name or a list; what cannot be used is left
+// out and named, and keeping the window's place keeps the keys.
+TEST_F(WindowSettings, ThePlayersOwnKeysAreReadAndKeptBesideTheWindow) {
+  std::string error;
+  EXPECT_TRUE(chosen_keys(file_, error).empty());
+  EXPECT_EQ(error, "");
+  put(R"({"keys": {"nitro": "Left Shift", "camera": ["V", "F"], "jump": "J", "pause": 7, "back": ["X", 3]}})");
+  auto keys = chosen_keys(file_, error);
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys["nitro"], std::vector<std::string>{"Left Shift"});
+  EXPECT_EQ(keys["camera"], (std::vector<std::string>{"V", "F"}));
+  EXPECT_NE(error.find("keys left out (no game key, or no key names): back jump pause"), std::string::npos) << error;
+
+  ASSERT_TRUE(write_window_place(file_, WindowPlace{}, error)) << error;
+  error.clear();
+  EXPECT_EQ(chosen_keys(file_, error).size(), 2u) << "the keys stay when the window's place is kept";
+
+  put(R"({"keys": ["nitro"]})");
+  error.clear();
+  EXPECT_TRUE(chosen_keys(file_, error).empty());
+  EXPECT_NE(error.find("keys is no object"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,6 +168,27 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
+  // The player's own keys from the settings, in place of the usual ones.
+  {
+    std::string keys_error;
+    for (const auto& [name, keys] : chosen_keys(settings, keys_error)) {
+      const auto* at = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name);
+      std::vector<SDL_Keycode> codes;
+      for (const std::string& key : keys) {
+        const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
+        if (code == SDLK_UNKNOWN) {
+          engine.log().warning("settings: keys: no keyboard key called '" + key + "' (for " + name + ")");
+        } else {
+          codes.push_back(code);
+        }
+      }
+      if (!codes.empty()) {
+        sdl_input.choose_keys(static_cast<engine::Key>(at - std::begin(kGameKeyNames)), codes);
+        engine.log().info("settings: " + name + " is on the player's own keys");
+      }
+    }
+    if (!keys_error.empty()) engine.log().warning("settings: " + keys_error);
+  }
 
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
