@@ -52,11 +52,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "car racing game against three computer opponents")
+# The long description's lines; CPack indents each by one space as Debian's control file has it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vortelo is a single-player racing game: one car against three computer\n"
-    " opponents over one to eight laps, on 21 levels in four stages, with a garage\n"
-    " of eight cars with parts, upgrades and paint. It plays with the keyboard, a\n"
-    " game controller or touch, in English or Chinese.")
+    "opponents over one to eight laps, on 21 levels in four stages, with a garage\n"
+    "of eight cars with parts, upgrades and paint. It plays with the keyboard, a\n"
+    "game controller or touch, in English or Chinese.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

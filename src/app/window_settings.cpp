@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -106,6 +108,49 @@ bool write_window_place(const std::filesystem::path& file, const WindowPlace& pl
     return false;
   }
   return true;
+}
+
+std::map<std::string, std::vector<std::string>> chosen_keys(const std::filesystem::path& file, std::string& error) {
+  std::map<std::string, std::vector<std::string>> chosen;
+  std::string problem;
+  const std::optional<nlohmann::json> settings = read_settings(file, problem);
+  if (!settings) return chosen;  // said by the window's place already
+  const auto it = settings->find("keys");
+  if (it == settings->end()) return chosen;
+  if (!it->is_object()) {
+    error = file.string() + ": keys is no object of game keys; the usual keys are used";
+    return chosen;
+  }
+  std::vector<std::string> wrong;
+  for (const auto& [name, value] : it->items()) {
+    const bool known = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name) != std::end(kGameKeyNames);
+    std::vector<std::string> keys;
+    if (value.is_string()) {
+      keys.push_back(value.get<std::string>());
+    } else if (value.is_array()) {
+      for (const auto& key : value) {
+        if (key.is_string()) keys.push_back(key.get<std::string>());
+      }
+    }
+    if (!known || keys.empty() || (value.is_array() && keys.size() != value.size())) {
+      wrong.push_back(name);
+      continue;
+    }
+    chosen[name] = std::move(keys);
+  }
+  if (!wrong.empty()) {
+    error = file.string() + ": keys left out (no game key, or no key names):";
+    for (const std::string& name : wrong) error += " " + name;
+  }
+  return chosen;
+}
+
+bool rumble_wanted(const std::filesystem::path& file) {
+  std::string error;
+  const std::optional<nlohmann::json> settings = read_settings(file, error);
+  if (!settings) return true;
+  const auto it = settings->find("rumble");
+  return it == settings->end() || !it->is_boolean() || it->get<bool>();
 }
 
 }  // namespace vortelo::app

@@ -3,12 +3,16 @@
 // in "window" of settings.json in the data folder (the file that also names the advertising
 // switch server). Only that entry is written: everything else in the file stays as it was, and
 // a file that is not a JSON object is left alone (nothing in it is lost; the place is not kept).
+// The same file says whether the game controllers rumble ("rumble": false turns it off) and
+// holds the player's own keys ("keys").
 //
 //   "window": {"width": 1280, "height": 720, "x": 320, "y": 180, "fullscreen": false}
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vortelo::app {
 
@@ -36,5 +40,17 @@ std::optional<WindowPlace> read_window_place(const std::filesystem::path& file, 
 // new file that then replaces the old, so a crash leaves one or the other whole. False, with why
 // in `error`, when it cannot be written or the file is no JSON object (then it is not touched).
 bool write_window_place(const std::filesystem::path& file, const WindowPlace& place, std::string& error);
+
+// The player's own keys, "keys" in `file`: a game key's name (left, right, gas, brake, nitro,
+// camera, respawn, pause, back) to the name of a keyboard key as SDL names it ("Left Shift",
+// "N") or a list of them, e.g. "keys": {"nitro": "Left Shift", "camera": ["V", "F"]}. Entries
+// that cannot be used are left out and said in `error`.
+std::map<std::string, std::vector<std::string>> chosen_keys(const std::filesystem::path& file, std::string& error);
+// The game keys' names in the settings, in the engine's order of its keys.
+inline constexpr const char* kGameKeyNames[] = {"left",    "right",   "gas",   "brake", "nitro",
+                                                "camera",  "respawn", "pause", "back"};
+
+// Whether the game controllers rumble: "rumble" in `file`, true unless it is false there.
+bool rumble_wanted(const std::filesystem::path& file);
 
 }  // namespace vortelo::app

@@ -28,6 +28,21 @@ std::optional<Key> key_for(SDL_Keycode key) {
   }
 }
 
+void SdlInput::choose_keys(Key key, const std::vector<SDL_Keycode>& keys) {
+  std::erase_if(chosen_, [&](const auto& entry) { return entry.second == key; });
+  for (SDL_Keycode code : keys) chosen_[code] = key;
+  rechosen_[static_cast<size_t>(key)] = true;
+}
+
+std::optional<Key> SdlInput::game_key(SDL_Keycode key) const {
+  if (const auto it = chosen_.find(key); it != chosen_.end()) return it->second;
+  const std::optional<Key> usual = key_for(key);
+  if (!usual) return std::nullopt;
+  const bool always = key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN || key == SDLK_ESCAPE;
+  if (rechosen_[static_cast<size_t>(*usual)] && !always) return std::nullopt;
+  return usual;
+}
+
 namespace {
 
 std::optional<Key> key_for_button(Uint8 button) {
@@ -146,7 +161,7 @@ bool SdlInput::handle(const SDL_Event& event) {
         }
         // A game key held before the field took typing still comes up.
         if (event.type == SDL_KEYUP) {
-          if (const auto key = key_for(sym)) set_key(*key, kKeyboard, false);
+          if (const auto key = game_key(sym)) set_key(*key, kKeyboard, false);
         }
         return true;
       }
@@ -162,7 +177,7 @@ bool SdlInput::handle(const SDL_Event& event) {
           used = true;
         }
       }
-      const auto key = key_for(sym);
+      const auto key = game_key(sym);
       if (!key) return used;
       if (event.key.repeat == 0) set_key(*key, kKeyboard, event.type == SDL_KEYDOWN);
       return true;

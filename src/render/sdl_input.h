@@ -17,6 +17,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/game_object.h"  // input.h reads handles to objects
 #include "engine/input.h"
@@ -32,6 +33,13 @@ class SdlInput {
   // Feeds `input`; `window_size` is the window's size in screen coordinates, which mouse and
   // touch positions are given in.
   SdlInput(engine::Input& input, engine::Vec2 window_size);
+
+  // The player's own keys for the game key `key` (from the settings): from now on `keys` press
+  // it, in place of its usual letter and Space keys; the arrow keys and Escape keep theirs, as
+  // they also move the focus and go back. A chosen key means only the key it was chosen for.
+  void choose_keys(engine::Key key, const std::vector<SDL_Keycode>& keys);
+  // The game key a keyboard key presses now: the chosen ones, else the usual ones.
+  std::optional<engine::Key> game_key(SDL_Keycode key) const;
 
   // Passes one event on; true when it was input for the game (window events too).
   bool handle(const SDL_Event& event);
@@ -55,6 +63,8 @@ class SdlInput {
   bool mouse_down_ = false;                            // the left button holds touch 0
   std::map<SDL_FingerID, int> fingers_;                // fingers down, by their touch id
   std::array<unsigned, engine::kKeyCount> holders_{};  // sources holding each key
+  std::map<SDL_Keycode, engine::Key> chosen_;          // the player's own keys
+  std::array<bool, engine::kKeyCount> rechosen_{};     // game keys whose usual keys gave way
 };
 
 }  // namespace render

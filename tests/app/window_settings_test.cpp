@@ -16,7 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vortelo::app::chosen_keys;
 using vortelo::app::read_window_place;
+using vortelo::app::rumble_wanted;
 using vortelo::app::settings_file;
 using vortelo::app::WindowPlace;
 using vortelo::app::write_window_place;
@@ -116,6 +118,51 @@ TEST_F(WindowSettings, AnEntryThatCannotBeUsedOpensTheWindowAsWithoutIt) {
     EXPECT_EQ(place->y.has_value(), c.positioned);
     EXPECT_EQ(place->fullscreen, c.fullscreen);
   }
+}
+
+// The controllers rumble unless the file says "rumble": false; anything else there (no file,
+// a broken file, another value) leaves it on.
+TEST_F(WindowSettings, TheRumbleIsOnUnlessTheSettingsTurnItOff) {
+  EXPECT_TRUE(rumble_wanted(file_)) << "no file";
+  const std::pair<std::string, bool> cases[] = {
+      {R"({"rumble": false})", false},
+      {R"({"rumble": true, "switch_server": "https://a.example.org/"})", true},
+      {R"({"switch_server": "https://a.example.org/"})", true},
+      {R"({"rumble": "off"})", true},
+      {"not json", true},
+  };
+  for (const auto& [text, wanted] : cases) {
+    put(text);
+    EXPECT_EQ(rumble_wanted(file_), wanted) << text;
+  }
+  // Keeping the window's place keeps the choice.
+  put(R"({"rumble": false})");
+  std::string error;
+  ASSERT_TRUE(write_window_place(file_, WindowPlace{}, error)) << error;
+  EXPECT_FALSE(rumble_wanted(file_));
+}
+
+// The player's own keys: each game key to one key name or a list; what cannot be used is left
+// out and named, and keeping the window's place keeps the keys.
+TEST_F(WindowSettings, ThePlayersOwnKeysAreReadAndKeptBesideTheWindow) {
+  std::string error;
+  EXPECT_TRUE(chosen_keys(file_, error).empty());
+  EXPECT_EQ(error, "");
+  put(R"({"keys": {"nitro": "Left Shift", "camera": ["V", "F"], "jump": "J", "pause": 7, "back": ["X", 3]}})");
+  auto keys = chosen_keys(file_, error);
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys["nitro"], std::vector<std::string>{"Left Shift"});
+  EXPECT_EQ(keys["camera"], (std::vector<std::string>{"V", "F"}));
+  EXPECT_NE(error.find("keys left out (no game key, or no key names): back jump pause"), std::string::npos) << error;
+
+  ASSERT_TRUE(write_window_place(file_, WindowPlace{}, error)) << error;
+  error.clear();
+  EXPECT_EQ(chosen_keys(file_, error).size(), 2u) << "the keys stay when the window's place is kept";
+
+  put(R"({"keys": ["nitro"]})");
+  error.clear();
+  EXPECT_TRUE(chosen_keys(file_, error).empty());
+  EXPECT_NE(error.find("keys is no object"), std::string::npos) << error;
 }
 
 }  // namespace

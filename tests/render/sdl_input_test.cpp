@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <SDL.h>
 
 #include <vector>
@@ -115,6 +117,36 @@ TEST_F(SdlInputTest, KeyboardKeysPressTheGameKeys) {
   }
   EXPECT_FALSE(render::key_for(SDLK_F11)) << "F11 is the window's, not the game's";
   EXPECT_FALSE(mapping_.handle(key_event(SDL_KEYDOWN, SDLK_q)));
+}
+
+// The player's own keys: a chosen key presses its game key in place of the usual letter keys
+// (the arrows and Escape stay, as they also move the focus and go back), a key taken from
+// another game key means only the new one, and choosing again replaces the first choice.
+TEST_F(SdlInputTest, ThePlayersOwnKeysTakeThePlaceOfTheUsualOnes) {
+  mapping_.choose_keys(Key::Nitro, {SDLK_LSHIFT, SDLK_n});
+  mapping_.choose_keys(Key::Left, {SDLK_j});
+  mapping_.choose_keys(Key::Camera, {SDLK_r});  // R was the respawn's
+  struct Case {
+    SDL_Keycode key;
+    std::optional<Key> game_key;
+  };
+  for (const Case c : {Case{SDLK_LSHIFT, Key::Nitro}, Case{SDLK_n, Key::Nitro}, Case{SDLK_SPACE, std::nullopt},
+                       Case{SDLK_j, Key::Left}, Case{SDLK_a, std::nullopt}, Case{SDLK_LEFT, Key::Left},
+                       Case{SDLK_r, Key::Camera}, Case{SDLK_c, std::nullopt}, Case{SDLK_d, Key::Right},
+                       Case{SDLK_ESCAPE, Key::Back}}) {
+    EXPECT_EQ(mapping_.game_key(c.key), c.game_key) << SDL_GetKeyName(c.key);
+  }
+  feed({key_event(SDL_KEYDOWN, SDLK_LSHIFT)});
+  EXPECT_TRUE(input_.key_down(Key::Nitro));
+  feed({key_event(SDL_KEYUP, SDLK_LSHIFT)});
+  EXPECT_TRUE(input_.key_up(Key::Nitro));
+  feed({key_event(SDL_KEYDOWN, SDLK_SPACE)});
+  EXPECT_FALSE(input_.key(Key::Nitro)) << "Space gave way to the chosen keys";
+  feed({key_event(SDL_KEYUP, SDLK_SPACE)});
+
+  mapping_.choose_keys(Key::Nitro, {SDLK_m});
+  EXPECT_EQ(mapping_.game_key(SDLK_m), Key::Nitro);
+  EXPECT_EQ(mapping_.game_key(SDLK_LSHIFT), std::nullopt) << "the first choice is gone";
 }
 
 TEST_F(SdlInputTest, TheMouseIsTouchZeroWithTheOriginAtTheBottomLeft) {

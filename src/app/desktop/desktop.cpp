@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
 #include "app/window_settings.h"
@@ -68,6 +70,13 @@ class Controllers {
         SDL_GameControllerClose(it->second);
         open_.erase(it);
       }
+    }
+  }
+  // Every controller plugged in rumbles (one without motors ignores it).
+  void rumble(const Rumble& r) {
+    const auto strength = [](float share) { return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 65535.0f); };
+    for (auto& [id, controller] : open_) {
+      SDL_GameControllerRumble(controller, strength(r.low), strength(r.high), static_cast<Uint32>(r.milliseconds));
     }
   }
 
@@ -159,6 +168,27 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
+  // The player's own keys from the settings, in place of the usual ones.
+  {
+    std::string keys_error;
+    for (const auto& [name, keys] : chosen_keys(settings, keys_error)) {
+      const auto* at = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name);
+      std::vector<SDL_Keycode> codes;
+      for (const std::string& key : keys) {
+        const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
+        if (code == SDLK_UNKNOWN) {
+          engine.log().warning("settings: keys: no keyboard key called '" + key + "' (for " + name + ")");
+        } else {
+          codes.push_back(code);
+        }
+      }
+      if (!codes.empty()) {
+        sdl_input.choose_keys(static_cast<engine::Key>(at - std::begin(kGameKeyNames)), codes);
+        engine.log().info("settings: " + name + " is on the player's own keys");
+      }
+    }
+    if (!keys_error.empty()) engine.log().warning("settings: " + keys_error);
+  }
 
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
@@ -172,6 +202,10 @@ int run_desktop(const Options& options) {
     place.y = corner.y;
   };
   note_place();
+  // The controllers rumble on a crash, a landing and the nitro, unless the settings say no.
+  RumbleWatch rumbles([&](const Rumble& r) { controllers.rumble(r); });
+  const bool rumble_on = !screenshot && rumble_wanted(settings);
+  if (rumble_on) engine.add_system(rumbles);
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
@@ -226,6 +260,7 @@ int run_desktop(const Options& options) {
     };
     const int status = run_scenario_file(engine, *options.script, &display);
     engine.remove_system(renderer);
+    if (rumble_on) engine.remove_system(rumbles);
     return status;
   }
 
@@ -324,6 +359,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  if (rumble_on) engine.remove_system(rumbles);
   // The next run opens the window as this one leaves it; a screenshot run's window is the
   // run's own and is not kept.
   if (!screenshot) {
