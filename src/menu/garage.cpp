@@ -77,8 +77,8 @@ constexpr int kPartPrices[3][7] = {
 };
 
 // The price texts of the four parts on the car page, cars 0..6. The gem parts of cars 1..7 show
-// what they are charged (part_price), so only car 0's row and the steering's are read from here;
-// the truck's steering shows what car 6's does.
+// what they are charged (part_price) and their steering its one video, so only car 0's row (its
+// parts are its own from the start) is read from here.
 constexpr int kPartPriceTexts[4][7] = {
     {5, 6, 7, 9, 13, 16, 20},
     {5, 4, 6, 9, 12, 17, 20},
@@ -226,6 +226,8 @@ int Garage::part_price(int part, int car) {
 std::string Garage::part_price_text(int part, int car) {
   if (part < 1 || part > 4 || car < 0 || car > kTruck) return {};
   if (const int charged = part_price(part, car); charged > 0) return std::to_string(charged);
+  // The steering of a car to unlock costs one rewarded video (the row's ▶): it says 1.
+  if (part == 4 && car >= 1) return "1";
   return std::to_string(kPartPriceTexts[part - 1][std::min(car, kTruck - 1)]);
 }
 

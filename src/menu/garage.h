@@ -140,7 +140,7 @@ class Garage : public engine::Behaviour {
   // The gems a part (1 engine, 2 turbo, 3 tyres) costs for a car 1..7; 0 for anything else.
   static int part_price(int part, int car);
   // The price text of a part (1..4) on the car page for a car 0..7: what a gem part is charged,
-  // the table's text for car 0 and the steering.
+  // 1 (video) for the steering, the table's text for car 0.
   static std::string part_price_text(int part, int car);
 
  protected:

@@ -540,9 +540,10 @@ TEST(Garage, LeavingTheGarageOnALockedCarStepsDownToTheNearestOpenOne) {
 }
 
 TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
-  const char* expected[7][4] = {{"5", "5", "4", "3"},    {"6", "4", "3", "2"},     {"7", "6", "6", "6"},
-                                {"9", "9", "9", "8"},    {"13", "12", "12", "13"}, {"16", "17", "16", "16"},
-                                {"20", "20", "20", "20"}};
+  // The steering of a car to unlock is one video.
+  const char* expected[7][4] = {{"5", "5", "4", "3"},   {"6", "4", "3", "1"},    {"7", "6", "6", "1"},
+                                {"9", "9", "9", "1"},   {"13", "12", "12", "1"}, {"16", "17", "16", "1"},
+                                {"20", "20", "20", "1"}};
   GarageFixture f;
   f.open();
   const char* texts[4] = {"engin_price", "turbo_price", "tier_price", "steering_price"};
@@ -550,8 +551,8 @@ TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
     f.show(car);
     for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), expected[car][part]) << car << " " << part;
   }
-  // The truck's gem parts show their own prices (its steering, a video, shows what car 6's does).
-  const char* truck[4] = {"25", "20", "27", "20"};
+  // The truck's gem parts show their own prices, its steering its one video.
+  const char* truck[4] = {"25", "20", "27", "1"};
   f.show(7);
   for (int part = 0; part < 4; ++part) EXPECT_EQ(f.text(texts[part]), truck[part]) << "truck " << part;
   for (int part = 1; part <= 3; ++part) {
