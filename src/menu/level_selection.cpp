@@ -1,6 +1,7 @@
 #include "menu/level_selection.h"
 
 #include <array>
+#include <utility>
 
 #include "ads/lang_mgr.h"
 #include "engine/engine.h"
@@ -126,7 +127,21 @@ bool LevelSelection::button_open(int index) const {
   return control != nullptr && control->interactable && control->enabled();
 }
 
+void LevelSelection::show_stage_locks() {
+  const MenuManager* manager = MenuManager::instance.get();
+  const int stars = manager != nullptr ? manager->total_stars : 0;
+  const int crowns = manager != nullptr ? manager->total_crowns : 0;
+  const bool all = engine().prefs().get_int(keys::unlockAllLevels) == 1;
+  // A closed stage's banner wears a lock; the first level of stages 2, 3 and 4 is button 6, 11, 16.
+  for (const auto& [stage, first] : {std::pair{2, 6}, std::pair{3, 11}, std::pair{4, 16}}) {
+    if (engine::GameObject* lock = engine().find_including_hidden("stage" + std::to_string(stage) + "BannerLock")) {
+      lock->set_active(!all && !stage_open(first, stars, crowns));
+    }
+  }
+}
+
 void LevelSelection::levelstounlock() {
+  show_stage_locks();
   auto& prefs = engine().prefs();
   if (prefs.get_int(keys::levels) < 0) return;
   auto open = [&](int index) {
@@ -206,7 +221,8 @@ void LevelSelection::onlevelClickRewind() {
   if (engine::GameObject* label = manager->CarName.get()) {
     engine::GameObject* cars = showroom(engine());
     engine::GameObject* car = cars != nullptr ? cars->child(static_cast<size_t>(manager->car_counter)) : nullptr;
-    if (auto* text = label->get_component<engine::Text>(); text && car) text->text = LangMgr::Instance().getWord(car->name());
+    if (auto* text = label->get_component<engine::Text>(); text && car)
+      text->text = LangMgr::Instance().getWord(car->name());
   }
   set_shown(manager->CarName, true);
   restart_tweens();

@@ -61,6 +61,8 @@ class LevelSelection : public engine::Behaviour {
   void unlockAllGame_Callback();
   // Opens the level buttons the frontier and the stages allow; never closes one.
   void levelstounlock();
+  // Puts a lock on the banner of each stage its stars and crowns do not open yet.
+  void show_stage_locks();
   // Writes the laps text of the first shown objective.
   void lapsSysteminObjective();
   // Puts the selector on the button of `level`.

@@ -35,7 +35,7 @@ struct MenuFixture {
   engine::Input input{engine};
   engine::Tweens tweens{engine};
   engine::PanelStack panels{engine};  // as in the game: modal panels take every tap
-  int race_loads = 0;  // times the stand-in "after" was built
+  int race_loads = 0;                 // times the stand-in "after" was built
 
   MenuFixture() { engine.log().capture(); }
 
@@ -450,6 +450,22 @@ TEST(LevelSelection, TheMapReadsInOrderEachLevelUnderItsStagesBanner) {
     EXPECT_GE(middle, banner.x);
     EXPECT_LE(middle, banner.x + banner.width);
   }
+  // On a first run the stages after the first are closed, and their banners say so.
+  for (const char* lock : {"stage2BannerLock", "stage3BannerLock", "stage4BannerLock"})
+    EXPECT_TRUE(f.shown(lock)) << lock;
+}
+
+TEST(LevelSelection, AStageItsStarsAndCrownsOpenLosesItsLock) {
+  MenuFixture f;
+  // 15 stars and 9 crowns over the first levels open stage 2 (13 and 9), not stage 3 (26 and 20).
+  for (int level = 1; level <= 5; ++level) {
+    f.engine.prefs().set_int(keys::S_level(level), 3);
+    f.engine.prefs().set_int(keys::C_level(level), level <= 4 ? 2 : 1);
+  }
+  f.open();
+  EXPECT_FALSE(f.shown("stage2BannerLock"));
+  EXPECT_TRUE(f.shown("stage3BannerLock"));
+  EXPECT_TRUE(f.shown("stage4BannerLock"));
 }
 
 }  // namespace
