@@ -55,6 +55,23 @@ void BM_CommitTwentyChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitTwentyChanges);
 
+// Opening a kept store of 400 values, as the game's start does: the lock, the full integrity
+// check, the ordered read of every row with its check sum, and closing again.
+void BM_OpenKeptStore(benchmark::State& state) {
+  BenchDir dir;
+  engine::Log log;
+  log.capture();
+  {
+    auto store = engine::PrefStore::open(dir.path / "progress.db", log);
+    for (const auto& name : key_names(400)) store->set_int(name, 1);
+  }
+  for (auto _ : state) {
+    auto store = engine::PrefStore::open(dir.path / "progress.db", log);
+    benchmark::DoNotOptimize(store->get_int("SpeedUpgradeCounter7"));
+  }
+}
+BENCHMARK(BM_OpenKeptStore)->Unit(benchmark::kMicrosecond);
+
 // The same changes made durable with flush(): what going home from a race costs.
 void BM_FlushTwentyChanges(benchmark::State& state) {
   BenchDir dir;

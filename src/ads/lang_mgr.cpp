@@ -29,6 +29,11 @@ void LangMgr::init() {
   }
 }
 
+void LangMgr::add_word(const std::string& key, const std::string& cn_form, const std::string& en_form) {
+  cn.try_emplace(key, cn_form);
+  eng.try_emplace(key, en_form);
+}
+
 std::string LangMgr::getWord(std::string_view key) const {
   const auto& words = isCn ? cn : eng;
   if (auto it = words.find(std::string(key)); it != words.end()) return it->second;
@@ -82,11 +87,15 @@ bool has_chinese(std::string_view text) {
 
 std::string latin_half(std::string_view text) {
   // The last byte of the Chinese script's last character: its lead byte is 0xE3..0xE9 and two
-  // continuation bytes follow.
+  // continuation bytes follow. The full-width punctuation of the Chinese half (！，？ from
+  // U+FF00, lead bytes 0xEF 0xBC or 0xBD) belongs to it too, so "完成！ FINISH" shows "FINISH".
   size_t end = std::string_view::npos;
   for (size_t k = 0; k < text.size(); ++k) {
     const auto byte = static_cast<unsigned char>(text[k]);
-    if (byte >= 0xE3 && byte <= 0xE9) end = k + 3;
+    const bool full_width =
+        byte == 0xEF && k + 1 < text.size() &&
+        (static_cast<unsigned char>(text[k + 1]) == 0xBC || static_cast<unsigned char>(text[k + 1]) == 0xBD);
+    if ((byte >= 0xE3 && byte <= 0xE9) || full_width) end = k + 3;
   }
   if (end == std::string_view::npos || end >= text.size()) return {};
   std::string_view rest = text.substr(end);

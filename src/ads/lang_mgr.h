@@ -36,6 +36,9 @@ class LangMgr {
  public:
   // Fills both maps; running it again leaves them as they are.
   void init();
+  // Adds a word of the game's data (a car's name) in both languages; a word the table already
+  // has keeps its forms.
+  void add_word(const std::string& key, const std::string& cn_form, const std::string& en_form);
   // The form of `key` in the chosen language, or `key` itself.
   std::string getWord(std::string_view key) const;
   // What a text element shows for `text`: getWord, and in English a text that has no entry but

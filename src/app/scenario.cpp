@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "ads/lang_mgr.h"
 #include "app/background.h"
 #include "app/options.h"
 #include "engine/behaviour.h"
@@ -60,6 +61,7 @@ const std::string_view kScenarioHelp =
     "  print int|float|string KEY     a preference (default 0, 0 or empty)\n"
     "  print has KEY                  1 or 0\n"
     "  print text NAME                the text of the text widget on the object NAME\n"
+    "  print drawn NAME               that text as the player sees it, in the chosen language\n"
     "  print shown NAME               1 if the object NAME is shown, else 0\n"
     "  print interactable NAME        1 or 0 for the button on the object NAME\n"
     "  print paint NAME [CHILD]       the colour (r g b a) drawn on the object NAME, or on its\n"
@@ -474,6 +476,16 @@ class Scenario {
       if (auto e = component(w[2].text, "text widget", text)) return e;
       return say(w, text->text);
     }
+    if (what == "drawn") {
+      // What the player sees: a text the word table translates when it first shows is printed
+      // in the chosen language already, shown or not.
+      if (auto e = one_argument("drawn NAME")) return e;
+      engine::Text* text = nullptr;
+      if (auto e = component(w[2].text, "text widget", text)) return e;
+      const engine::GameObject* object = text->game_object();
+      const bool translated = object != nullptr && object->get_component<TextTranslate>() != nullptr;
+      return say(w, translated ? LangMgr::Instance().form(text->text) : text->text);
+    }
     if (what == "shown") {
       if (auto e = one_argument("shown NAME")) return e;
       engine::GameObject* object = nullptr;
@@ -813,7 +825,7 @@ class Scenario {
 namespace {
 
 // The longest line a script may have; the longest real command is a few hundred bytes.
-constexpr std::size_t kLongestScriptLine = 64 * 1024;
+constexpr std::size_t kLongestScriptLine = std::size_t{64} * 1024;
 
 // Reads one line of `script` into `line` without its newline. False at the end of the script,
 // or when the line is longer than kLongestScriptLine (`too_long` is then set): a file with no
@@ -852,8 +864,8 @@ int run_scenario(engine::Engine& engine, std::istream& script, std::string_view 
     }
   }
   if (too_long) {
-    err << "vortelo: " << printable(script_name) << ":" << number << ": the line is longer than "
-        << kLongestScriptLine << " bytes; the script stops here\n";
+    err << "vortelo: " << printable(script_name) << ":" << number << ": the line is longer than " << kLongestScriptLine
+        << " bytes; the script stops here\n";
     return 2;
   }
   // A script that cannot be read to its end (a folder, a failing disk) ran only in part.

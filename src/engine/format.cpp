@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -101,6 +102,19 @@ std::string two_digits(int v) {
   std::string digits = std::to_string(wide < 0 ? -wide : wide);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
   return wide < 0 ? "-" + digits : digits;
+}
+
+std::string grouped(long long v) {
+  // The magnitude as unsigned, so the smallest value has one too.
+  const unsigned long long magnitude =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const std::string digits = std::to_string(magnitude);
+  std::string out = v < 0 ? "-" : "";
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -40,4 +40,8 @@ int round_half_even_to_int(double v);
 // digits (-5 -> "-05"). This is the hours, minutes and seconds field of the daily countdown.
 std::string two_digits(int v);
 
+// A whole number with its thousands grouped by commas, as a balance shows it: "2,147,483,647",
+// "-1,000", "950".
+std::string grouped(long long v);
+
 }  // namespace engine

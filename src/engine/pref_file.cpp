@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
-#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -532,7 +532,10 @@ int load_rows(sqlite3* db, bool with_sums, PrefValues& values, Problem& problem)
     const RowRead read = read_row(raw, with_sums, key, value);
     if (sqlite3_column_type(raw, 0) == SQLITE_TEXT) {
       if (!first && key <= previous) {
-        problem.out_of_order = "\"" + key + "\" after \"" + previous + "\"";
+        problem.out_of_order = '"' + key;
+        problem.out_of_order += "\" after \"";
+        problem.out_of_order += previous;
+        problem.out_of_order += '"';
         sqlite3_finalize(raw);
         return SQLITE_CORRUPT;
       }
@@ -764,7 +767,7 @@ std::uint64_t read_big(const std::string& bytes, std::size_t at, int size) {
 // that holds a whole row of four columns (key, kind, value, sum) whose check sum passes.
 // What a damaged inner page hides from SQLite's reading is found this way. `row` gets each
 // row; rows that are there but fail are counted in `failed`.
-void scan_pages(const std::string& bytes, const std::function<void(std::string key, PrefValue value)>& row,
+void scan_pages(const std::string& bytes, const std::function<void(const std::string& key, PrefValue value)>& row,
                 int& failed) {
   if (bytes.size() < 512 || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return;
   if (read_big(bytes, 68, 4) != static_cast<std::uint64_t>(kApplicationId) || read_big(bytes, 60, 4) != 2) return;
@@ -876,7 +879,7 @@ void scan_pages(const std::string& bytes, const std::function<void(std::string k
         ++failed;
         continue;
       }
-      row(std::move(key), std::move(*value));
+      row(key, std::move(*value));
     }
   }
 }
@@ -934,7 +937,7 @@ Salvage salvage_rows(const fs::path& path) {
     if (!read_data_file(path, 256u << 20, "a progress store", bytes).empty()) return;
     std::map<std::string, int, std::less<>> seen;
     int failed = 0;
-    scan_pages(bytes, [&](std::string key, PrefValue value) { keep(key, std::move(value), seen); }, failed);
+    scan_pages(bytes, [&](const std::string& key, PrefValue value) { keep(key, std::move(value), seen); }, failed);
     salvage.lost = std::max(salvage.lost, failed);
   };
   if (rc != SQLITE_OK) {
@@ -1291,9 +1294,14 @@ PrefFile::Opened PrefFile::open(const fs::path& path, Log& log) {
   std::string move_error;
   const fs::path aside = move_aside(file, move_error);
   if (aside.empty()) {
+    // The file stays as it is; what could be read of it is shown for the session.
+    const std::string shown = salvage.values.empty()
+                                  ? std::string("starting from defaults")
+                                  : "its " + std::to_string(salvage.values.size()) + " readable values are shown";
+    opened.values = std::move(salvage.values);
     return not_saving("it " + problem.reason + " and could not be moved aside",
                       "progress store " + quoted(file) + " " + problem.reason + " and could not be moved aside (" +
-                          move_error + "); starting from defaults, progress will not be saved this session");
+                          move_error + "); " + shown + ", progress will not be saved this session");
   }
   Problem fresh_problem;
   PrefValues fresh_values;

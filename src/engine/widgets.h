@@ -237,6 +237,9 @@ class RawImage : public Graphic {
 class Selectable : public Component {
  public:
   bool interactable = true;  // false: drawn dimmed and ignores the player
+  // The one chosen of its row (a tab, an option): not interactable, since it is chosen already,
+  // and drawn lit in the accent colour rather than dimmed.
+  bool chosen = false;
 
   // Interactable (also by the groups above it), enabled and on a shown object: only then does
   // it act.
@@ -270,6 +273,8 @@ class Slider : public Selectable {
  public:
   std::vector<Binding> on_value_changed;         // run after each change of the value (the volume sliders)
   Direction direction = Direction::LeftToRight;  // how the value maps onto the rectangle
+  // A gauge only shows its value (a car's stat bar): no knob, never dragged, never dimmed.
+  bool gauge = false;
 
   float min_value() const { return min_; }
   float max_value() const { return max_; }

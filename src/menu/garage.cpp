@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "engine/tweens.h"
 #include "engine/widgets.h"
+#include "menu/cam_orbit.h"
 #include "menu/menu_manager.h"
 #include "menu/shown.h"
 #include "progress/balance.h"
@@ -164,6 +165,23 @@ void Garage::update() {
   // After the main menu's work: the car it settled on this frame is the one refreshed.
   refresh();
   part_price_texts();
+  frame_car();
+}
+
+void Garage::frame_car() {
+  const int car = car_on_show();
+  if (car == framed_car_ || !is_car(car)) return;
+  engine::GameObject* camera = engine().find("MainCamera");
+  CamOrbit* orbit = camera != nullptr ? camera->get_component<CamOrbit>() : nullptr;
+  if (orbit == nullptr) return;
+  // The orbit's range and its distance now scale together, so the player's zoom carries over.
+  const float share = carFraming[static_cast<size_t>(car)];
+  const float change = share / framed_share_;
+  orbit->distanceMin *= change;
+  orbit->distanceMax *= change;
+  orbit->distanceCurrent *= change;
+  framed_car_ = car;
+  framed_share_ = share;
 }
 
 int Garage::car_on_show() const {
@@ -248,6 +266,8 @@ void Garage::refresh() {
   auto& prefs = engine().prefs();
   engine::Log& log = engine().log();
   const bool on_car_page = car_page();
+  // The truck's base stands under the truck alone, wherever the showroom shows.
+  set_shown(base_for_truck, car_on_show() == kTruck);
 
   // Step buttons and the truck's layout, on the car page only.
   if (on_car_page) {

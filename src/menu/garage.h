@@ -33,6 +33,9 @@ class Garage : public engine::Behaviour {
   // The cars' own driving values, which the garage publishes for the car on show until its
   // upgrades take over; filled from the car catalogue when the scene is built.
   std::array<CarValues, kCarCount> carValues{};
+  // How far the showroom's camera stands back for each car, as a share of its distance for an
+  // ordinary car (1): the truck, taller and longer, is framed from further away.
+  std::array<float, kCarCount> carFraming{1, 1, 1, 1, 1, 1, 1, 1};
 
   // --- the car page ---
   // The showroom's turntable, whose children 0..7 are the cars; the name on each is the car's.
@@ -172,7 +175,12 @@ class Garage : public engine::Behaviour {
   const engine::Handle<engine::GameObject>& owned_mark(int part) const;
   void restart_tweens();
 
+  // Frames the car on show with the showroom's camera when it changes.
+  void frame_car();
+
   bool confirm_answered_ = false;  // the open confirmation has been answered
+  int framed_car_ = -1;            // the car the camera was last framed for
+  float framed_share_ = 1;         // its framing share
 };
 
 }  // namespace vortelo

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -138,7 +139,8 @@ void LevelSelection::levelstounlock() {
     return true;
   };
   if (prefs.get_int(keys::unlockAllLevels) == 1) {
-    for (int i = 0; i <= prefs.get_int(keys::levels); ++i) open(i);
+    // Only the map's buttons: a frontier of 2147483647 once made this loop run for ever.
+    for (int i = 0; i <= prefs.get_int(keys::levels) && i < kLevelCount; ++i) open(i);
     return;
   }
   const MenuManager* manager = MenuManager::instance.get();
@@ -204,7 +206,7 @@ void LevelSelection::onlevelClickRewind() {
   if (engine::GameObject* label = manager->CarName.get()) {
     engine::GameObject* cars = showroom(engine());
     engine::GameObject* car = cars != nullptr ? cars->child(static_cast<size_t>(manager->car_counter)) : nullptr;
-    if (auto* text = label->get_component<engine::Text>(); text && car) text->text = car->name();
+    if (auto* text = label->get_component<engine::Text>(); text && car) text->text = LangMgr::Instance().getWord(car->name());
   }
   set_shown(manager->CarName, true);
   restart_tweens();

@@ -4,7 +4,9 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_manager_info.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -193,9 +195,12 @@ void MenuManager::update() {
     set_text(engine().find("MainMenuCrownText"), std::to_string(total_crowns));
   }
   copy_reward_time();
-  if (engine::GameObject* player = engine().find_with_tag("Player")) set_text(carNames, player->name());
-  set_text(gems, std::to_string(prefs.get_int(keys::gems)));
-  set_text(cash, std::to_string(prefs.get_int(keys::cash)));
+  if (engine::GameObject* player = engine().find_with_tag("Player")) {
+    set_text(carNames, LangMgr::Instance().getWord(player->name()));
+  }
+  // Balances with their thousands grouped, as a player reads them.
+  set_text(gems, engine::grouped(prefs.get_int(keys::gems)));
+  set_text(cash, engine::grouped(prefs.get_int(keys::cash)));
 
   // The car kept for the next run; the garage refreshes the car on show after this (garage.h).
   prefs.set_int(keys::car_counter_is, car_counter);
@@ -426,7 +431,11 @@ void MenuManager::OnGraphicChange(int option) {
 
 void MenuManager::showRewardAvailable() {
   const engine::Text* reward = Reward_time.get();
-  if (reward == nullptr || reward->text != kRewardReadyText) return;
+  // The calendar shows the ready line in the player's language.
+  if (reward == nullptr ||
+      (reward->text != kRewardReadyText && reward->text != LangMgr::Instance().getWord(kRewardReadyText))) {
+    return;
+  }
   if (inappCallingFunc::instance) inappCallingFunc::instance->closePopups();
   set_shown(goDailyRewadPanel, true);
 }

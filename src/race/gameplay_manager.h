@@ -61,26 +61,26 @@ class gameplayManager : public engine::Behaviour {
   engine::Handle<engine::GameObject> completePanel1;          // the result panel
   engine::Handle<engine::GameObject> newGui;                  // the on-screen driving controls
   engine::Handle<engine::Text> finishedPosition;              // finishing position digit on the result panel
-  std::array<engine::Handle<engine::GameObject>, 3> position_images;       // 1st to 3rd decorations
-  bool tutorial = false;                                                   // level 1 is raced
-  std::array<std::string, 4> positions_img;                                // pictures for positions 1 to 4
-  engine::Handle<engine::GameObject> pos_img;                              // position picture on the result panel
-  bool isPause = false;                                                    // the race is paused
-  engine::Handle<engine::GameObject> pausePanel;                           // pause panel
-  std::string position_final_completePanel_img;                            // header picture for a lost race
-  engine::Handle<engine::GameObject> position_final_completePanel;         // result panel header
-  engine::Handle<engine::GameObject> levelCompleteParticles;               // celebration effect
-  engine::Handle<engine::GameObject> loading;                              // loading panel
-  bool isComplete = false;                                                 // the race-end handling has run
-  engine::Handle<engine::GameObject> final_lap_bar;                        // final-lap banner
-  bool go_home = false;                                                    // the return to the menu is scheduled
-  std::array<std::string, 4> gameMusics;                                   // race music tracks
-  int randMusic = 0;                                                       // index of the chosen track
-  engine::Handle<engine::AudioSource> skidmark_sound;                      // skid sound
-  std::vector<engine::Handle<engine::AudioSource>> allAudios;              // sound effects; [20] result music
-  engine::Handle<engine::GameObject> finishedfail;                         // finish banner for position 4
-  engine::Handle<engine::Text> cashOnComplete, gemsOnComplete;             // winnings on the result panel
-  int cashPaid = 0;  // cash this race has paid (a loss's consolation, the crowns): the panel shows it
+  std::array<engine::Handle<engine::GameObject>, 3> position_images;  // 1st to 3rd decorations
+  bool tutorial = false;                                              // level 1 is raced
+  std::array<std::string, 4> positions_img;                           // pictures for positions 1 to 4
+  engine::Handle<engine::GameObject> pos_img;                         // position picture on the result panel
+  bool isPause = false;                                               // the race is paused
+  engine::Handle<engine::GameObject> pausePanel;                      // pause panel
+  std::string position_final_completePanel_img;                       // header picture for a lost race
+  engine::Handle<engine::GameObject> position_final_completePanel;    // result panel header
+  engine::Handle<engine::GameObject> levelCompleteParticles;          // celebration effect
+  engine::Handle<engine::GameObject> loading;                         // loading panel
+  bool isComplete = false;                                            // the race-end handling has run
+  engine::Handle<engine::GameObject> final_lap_bar;                   // final-lap banner
+  bool go_home = false;                                               // the return to the menu is scheduled
+  std::array<std::string, 4> gameMusics;                              // race music tracks
+  int randMusic = 0;                                                  // index of the chosen track
+  engine::Handle<engine::AudioSource> skidmark_sound;                 // skid sound
+  std::vector<engine::Handle<engine::AudioSource>> allAudios;         // sound effects; [20] result music
+  engine::Handle<engine::GameObject> finishedfail;                    // finish banner for position 4
+  engine::Handle<engine::Text> cashOnComplete, gemsOnComplete;        // winnings on the result panel
+  int cashPaid = 0;  // cash this race paid (loss and crowns), shown on the result panel
   bool stage2 = false, stage3 = false, stage4 = false;                     // stage requirement met in this race
   engine::Handle<engine::GameObject> loadingImage;                         // picture of the loading panel
   std::array<std::string, 4> loadingSprites;                               // loading pictures
@@ -130,12 +130,12 @@ class gameplayManager : public engine::Behaviour {
   // The result panel has just been shown: the focus goes to Next after a win and to Retry
   // after a loss (Next is greyed out then).
   void focus_result_panel();
-  void next();            // to the level panel of the menu
-  void Home();            // to the menu from the result panel
-  void loading_on();      // shows the loading panel and schedules the load once
-  void Home_rewind();     // starts the load of the menu
-  void Home_pause();      // to the menu from the pause panel
-  void LoadButton();      // starts the load of the menu without an advert
+  void next();         // to the level panel of the menu
+  void Home();         // to the menu from the result panel
+  void loading_on();   // shows the loading panel and schedules the load once
+  void Home_rewind();  // starts the load of the menu
+  void Home_pause();   // to the menu from the pause panel
+  void LoadButton();   // starts the load of the menu without an advert
   void pause();
   void resume();
   void onPauseObjectiveShow();  // fills the pause panel: drift targets and a banner

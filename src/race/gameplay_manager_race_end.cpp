@@ -157,6 +157,10 @@ void fill_result_panel(gameplayManager& race, int p) {
     set_sprite(race.pos_img, race.positions_img[static_cast<size_t>(p - 1)]);
   } else {
     set_sprite(race.position_final_completePanel, race.position_final_completePanel_img);
+    // The lost header's words are texts over its picture, in the player's language.
+    if (engine::GameObject* header = race.position_final_completePanel.get()) {
+      if (engine::GameObject* words = header->find_child("lostWords")) words->set_active(true);
+    }
     for (const auto& image : race.position_images) set_shown(image, false);
     set_sprite(race.pos_img, race.positions_img[3]);
   }

@@ -312,18 +312,25 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
     if (group->enabled()) look.alpha *= group->alpha();
   }
   if (look.alpha <= 0.0f) return;  // a panel faded right out shows nothing of itself or its children
+  bool chosen = false;             // a chosen tab or option: its face lit in the accent colour
   if (const auto* control = object.get_component<engine::Selectable>();
-      control != nullptr && control->is_active_and_enabled() &&
-      (!control->interactable || !engine::groups_allow_interaction(object))) {
-    look.alpha *= palette::kDisabledAlpha;
-    look.gray = std::max(look.gray, palette::kDisabledGray);
+      control != nullptr && control->is_active_and_enabled()) {
+    const auto* slider = dynamic_cast<const engine::Slider*>(control);
+    chosen = control->chosen;
+    if (!chosen && (slider == nullptr || !slider->gauge) &&
+        (!control->interactable || !engine::groups_allow_interaction(object))) {
+      look.alpha *= palette::kDisabledAlpha;
+      look.gray = std::max(look.gray, palette::kDisabledGray);
+    }
   }
 
   bool has_picture = false;
   for (const auto& component : object.components()) {
     const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
     if (graphic == nullptr || !graphic->is_active_and_enabled()) continue;
-    const Color color = with_look(graphic->color, look.gray, look.alpha, shade);
+    const Color own =
+        chosen ? Color{palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, graphic->color.a} : graphic->color;
+    const Color color = with_look(own, look.gray, look.alpha, shade);
     if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
       if (color.a > 0.0f && !text->text.empty()) draw_text(*text, rect, affine, color);
       continue;
@@ -378,7 +385,7 @@ void InterfaceRenderer::draw_object(engine::GameObject& object, const Affine& pa
   if (const auto* slider = object.get_component<engine::Slider>();
       slider != nullptr && slider->is_active_and_enabled()) {
     draw_slider_fill(*slider, rect, affine, look, shade);
-    draw_slider_knob(*slider, rect, affine, look, shade);
+    if (!slider->gauge) draw_slider_knob(*slider, rect, affine, look, shade);
   }
   // A button with nothing to show gets the generated button face.
   if (!has_picture && laid_out) {

@@ -56,14 +56,7 @@ std::string find_font_file(const std::optional<std::string>& setting, std::strin
   return {};
 }
 
-TextRenderer::TextRenderer(const std::string& font_path) : font_path_(font_path) {
-  {
-    LeakScope quiet;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-      error_ = std::string("the text library did not start (") + TTF_GetError() + ")";
-      return;
-    }
-  }
+TextRenderer::TextRenderer(const std::string& font_path) : font_path_(font_path), fonts_(font_path) {
   if (font_at(32) == nullptr) return;  // error_ says why
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -77,23 +70,12 @@ TextRenderer::TextRenderer(const std::string& font_path) : font_path_(font_path)
 
 TextRenderer::~TextRenderer() {
   if (texture_ != 0) glDeleteTextures(1, &texture_);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
 TTF_Font* TextRenderer::font_at(int pixel_size) {
-  if (auto it = fonts_.find(pixel_size); it != fonts_.end()) return it->second;
   if (!error_.empty()) return nullptr;
-  TTF_Font* font = nullptr;
-  {
-    LeakScope quiet;
-    font = TTF_OpenFont(font_path_.c_str(), pixel_size);
-  }
-  if (font == nullptr) {
-    error_ = "the font '" + font_path_ + "' did not open (" + TTF_GetError() + ")";
-    return nullptr;
-  }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  fonts_[pixel_size] = font;
+  TTF_Font* font = fonts_.font(pixel_size);
+  if (font == nullptr) error_ = fonts_.error();
   return font;
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/text_metrics.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace render {
@@ -84,7 +86,7 @@ class TextRenderer {
 
   std::string font_path_;                             // the font file
   std::string error_;                                 // why text cannot be drawn
-  std::map<int, TTF_Font*> fonts_;                    // owned, one per pixel size
+  TextMetrics fonts_;                                 // the font at each size, as the checks measure it
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;  // by pixel size and character
   uint32_t texture_ = 0;                              // GL glyph texture
   int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;  // the packing shelf being filled

@@ -74,10 +74,11 @@ void tutorial::update() {
   if (is_shown(panel1)) slow_to_hint(engine());
   const tutorial_triggers* steps = tutorial_triggers::instance.get();
   const bool pending = steps != nullptr && steps->any_step();
-  if (on_tutorial_level() && !is_shown(panel1) && !pending) {
+  // Normal time again, unless the race is paused: the pause holds its own time scale, and its
+  // frames write no line.
+  if (on_tutorial_level() && !is_shown(panel1) && !pending && !race_paused()) {
     engine().log().info("HERE IS CONTROL");
-    // Normal time again, unless the race is paused: the pause holds its own time scale.
-    if (!race_paused()) engine().time().set_time_scale(1.0f);
+    engine().time().set_time_scale(1.0f);
   }
 }
 
@@ -197,10 +198,13 @@ void tutorial_triggers::on_trigger_exit(engine::GameObject& other) {
 void tutorial_triggers::update() {
   if (any_step()) slow_to_hint(engine());
   const gameplayManager* race = gameplayManager::instance.get();
-  if (race != nullptr && (race->isPause || is_shown(race->pausePanel))) {
-    engine().log().info("tutorial: the race is paused");
+  const bool paused = race != nullptr && (race->isPause || is_shown(race->pausePanel));
+  if (paused) {
+    // One line a pause, not one a frame: a pause left standing would fill the log.
+    if (!pause_logged_) engine().log().info("tutorial: the race is paused");
     slow_to_hint(engine());
   }
+  pause_logged_ = paused;
 }
 
 }  // namespace vortelo

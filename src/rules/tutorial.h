@@ -101,7 +101,8 @@ class tutorial_triggers : public engine::Behaviour {
   void update() override;
 
  private:
-  int j = 0;  // the next step expected, 0..4
+  int j = 0;                   // the next step expected, 0..4
+  bool pause_logged_ = false;  // the current pause has had its log line
 };
 
 }  // namespace vortelo

@@ -58,6 +58,7 @@ const engine::Fields& wrongDirection::fields() const {
       {"stars_Anim", &wrongDirection::stars_Anim},
       {"lostTime", &wrongDirection::lostTime},
       {"autoResets", &wrongDirection::autoResets},
+      {"wrongWayTime", &wrongDirection::wrongWayTime},
   });
   return table;
 }
@@ -101,14 +102,19 @@ void wrongDirection::start() {
     for (size_t k = 0; k + 1 < triggers->child_count(); ++k) checkpoints.emplace_back(triggers->child(k));
     if (triggers->child_count() > 0) lapLine_ = triggers->child(triggers->child_count() - 1);
   }
-  // The ground of the level being raced: the level root shown holds it.
+  // The ground and the road of the level being raced: the level root shown holds them.
   ground_ = {};
+  road_.clear();
   if (const gameplayManager* race = gameplayManager::instance.get()) {
     for (const auto& root : race->Levels) {
       engine::GameObject* level = root.get();
       if (level == nullptr || !level->active_self()) continue;
       for (size_t k = 0; k < level->child_count(); ++k) {
-        if (level->child(k)->name() == "Ground") ground_ = level->child(k);
+        engine::GameObject* part = level->child(k);
+        if (part->name() == "Ground") ground_ = part;
+        if (part->name() == "Road") {
+          if (const auto* surface = part->get_component<engine::Renderer>()) road_ = surface->ribbon_points;
+        }
       }
     }
   }
@@ -127,6 +133,43 @@ bool wrongDirection::car_lost(const engine::GameObject& car) const {
   return std::abs(p.x - centre.x) > half.x || std::abs(p.z - centre.z) > half.z;
 }
 
+bool wrongDirection::against_the_road(const engine::GameObject& car, engine::Vec3 velocity) const {
+  const size_t n = road_.size();
+  if (n < 3) return false;
+  velocity.y = 0.0f;
+  const float speed = velocity.length();
+  if (speed < kWrongWaySpeed) return false;
+  const engine::Vec3 p = car.transform().position();
+  size_t nearest = 0;
+  float best = 0.0f;
+  for (size_t k = 0; k < n; ++k) {
+    const float dx = road_[k].x - p.x, dz = road_[k].z - p.z;
+    const float d = dx * dx + dz * dz;
+    if (k == 0 || d < best) {
+      best = d;
+      nearest = k;
+    }
+  }
+  // The line closes on itself: its last point may repeat its first.
+  engine::Vec3 ahead = road_[(nearest + 1) % n] - road_[(nearest + n - 1) % n];
+  ahead.y = 0.0f;
+  if (ahead.length() < 1e-3f) return false;
+  return engine::dot(velocity / speed, ahead.normalized()) < -0.5f;
+}
+
+void wrongDirection::watch_the_way(const engine::GameObject& car, const engine::Rigidbody& body) {
+  if (wrongWayShown_ || !against_the_road(car, body.velocity())) {
+    wrongWayTime = 0.0f;
+    return;
+  }
+  wrongWayTime += engine().time().delta();
+  if (wrongWayTime < kWrongWaySeconds) return;
+  wrongWayTime = 0.0f;
+  wrongWayShown_ = true;
+  set_text(wrongDirectionText, "Wrong Direction");
+  invoke("respawnCarPostion", 1);
+}
+
 void wrongDirection::update() {
   // Once the player is through, or while a path drives the car (the tutorial's end), the car is
   // no longer the player's to lose.
@@ -134,7 +177,24 @@ void wrongDirection::update() {
   const auto* body = car != nullptr ? car->get_component<engine::Rigidbody>() : nullptr;
   const auto* mover = car != nullptr ? car->get_component<kit::WaypointMover>() : nullptr;
   const bool driven = mover != nullptr && mover->enabled();
-  if (car == nullptr || body == nullptr || body->is_kinematic() || pos != 0 || driven || !car_lost(*car)) {
+  if (car == nullptr || body == nullptr || body->is_kinematic() || pos != 0 || driven) {
+    lostTime = wrongWayTime = 0.0f;
+    return;
+  }
+  // The lap counter has the player through while the checkpoints do not (the car was put back
+  // across the line, or drove round the line's volume): the race ends here rather than never,
+  // as the lap label already says "Finished".
+  const player_pos_gui* tracker = positionObject.get();
+  const lap_script* laps = lap_scriptObject.get();
+  const gameplayManager* race = gameplayManager::instance.get();
+  if (tracker != nullptr && laps != nullptr && race != nullptr && !race->tutorial &&
+      tracker->currentlap > laps->numberOfLaps) {
+    engine().log().info("the lap counter has the player through: the race ends");
+    player_finished();
+    return;
+  }
+  watch_the_way(*car, *body);
+  if (!car_lost(*car)) {
     lostTime = 0.0f;
     return;
   }
@@ -287,6 +347,8 @@ void wrongDirection::obstacle_contact(float steering) {
 
 void wrongDirection::respawnCarPostion() {
   backk = 0;
+  wrongWayShown_ = false;
+  wrongWayTime = 0.0f;
   set_text(wrongDirectionText, kBlank);
   // A track without checkpoints has nowhere to put the car back: it stays where it is.
   if (checkpoints.empty()) return;
@@ -303,7 +365,8 @@ void wrongDirection::respawnCarPostion() {
     if (line == nullptr && first == nullptr) return;
     const engine::GameObject& target = line != nullptr ? *line : *first;
     rotation = target.transform().rotation();
-    position = target.transform().position() + (line != nullptr ? target.transform().forward() * kPastLine : engine::Vec3{});
+    position =
+        target.transform().position() + (line != nullptr ? target.transform().forward() * kPastLine : engine::Vec3{});
   } else {
     const engine::GameObject* target = checkpoints[static_cast<size_t>(counter - 1)].get();
     if (target == nullptr) return;

@@ -50,6 +50,10 @@ class wrongDirection : public engine::Behaviour {
   // A car put back before the first checkpoint of a lap stands this far past the lap line, just
   // clear of the line's volume.
   static constexpr float kPastLine = 5.0f;
+  // Driving against the road's direction (more than 120 degrees off it, faster than
+  // kWrongWaySpeed) for this long shows "Wrong Direction" and puts the car back a second later.
+  static constexpr float kWrongWaySeconds = 1.5f;
+  static constexpr float kWrongWaySpeed = 4.0f;
 
   engine::Handle<engine::GameObject> FX_NOS;                    // nitro flame, found by tag "NosFlame"
   engine::Handle<player_pos_gui> positionObject;                // the player's race-position tracker
@@ -67,8 +71,9 @@ class wrongDirection : public engine::Behaviour {
   engine::ForceMode forcemode = engine::ForceMode::Force;       // how that torque is applied (scene)
   int i = 0;                                                    // star grade 0..3 of this race
   bool stars_Anim = false;                                      // the star grade is ready for the result panel
-  float lostTime = 0.0f;   // seconds the car has been below, outside or upside down
-  int autoResets = 0;      // times the car was put back by itself
+  float lostTime = 0.0f;      // seconds the car has been below, outside or upside down
+  float wrongWayTime = 0.0f;  // seconds the car has been driven against the road
+  int autoResets = 0;         // times the car was put back by itself
 
   // Operations (delayed calls and the scene's bindings name them).
   void fx_nos_on();
@@ -101,6 +106,10 @@ class wrongDirection : public engine::Behaviour {
  private:
   // Whether the car is off the ground: below it, outside its edges or not upright.
   bool car_lost(const engine::GameObject& car) const;
+  // Whether the car moves against the road's driving direction where it is.
+  bool against_the_road(const engine::GameObject& car, engine::Vec3 velocity) const;
+  // The wrong-way watch of one frame.
+  void watch_the_way(const engine::GameObject& car, const engine::Rigidbody& body);
   // The finish line: completes the tutorial, or counts the lap and ends the race.
   void finish_line();
   // The player has crossed the finish line on the last lap.
@@ -108,6 +117,8 @@ class wrongDirection : public engine::Behaviour {
 
   engine::Handle<engine::GameObject> lapLine_;  // the finish line ("indicator")
   engine::Handle<engine::GameObject> ground_;   // the shown level's ground
+  std::vector<engine::Vec3> road_;              // the road's centre line, in driving order
+  bool wrongWayShown_ = false;                  // "Wrong Direction" shows and its respawn is on its way
 };
 
 }  // namespace vortelo

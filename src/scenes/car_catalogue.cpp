@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "ads/lang_mgr.h"
 #include "scenes/json_fields.h"
 #include "scenes/level_data.h"
 
@@ -114,7 +115,9 @@ CarCatalogueLoad parse_car_catalogue(std::string_view text, std::string_view sou
 
 CarCatalogueLoad load_car_catalogue(const std::filesystem::path& file) {
   std::string text;
-  if (std::string error = json_fields::read_file(file, text, json_fields::kCatalogueFileLimit, "the car catalogue"); !error.empty()) return {std::nullopt, std::move(error)};
+  if (std::string error = json_fields::read_file(file, text, json_fields::kCatalogueFileLimit, "the car catalogue");
+      !error.empty())
+    return {std::nullopt, std::move(error)};
   return parse_car_catalogue(text, file.string());
 }
 
@@ -131,6 +134,11 @@ std::shared_ptr<const CarCatalogueLoad> game_car_catalogue() {
     cached_from = file;
   }
   return cache;
+}
+
+void add_car_names_to_words(const CarCatalogue& catalogue) {
+  LangMgr& words = LangMgr::Instance();
+  for (const CarSpec& car : catalogue.cars) words.add_word(car.name, car.name, car.name_en);
 }
 
 }  // namespace vortelo

@@ -77,4 +77,8 @@ std::filesystem::path car_catalogue_path();
 // changes) and shared from then on; safe to call from a background load.
 std::shared_ptr<const CarCatalogueLoad> game_car_catalogue();
 
+// Puts the cars' names into the word table, the English one as their English form, so every
+// text that names a car shows it in the player's language. On the main thread (a scene's build).
+void add_car_names_to_words(const CarCatalogue& catalogue);
+
 }  // namespace vortelo

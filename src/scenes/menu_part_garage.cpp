@@ -2,6 +2,7 @@
 // paint page and the purchase panels (data/ui/menu_garage.json), wired to the Garage, and the
 // showroom objects it drives.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -73,6 +74,8 @@ void build_menu_garage(MenuBuild& build) {
   for (size_t k = 0; k < build.catalogue.cars.size() && k < garage.carValues.size(); ++k) {
     const CarSpec& model = build.catalogue.cars[k];
     garage.carValues[k] = {model.maximum_velocity, model.acceleration, model.steering_speed};
+    // An ordinary car is about 4.5 m long and 1.5 m high; a bigger one is framed from further.
+    garage.carFraming[k] = std::max({1.0f, model.length / 4.5f, model.height / 1.5f});
   }
   garage.partsImg = {"part_engine", "part_turbo", "part_tyres", "part_steering"};
   build.unwired += apply_wiring(kGarageWiring, garage, build.ui, build.scene.engine().log(), "menu scene");

@@ -140,6 +140,7 @@ void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
 
 void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
   engine::Engine& engine = scene.engine();
+  add_car_names_to_words(catalogue);
   build_showroom(scene, catalogue);
 
   GameObject& canvas = scene.create("Canvas");

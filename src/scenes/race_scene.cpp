@@ -135,7 +135,8 @@ void fill_level(GameObject& root, const LevelData& level) {
   const struct {
     Vec3 place, size;
   } walls[] = {
-      {{-half_x - kWallThickness * 0.5f, 0, 0}, {kWallThickness, kWallHeight, level.ground.size.y + 2 * kWallThickness}},
+      {{-half_x - kWallThickness * 0.5f, 0, 0},
+       {kWallThickness, kWallHeight, level.ground.size.y + 2 * kWallThickness}},
       {{half_x + kWallThickness * 0.5f, 0, 0}, {kWallThickness, kWallHeight, level.ground.size.y + 2 * kWallThickness}},
       {{0, 0, -half_z - kWallThickness * 0.5f}, {level.ground.size.x, kWallHeight, kWallThickness}},
       {{0, 0, half_z + kWallThickness * 0.5f}, {level.ground.size.x, kWallHeight, kWallThickness}},

@@ -96,20 +96,19 @@ void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vec
 // of the race to the player's finish, each lap's time, and the place as "1/4".
 class RaceHud : public engine::Behaviour {
  public:
-  engine::Handle<engine::Text> speedText;      // the speedometer's figure
-  engine::Handle<engine::Text> raceTimeText;   // m:ss.s since the start
-  engine::Handle<engine::Text> lapTimesText;   // a line per lap, the current one last
-  engine::Handle<engine::Text> positionText;   // "1/4"
-  // The clock holds while this panel shows: the tutorial's welcome, before START is tapped.
-  engine::Handle<engine::GameObject> welcomePanel;
-  engine::Handle<kit::VehicleController> car;  // the player's car
-  engine::Handle<CarTracker> tracker;          // its laps and place
-  engine::Handle<lap_script> laps;             // the laps of the race and the lap label
-  float race_time = 0.0f;                      // seconds raced so far
-  float lap_start = 0.0f;                      // race_time when the current lap began
-  std::vector<float> lap_times;                // the laps done, seconds each
-  int laps_done = 0;                           // laps counted into lap_times
-  bool finished = false;                       // the player is through the last lap's line
+  engine::Handle<engine::Text> speedText;           // the speedometer's figure
+  engine::Handle<engine::Text> raceTimeText;        // m:ss.s since the start
+  engine::Handle<engine::Text> lapTimesText;        // a line per lap, the current one last
+  engine::Handle<engine::Text> positionText;        // "1/4"
+  engine::Handle<kit::VehicleController> car;       // the player's car
+  engine::Handle<CarTracker> tracker;               // its laps and place
+  engine::Handle<lap_script> laps;                  // the laps of the race and the lap label
+  engine::Handle<engine::GameObject> welcomePanel;  // the clock holds while it shows (the tutorial's welcome)
+  float race_time = 0.0f;                           // seconds raced so far
+  float lap_start = 0.0f;                           // race_time when the current lap began
+  std::vector<float> lap_times;                     // the laps done, seconds each
+  int laps_done = 0;                                // laps counted into lap_times
+  bool finished = false;                            // the player is through the last lap's line
 
   std::string_view type_name() const override { return "RaceHud"; }
   const engine::Fields& fields() const override;

@@ -138,6 +138,7 @@ struct SliderSpec {
   engine::Direction direction = engine::Direction::LeftToRight;  // how it grows
   bool interactable = true;                                      // usable from the start
   std::vector<BindingSpec> on_value_changed;                     // run after a change
+  bool gauge = false;                                            // shows its value only: no knob, no drag
 };
 
 struct HoldSpec {
@@ -442,8 +443,10 @@ SliderSpec read_slider(const Json& j, const std::string& path) {
   if (const Json* v = f.find("whole_numbers")) s.whole_numbers = read_bool(*v, f.path("whole_numbers"));
   if (const Json* v = f.find("direction")) s.direction = read_choice(*v, f.path("direction"), kDirections);
   if (const Json* v = f.find("interactable")) s.interactable = read_bool(*v, f.path("interactable"));
+  if (const Json* v = f.find("gauge")) s.gauge = read_bool(*v, f.path("gauge"));
   s.on_value_changed = read_bindings(f, "on_value_changed");
   f.finish();
+  if (s.gauge && !s.on_value_changed.empty()) fail(field_path(path, "gauge"), "a gauge only shows its value");
   if (s.min > s.max) fail(field_path(path, "min"), "expected min to be no greater than max");
   if (s.value < s.min || s.value > s.max) fail(field_path(path, "value"), "expected a value between min and max");
   return s;
@@ -1080,7 +1083,8 @@ class Builder {
       slider.set_whole_numbers(n.slider->whole_numbers);
       slider.set_value_without_notify(n.slider->value);
       slider.direction = n.slider->direction;
-      slider.interactable = n.slider->interactable;
+      slider.interactable = n.slider->interactable && !n.slider->gauge;
+      slider.gauge = n.slider->gauge;
       add_bindings(slider, &engine::Slider::on_value_changed, n.slider->on_value_changed, n.path, "on_value_changed");
     }
     if (n.input_field) {

@@ -126,13 +126,13 @@ void FortuneWheelManager::awake() {
   engine().log().info("currentCash is:" + std::to_string(engine().prefs().get_int(keys::cash)) +
                       "current anount: " + std::to_string(CurrentCoinsAmount));
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 void FortuneWheelManager::reload_cash() {
   CurrentCoinsAmount = engine().prefs().get_int(keys::cash);
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 void FortuneWheelManager::update() {
@@ -196,7 +196,9 @@ void FortuneWheelManager::checkSpinnerText() {
   };
   for (const auto& [prefix, text] : kinds) {
     // Once every car owns the part, the text keeps what it shows.
-    if (const int car = first_without(prefix); car > 0) set_text(*text, carNames[static_cast<size_t>(car)]);
+    if (const int car = first_without(prefix); car > 0) {
+      set_text(*text, LangMgr::Instance().getWord(carNames[static_cast<size_t>(car)]));
+    }
   }
 }
 
@@ -289,7 +291,8 @@ void FortuneWheelManager::grant_part(std::string_view prefix, const engine::Hand
   const int car = first_without(prefix);
   if (car == 0) return;
   engine().prefs().set_int(keys::indexed(prefix, car), 2);
-  set_text(text, car == 7 ? kAlreadyOpened : std::string_view(carNames[static_cast<size_t>(car + 1)]));
+  set_text(text, car == 7 ? std::string(kAlreadyOpened)
+                          : LangMgr::Instance().getWord(carNames[static_cast<size_t>(car + 1)]));
 }
 
 void FortuneWheelManager::carsEnginFunc() { grant_part(keys::prefix::engin, engin); }
@@ -427,11 +430,11 @@ engine::Sequence FortuneWheelManager::UpdateCoinsAmount() {
   for (float e = 0.7f; e < 1.0f; e += engine().time().delta()) {
     const float shown = std::floor(static_cast<float>(PreviousCoinsAmount) +
                                    static_cast<float>(CurrentCoinsAmount - PreviousCoinsAmount) * e);
-    set_text(CurrentCoinsText, engine::format_general(shown));
+    set_text(CurrentCoinsText, engine::grouped(static_cast<long long>(shown)));
     co_await engine::end_of_frame();
   }
   PreviousCoinsAmount = CurrentCoinsAmount;
-  set_text(CurrentCoinsText, std::to_string(CurrentCoinsAmount));
+  set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
 
 engine::Sequence FortuneWheelManager::HideCoinsDelta() {

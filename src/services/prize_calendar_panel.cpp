@@ -152,7 +152,8 @@ void PrizeCalendarPanel::UpdateUI() {
   if (isRewardAvailableNow) {
     scroll_to_available();
     set_shown(extraText, false);
-    set_text(textTimeDue, std::string(kReadyText));
+    // Shown in the player's language; the main menu recognises both forms.
+    set_text(textTimeDue, LangMgr::Instance().getWord(kReadyText));
   }
   readyToClaim = isRewardAvailableNow;
 }

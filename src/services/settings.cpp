@@ -19,9 +19,13 @@ namespace {
 // The children of `graphics` that are the buttons of choices 0, 1 and 2.
 constexpr size_t kFirstChoiceButton = 3;
 
-void set_interactable(engine::GameObject* object, bool interactable) {
+// The chosen tab or option cannot be pressed again, and shows that it is the chosen one.
+void set_chosen(engine::GameObject* object, bool chosen) {
   if (object == nullptr) return;
-  if (auto* control = object->get_component<engine::Selectable>()) control->interactable = interactable;
+  if (auto* control = object->get_component<engine::Selectable>()) {
+    control->interactable = !chosen;
+    control->chosen = chosen;
+  }
 }
 
 void set_shown(const engine::Handle<engine::GameObject>& object, bool shown) {
@@ -75,14 +79,14 @@ void settings::start() {
   if (engine::Text* language = languageText.get()) {
     language->text = std::string("语言 LANGUAGE: ") + (LangMgr::Instance().isCn ? "中文" : "English");
   }
-  if (engine::GameObject* buttons = tabsbuttons.get()) set_interactable(buttons->child(0), false);
+  if (engine::GameObject* buttons = tabsbuttons.get()) set_chosen(buttons->child(0), true);
   // The engine's quality level is fixed at 1 here; the drawing follows the graphics choice.
   auto& prefs = engine().prefs();
   if (prefs.has_key(keys::tab2)) {
     OnGraphicChange(prefs.get_int(keys::tab2));
   } else {
     prefs.set_int(keys::tab2, kFirstStart);
-    if (engine::GameObject* controls = graphics.get()) set_interactable(controls->child(1), false);
+    if (engine::GameObject* controls = graphics.get()) set_chosen(controls->child(1), true);
   }
 }
 
@@ -91,8 +95,8 @@ void settings::OnGraphicChange(int i) {
   auto& prefs = engine().prefs();
   prefs.set_int(keys::myGraphics, i);
   if (engine::GameObject* controls = graphics.get()) {
-    for (size_t k = 0; k < 3; ++k) set_interactable(controls->child(kFirstChoiceButton + k), true);
-    set_interactable(controls->child(kFirstChoiceButton + static_cast<size_t>(i)), false);
+    for (size_t k = 0; k < 3; ++k) set_chosen(controls->child(kFirstChoiceButton + k), false);
+    set_chosen(controls->child(kFirstChoiceButton + static_cast<size_t>(i)), true);
   }
   prefs.set_int(keys::tab2, i);
   if (engine::Image* image = qualityImg.get()) image->sprite = qualityImages[static_cast<size_t>(i)];
@@ -107,8 +111,8 @@ void settings::tabs(int b) {
     if (engine::GameObject* shown = pages->child(page)) shown->set_active(true);
   }
   if (engine::GameObject* buttons = tabsbuttons.get()) {
-    for (size_t k = 0; k < buttons->child_count(); ++k) set_interactable(buttons->child(k), true);
-    set_interactable(buttons->child(page), false);
+    for (size_t k = 0; k < buttons->child_count(); ++k) set_chosen(buttons->child(k), false);
+    set_chosen(buttons->child(page), true);
   }
 }
 

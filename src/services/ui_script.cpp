@@ -50,14 +50,23 @@ void GameServicesScript::ShowAchievementsUI() {
   engine().log().info("games services: show achievements");
   engine::GameObject* panel = achievementsPanel.get();
   if (panel == nullptr) return;
+  size_t unlocked_count = 0;
   for (size_t i = 0; i < kAchievements.size(); ++i) {
     engine::GameObject* row = panel->child(i);
     auto* text = row != nullptr ? row->get_component<engine::Text>() : nullptr;
     if (text == nullptr) continue;
     const bool unlocked = engine().prefs().get_int(achievement_key(kAchievements[i].id)) == 1;
-    text->text = std::string(unlocked ? "★ " : "☆ ") + std::string(kAchievements[i].name) + "  " +
+    unlocked_count += unlocked ? 1 : 0;
+    text->text = std::string(unlocked ? "★ " : "☆ ") + LangMgr::Instance().form(kAchievements[i].name) + "  " +
                  LangMgr::Instance().getWord(unlocked ? "已解锁" : "未解锁");
     text->color = unlocked ? engine::Color{1, 0.82f, 0.2f, 1} : engine::Color{0.62f, 0.66f, 0.74f, 1};
+  }
+  // How far the player has come: "1 / 9 unlocked".
+  if (engine::GameObject* progress = panel->find_child("achievementsProgress")) {
+    if (auto* text = progress->get_component<engine::Text>()) {
+      text->text = std::to_string(unlocked_count) + " / " + std::to_string(kAchievements.size()) + " " +
+                   LangMgr::Instance().getWord("已解锁");
+    }
   }
   panel->set_active(true);
 }

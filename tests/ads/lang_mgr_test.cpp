@@ -73,6 +73,8 @@ TEST(LangMgr, ATextWithBothFormsShowsItsLatinHalfInEnglish) {
       {"转向 +0.5", "STEERING +0.5"},
       {"第一阶段 STAGE 1", "STAGE 1"},
       {"暂停\nPAUSED", "PAUSED"},
+      {"完成！ FINISH", "FINISH"},
+      {"恭喜，你赢了！ YOU WIN!", "YOU WIN!"},
       {"只有中文", "只有中文"},
       {"ENGINE 发动机", "ENGINE 发动机"},
       {"42", "42"},

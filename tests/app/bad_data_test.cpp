@@ -168,13 +168,15 @@ TEST_F(Assets, ARaceReadsOnlyItsOwnLevelsFile) {
 
 // Every kind of data file, made into something that is no usable file: each is refused with its
 // name at once (a FIFO is never waited on, a huge file never read), the scene that needs it
-// stops a script with exit 1, and a model is drawn as boxes with one line.
+// stops a script with exit 1, a model is drawn as boxes with one line, and the menu goes on
+// without the links of its settings panel.
 TEST_F(Assets, EveryDataFileThatIsNoUsableFileIsRefusedWithItsName) {
   struct File {
     const char* path;    // under the assets
     const char* script;  // what loads it
-    bool stops;          // the scene cannot be built without it (a model is drawn as boxes)
+    bool stops;          // the scene cannot be built without it
     const char* named;   // how the message names it
+    const char* goes_on = "";  // what the game says as it goes on without it
   };
   const File files[] = {
       {"levels/level03.json", "level 3\nscene after\nprint scene\n", true, "levels/level03.json"},
@@ -183,7 +185,9 @@ TEST_F(Assets, EveryDataFileThatIsNoUsableFileIsRefusedWithItsName) {
       {"ui/menu_shop.json", "scene Menu\nprint scene\n", true, "menu_shop"},
       {"ui/boot.json", "scene boot\nprint scene\n", true, "ui/boot.json"},
       {"cars.json", "scene Menu\nprint scene\n", true, "cars.json"},
-      {"models/car_coupe.gltf", "scene Menu\nprint scene\n", false, "models/car_coupe.gltf"},
+      {"models/car_coupe.gltf", "scene Menu\nprint scene\n", false, "models/car_coupe.gltf", "drawn as boxes"},
+      // The settings panel's addresses: the menu goes on without them.
+      {"links.json", "scene Menu\nprint scene\n", false, "links.json", "scene = Menu"},
   };
   struct Kind {
     const char* what;
@@ -229,7 +233,7 @@ TEST_F(Assets, EveryDataFileThatIsNoUsableFileIsRefusedWithItsName) {
       if (file.stops) {
         EXPECT_NE(run.output.find("cannot be built"), std::string::npos) << run.output;
       } else {
-        EXPECT_NE(run.output.find("drawn as boxes"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(file.goes_on), std::string::npos) << run.output;
       }
       EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
       fs::remove_all(assets);

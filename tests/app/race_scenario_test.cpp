@@ -105,4 +105,19 @@ TEST_F(RaceScenario, TheLostRacesPanelHasTheFocusOnRetryAndShowsTheCashPaid) {
   EXPECT_GT(std::stoi(v["int cash#1"]), 100) << "the consolation and the crowns' cash";
 }
 
+TEST_F(RaceScenario, ThePadSteersWithoutPressingAnythingAndEscapePausesAndResumes) {
+  const GameRun run = play_shipped("pad_in_race.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(v["focus#1"], "") << "no driving control took the focus";
+  EXPECT_EQ(v["field gameplayManager.isPause#1"], "0") << "A pressed no pause button";
+  EXPECT_EQ(v["shown pausePanel#1"], "0");
+  EXPECT_EQ(v["shown newGui#1"], "1");
+  EXPECT_EQ(v["field gameplayManager.isPause#2"], "1") << "Escape pauses";
+  EXPECT_EQ(v["shown pausePanel#2"], "1");
+  EXPECT_NE(v["focus#2"], "") << "the focus walks the pause panel";
+  EXPECT_EQ(v["field gameplayManager.isPause#3"], "0") << "Escape resumes";
+  EXPECT_EQ(v["shown pausePanel#3"], "0");
+  EXPECT_EQ(v["shown newGui#2"], "1");
+}
+
 }  // namespace

@@ -395,8 +395,9 @@ TEST_F(Scenario, ALossOnPurposePaysTheConsolationAndOffersTheUpgrade) {
   EXPECT_EQ(v["field LevelSelection.currentLevel"], "3");
   EXPECT_EQ(v["has S_level3"], "0");
   EXPECT_EQ(v["int gems"], "1");
-  // 100 for the loss and the crowns' cash: the result panel's cash line shows all the race paid.
-  EXPECT_EQ(std::stoi(v["int cash"]), std::stoi(v["text cashOnComplete"]));
+  // 100 for the loss, then the crowns' cash; the result panel's cash line shows them together.
+  EXPECT_GT(std::stoi(v["int cash"]), 100);
+  EXPECT_EQ(v["int cash"], v["text cashOnComplete"]);
   EXPECT_EQ(v["shown upgrade_panel"], "1");
   EXPECT_EQ(v["interactable NextBtn"], "0");
 }

@@ -165,3 +165,18 @@ TEST(TwoDigits, PadsToAtLeastTwoDigits) {
   };
   for (const Case& c : cases) EXPECT_EQ(engine::two_digits(c.value), c.text) << c.value;
 }
+
+TEST(Grouped, ThousandsAreGroupedByCommas) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "0"},
+      {950, "950"},
+      {1000, "1,000"},
+      {45000, "45,000"},
+      {-1000, "-1,000"},
+      {2147483647, "2,147,483,647"},
+      {-2147483648LL, "-2,147,483,648"},
+      {999999, "999,999"},
+      {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(engine::grouped(value), text) << value;
+}

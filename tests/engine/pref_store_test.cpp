@@ -881,6 +881,27 @@ TEST(PrefStoreSalvage, AKeyOutOfOrderIsSeenAndEveryOtherValueIsCarriedIntoANewSt
   EXPECT_TRUE(kept_copies(file, ".damaged-").empty());
 }
 
+TEST(PrefStoreSalvage, ADamagedStoreThatCannotBeMovedShowsWhatCanBeRead) {
+  // A name so long that the kept copy's name does not fit beside it.
+  TempDir dir;
+  const fs::path file = dir / (std::string(240, 'p') + ".db");
+  make_numbered_store(file);
+  ASSERT_TRUE(replace_bytes(file, "engin5", "engin|"));
+  const std::string damaged = read_bytes(file);
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  EXPECT_FALSE(store->is_saving());
+  EXPECT_EQ(store->get_int("engin6"), 6);
+  EXPECT_EQ(store->get_int("cash"), 45000);
+  EXPECT_FALSE(store->has_key("engin5"));
+  store.reset();
+  EXPECT_EQ(read_bytes(file), damaged);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("could not be moved aside"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find("its 210 readable values are shown"), std::string::npos) << log.lines()[0];
+}
+
 TEST(PrefStoreSalvage, TwoRowsOfOneKeyAreNeverRead) {
   // A table with two rows of the key "gems", both with valid check sums (what writes to a
   // damaged table could leave): neither is read, whichever would have been found first.
@@ -976,6 +997,50 @@ TEST(PrefStoreSalvage, ADamagedPageLosesOnlyTheRowsOnIt) {
     EXPECT_EQ(PrefStore::open(file, log)->get_string("note1100"), std::string(100, 'n'));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
   }
+}
+
+TEST(PrefStoreSalvage, ReadingPageByPageBringsBackNothingDeletedOrReplaced) {
+  // Rows deleted and rows overwritten leave their old bytes in the file (on freed pages, in a
+  // page's free space); with the table's root damaged the store is read page by page, and none
+  // of the old values comes back.
+  TempDir dir;
+  const fs::path file = dir / "progress.db";
+  {
+    Log quiet;
+    quiet.capture();
+    auto store = PrefStore::open(file, quiet);
+    for (int i = 0; i < 400; ++i) store->set_string("note" + std::to_string(1000 + i), std::string(100, 'o'));
+    store->commit_pending();
+    for (int i = 0; i < 400; ++i) {
+      if (i % 2 == 0) {
+        store->delete_key("note" + std::to_string(1000 + i));
+      } else if (i % 3 == 0) {
+        store->set_string("note" + std::to_string(1000 + i), "new");
+      }
+    }
+    store->flush();
+  }
+  std::string bytes = read_bytes(file);
+  ASSERT_EQ(query_text(file, "SELECT rootpage FROM sqlite_master WHERE name = 'prefs'"), "2");
+  for (std::size_t i = 0; i < 12; ++i) bytes[4096 + i] = static_cast<char>(0xA5 + i);
+  write_bytes(file, bytes);
+
+  Log log;
+  log.capture();
+  auto store = PrefStore::open(file, log);
+  ASSERT_EQ(moved_aside(file).size(), 1u);
+  int kept = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string key = "note" + std::to_string(1000 + i);
+    if (i % 2 == 0) {
+      EXPECT_FALSE(store->has_key(key)) << key << " was deleted";
+      continue;
+    }
+    if (!store->has_key(key)) continue;
+    ++kept;
+    EXPECT_EQ(store->get_string(key), i % 3 == 0 ? "new" : std::string(100, 'o')) << key;
+  }
+  EXPECT_GT(kept, 150);
 }
 
 TEST(PrefStoreChecks, TheSameDamageFoundAgainIsCopiedOnce) {

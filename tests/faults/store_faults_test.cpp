@@ -437,15 +437,17 @@ DamageTrial three_starts(const fs::path& dir, const fs::path& scratch, int saved
   DamageTrial trial;
   std::string print;
   for (int i = 0; i < saved_keys; ++i) print += "print int " + damage_key(i) + "\n";
+  // The keys written that no earlier run saved are read from the second start on.
+  std::string print_later = print;
   for (const auto& [key, value] : writes) {
-    if (!key.starts_with("engin")) print += "print int " + key + "\n";
+    if (!key.starts_with("engin")) print_later += "print int " + key + "\n";
   }
   std::string write;
   for (const auto& [key, value] : writes) write += "set int " + key + " " + std::to_string(value) + "\n";
   const GameRun first = vortelo::faults::run_to_end(game_args(dir), print + write + "frames 3\n", scratch, 60s);
   const std::size_t copies = kept_copies(dir);
-  const GameRun second = vortelo::faults::run_to_end(game_args(dir), print + "frames 3\n", scratch, 60s);
-  const GameRun third = vortelo::faults::run_to_end(game_args(dir), print + "frames 3\n", scratch, 60s);
+  const GameRun second = vortelo::faults::run_to_end(game_args(dir), print_later + "frames 3\n", scratch, 60s);
+  const GameRun third = vortelo::faults::run_to_end(game_args(dir), print_later + "frames 3\n", scratch, 60s);
   if (first.status != 0 || second.status != 0 || third.status != 0) {
     trial.wrong = 1;
     trial.note = "a start failed: " + first.err + second.err + third.err;

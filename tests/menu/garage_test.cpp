@@ -163,6 +163,27 @@ TEST(Garage, ALockedCarCannotRaceOrBePaintedAndTheStarterCarsPartsCountAsOwned) 
   EXPECT_TRUE(f.usable("speed_upgrade_btn"));
 }
 
+TEST(Garage, ALockThatIsNoLockKeepsTheCarLocked) {
+  // A text or a 2 under "LockCar3" (a damaged or edited store) once read as 0: the car was open.
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "a text" : "the int 2");
+    GarageFixture f;
+    if (text) {
+      f.engine.prefs().set_string(vortelo::keys::LockCar(3), "open");
+    } else {
+      f.engine.prefs().set_int(vortelo::keys::LockCar(3), 2);
+    }
+    f.open();
+    f.show(3);
+    EXPECT_TRUE(f.shown("car_locked"));
+    EXPECT_FALSE(f.usable("garageGo"));
+    f.run(1.0);
+    int lines = 0;
+    for (const std::string& line : f.engine.log().lines()) lines += line.find("\"LockCar3\"") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+}
+
 TEST(Garage, TheUnlockControlShowsOnceTheFourthPartIsOwnedAndUnlockingIsForGood) {
   struct Case {
     int car;
@@ -538,6 +559,40 @@ TEST(Garage, ThePriceTextsShowWhatEachCarIsCharged) {
       EXPECT_EQ(vortelo::Garage::part_price_text(part, car), std::to_string(vortelo::Garage::part_price(part, car)));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Garage, TheTrucksBaseStandsUnderTheTruckAloneAndLeavesWithIt) {
+  GarageFixture f;
+  f.open();
+  f.show(7);
+  EXPECT_TRUE(f.shown("base_for_truck"));
+  f.show(3);
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  // Leaving the garage on the locked truck: the main menu steps down to an open car, and the
+  // truck's base and page go with the truck.
+  f.show(7);
+  f.tap("garageBack");
+  f.run(1.0);
+  ASSERT_TRUE(f.shown("menu"));
+  EXPECT_EQ(f.menu().car_counter, 0);
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  // An offer may pop up on the way home; Back closes it, as a player would.
+  if (f.shown("popups")) {
+    f.input.press_key(engine::Key::Back);
+    f.frame();
+    f.input.release_key(engine::Key::Back);
+    f.run(0.3);
+  }
+  f.tap("garageButton");
+  f.run(0.8);
+  ASSERT_TRUE(f.shown("store_out"));
+  EXPECT_FALSE(f.shown("base_for_truck"));
+  EXPECT_FALSE(f.shown("truck_desc"));
+  EXPECT_TRUE(f.shown("cars_properties"));
 }
 
 }  // namespace

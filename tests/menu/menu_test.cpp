@@ -13,6 +13,7 @@
 #include "engine/panels.h"
 #include "engine/scene.h"
 #include "engine/tweens.h"
+#include "engine/ui_space.h"
 #include "engine/widgets.h"
 #include "menu/level_selection.h"
 #include "menu/menu_manager.h"
@@ -203,6 +204,14 @@ TEST(MenuScene, GradesOutOfRangeCountAsNoneAndOpenNothing) {
     if (line.find("saved value \"S_level1\" holds the int 100") != std::string::npos) ++lines;
   }
   EXPECT_EQ(lines, 1);
+}
+
+TEST(MenuScene, UnlockingEveryLevelWithAHugeFrontierOpensTheMapsButtonsOnly) {
+  MenuFixture f;
+  f.engine.prefs().set_int(keys::unlockAllLevels, 1);
+  f.engine.prefs().set_int(keys::levels, std::numeric_limits<int>::max());
+  f.open();
+  for (int level = 1; level <= 21; ++level) EXPECT_TRUE(f.open_button(level)) << level;
 }
 
 TEST(MenuScene, TheIconsOfALevelShowItsGrades) {
@@ -401,6 +410,7 @@ TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   EXPECT_TRUE(f.shown("achievementsPanel"));
   EXPECT_NE(f.text("achievementRow6").find("已解锁"), std::string::npos) << "stage 2 is open on a first run";
   EXPECT_NE(f.text("achievementRow0").find("未解锁"), std::string::npos);
+  EXPECT_EQ(f.text("achievementsProgress"), "1 / 9 已解锁") << "stage 2 of nine";
   EXPECT_TRUE(f.engine.log().contains("games services: show achievements"));
   // The list takes every tap while it is up.
   f.tap("topPlayersButton");
@@ -422,6 +432,24 @@ TEST(LevelSelection, LoadingTextsRoundHalvesToTheEvenNeighbour) {
   EXPECT_EQ(LevelSelection::laps_text(21), "8");
   EXPECT_EQ(LevelSelection::laps_text(22), std::nullopt);
   EXPECT_EQ(MenuManager::map_position(0), std::nullopt);
+}
+
+TEST(LevelSelection, TheMapReadsInOrderEachLevelUnderItsStagesBanner) {
+  MenuFixture f;
+  f.open();
+  const engine::Vec2 canvas = engine::kReferenceCanvas;
+  float last = -1e9f;
+  for (int level = 1; level <= 21; ++level) {
+    SCOPED_TRACE(level);
+    const engine::Rect button = engine::canvas_rect(f.object("level" + std::to_string(level)), canvas);
+    const float middle = button.x + button.width * 0.5f;
+    EXPECT_GT(middle, last) << "each level right of the one before";
+    last = middle;
+    const int stage = vortelo::LevelSelection::stage_of(level - 1);
+    const engine::Rect banner = engine::canvas_rect(f.object("stage" + std::to_string(stage) + "Banner"), canvas);
+    EXPECT_GE(middle, banner.x);
+    EXPECT_LE(middle, banner.x + banner.width);
+  }
 }
 
 }  // namespace

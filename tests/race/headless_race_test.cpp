@@ -128,7 +128,7 @@ TEST(HeadlessRace, ALossOnLevel3PaysTheConsolationAndOffersTheUpgradePanel) {
   EXPECT_FALSE(prefs.has_key(keys::S_level(3)));
   EXPECT_EQ(game.race().finishedPosition->text, "4");
   EXPECT_EQ(game.race().gemsOnComplete->text, "1");
-  EXPECT_EQ(game.race().cashOnComplete->text, "200") << "all the cash the race paid";
+  EXPECT_EQ(game.race().cashOnComplete->text, "200") << "all the race paid: the loss's 100 and the crowns' 100";
   EXPECT_EQ(game.race().pos_img->get_component<engine::Image>()->sprite, "pos4");
   EXPECT_EQ(game.race().position_final_completePanel->get_component<engine::Image>()->sprite, "lost_header");
   EXPECT_EQ(test::lit_count(game.panels.stars->s_filled), 0);

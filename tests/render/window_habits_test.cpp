@@ -148,7 +148,8 @@ TEST_F(WindowHabits, TheWindowOpensAtTheSizeTheLastRunLeftIt) {
 
   kept["window"]["fullscreen"] = true;
   std::ofstream(data / "settings.json") << kept.dump();
-  const GameRun full = run_game("--demo --screenshot " + shot.string() + " --frames 3" + in_data);
+  // The screen takes the window over a moment after it asks: a few more frames before the picture.
+  const GameRun full = run_game("--demo --screenshot " + shot.string() + " --frames 40" + in_data);
   ASSERT_EQ(full.exit_code, 0) << full.output;
   EXPECT_NE(full.output.find("wrote " + shot.string() + " (1280x720)"), std::string::npos)
       << "full screen on the 1280x720 screen\n" << full.output;

@@ -10,6 +10,7 @@
 
 #include "engine/physics_body.h"
 #include "engine/physics_collider.h"
+#include "engine/widgets.h"
 #include "race/lap_script.h"
 #include "race/lerp_camera.h"
 #include "rules/wrong_direction.h"
@@ -85,8 +86,8 @@ TEST(CarRecovery, BeforeTheLapsFirstCheckpointTheCarGoesBackJustPastTheLapLine) 
 TEST(CarRecovery, ACarBelowOutsideOrUpsideDownIsPutBackByItselfAMomentLater) {
   struct Case {
     const char* what;
-    Vec3 offset;     // from checkpoint 2
-    Vec3 euler;      // the car's turn, degrees
+    Vec3 offset;  // from checkpoint 2
+    Vec3 euler;   // the car's turn, degrees
   };
   const Case cases[] = {
       {"below the ground", {0, -12, 0}, {0, 0, 0}},
@@ -127,6 +128,32 @@ TEST(CarRecovery, WallsAlongTheGroundsEdgesStopACarThatDrivesStraightOn) {
   EXPECT_LT(p.x, edge) << "the wall stopped the car";
   EXPECT_GT(p.y, -1.0f) << "the car is on the ground";
   EXPECT_EQ(race.rules().autoResets, 0);
+}
+
+// Turned round on the road, the car drives itself the wrong way (the race holds the gas down):
+// "Wrong Direction" shows within two seconds, and a second later the car is put back facing
+// the road; driving the right way never shows it.
+TEST(CarRecovery, DrivingTheWrongWayShowsWrongDirectionWithinTwoSeconds) {
+  Level2 race;
+  race.passed(3);
+  const engine::GameObject& mark = race.checkpoint(3);
+  race.player().transform().set_position(mark.transform().position());
+  race.player().transform().set_rotation(mark.transform().rotation() * engine::Quat::euler(0, 180, 0));
+  race.body().set_velocity({});
+  const auto* warning = race.engine.find("wrongDirectionText")->get_component<engine::Text>();
+  double shown_at = -1;
+  const double from = race.now();
+  while (race.now() < from + 3.5) {
+    race.frames(1);
+    if (shown_at < 0 && warning->text == "Wrong Direction") shown_at = race.now() - from;
+    if (shown_at >= 0 && warning->text == " ") break;  // put back
+  }
+  ASSERT_GE(shown_at, 0.0) << "the warning never showed";
+  EXPECT_LT(shown_at, 2.5) << "within about two seconds of driving the wrong way";
+  EXPECT_LT(ground_distance(race.player(), mark.transform().position()), 0.5f) << "back on the last checkpoint";
+  EXPECT_TRUE(faces(race.player(), mark));
+  race.seconds(3);
+  EXPECT_EQ(warning->text, " ") << "driving on the right way shows nothing";
 }
 
 }  // namespace

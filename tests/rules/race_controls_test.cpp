@@ -21,9 +21,8 @@ TEST(RaceControls, ThePadAndTheArrowsSteerAndNeverMoveTheFocusOntoTheDrivingCont
   r.until_racing();
   // A controller: pad-left (steers left, and asks the focus to move), then A (nitro, and a
   // press of whatever has the focus); then left, left, A; the keyboard's arrows and Enter.
-  for (engine::NavDirection way : {engine::NavDirection::Left, engine::NavDirection::Left,
-                                   engine::NavDirection::Right, engine::NavDirection::Up,
-                                   engine::NavDirection::Down}) {
+  for (engine::NavDirection way : {engine::NavDirection::Left, engine::NavDirection::Left, engine::NavDirection::Right,
+                                   engine::NavDirection::Up, engine::NavDirection::Down}) {
     r.input.navigate(way);
     r.frames(1);
     EXPECT_EQ(r.input.focused(), nullptr) << "no driving control takes the focus";
@@ -83,10 +82,32 @@ TEST(RaceControls, ThePausePanelLiesOverTheTutorialsCards) {
   };
   const int pause = index_of("pausePanel");
   ASSERT_GE(pause, 0);
-  for (const char* card : {"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus",
-                           "tutorialCompletePanel"}) {
+  for (const char* card :
+       {"panel1", "rightFocus", "leftFocus", "boosterFocus", "camFocus", "respawnFocus", "tutorialCompletePanel"}) {
     ASSERT_GE(index_of(card), 0) << card;
     EXPECT_LT(index_of(card), pause) << card;
+  }
+}
+
+// A pause left standing writes no log line a frame: a pause of a minute leaves the log as it
+// was but for a line or two, on a race and in the tutorial.
+TEST(RaceControls, APauseLeftStandingWritesNoLogLineAFrame) {
+  for (int level : {2, 1}) {
+    SCOPED_TRACE(level);
+    AidsRace r(level);
+    r.until_racing();
+    if (level == 1) {
+      r.seconds(0.5);
+      r.input.press("panel1Btn");  // past the tutorial's welcome
+      r.frames(3);
+    }
+    r.input.press_key(engine::Key::Pause);
+    r.frames(3);
+    r.input.release_key(engine::Key::Pause);
+    ASSERT_TRUE(r.race().isPause);
+    const size_t before = r.engine.log().lines().size();
+    r.frames(70 * 60);
+    EXPECT_LE(r.engine.log().lines().size(), before + 2) << "a minute of paused frames";
   }
 }
 

@@ -230,6 +230,25 @@ TEST(FinishLine, ALapWithACheckpointMissingCountsNothingAndFewCheckpointsAreNotR
   }
 }
 
+// The lap counter counted the last lap while the checkpoints missed one (the car was put
+// back across the line, or went round the line's volume): the race ends then, with its
+// finish banners and its result panel, instead of never.
+TEST(FinishLine, ALapCounterPastTheLastLapEndsTheRaceThoughACheckpointWasMissed) {
+  Track track(2, /*laps=*/3);
+  auto* body = track.player().get_component<engine::Rigidbody>();
+  body->set_kinematic(false);
+  body->set_use_gravity(false);
+  track.pass_checkpoints(1, 5);
+  track.race->positionObject->currentlap = 4;
+  track.frames(2);
+  EXPECT_EQ(track.rules().pos, 1);
+  EXPECT_TRUE(track.rules().lap_scriptObject->hasfinished);
+  EXPECT_FALSE(track.race->newGui->active_self());
+  EXPECT_TRUE(track.race->finished->active_self());
+  track.seconds(4.1);
+  EXPECT_TRUE(track.race->completePanel1->active_self());
+}
+
 TEST(FinishLine, TheLastLapsLineEndsTheRaceAndSchedulesTheFinishInTimeOrder) {
   Track track(2, /*laps=*/3);
   auto& car = track.player();

@@ -801,8 +801,8 @@ TEST_F(RaceLayout, ControlsStayOnScreenAndApartOnNarrowAndWideScreens) {
 // The race's HUD and driving controls on every window shape, a phone held upright included:
 // each part stays on the canvas and apart from every other.
 TEST_F(RaceLayout, TheHudAndTheDrivingControlsStayApartOnEveryWindowShape) {
-  for (const Vec2 screen : {Vec2{1280, 720}, Vec2{1024, 768}, Vec2{2400, 1080}, Vec2{720, 1280}, Vec2{1080, 2400},
-                            Vec2{800, 800}}) {
+  for (const Vec2 screen :
+       {Vec2{1280, 720}, Vec2{1024, 768}, Vec2{2400, 1080}, Vec2{720, 1280}, Vec2{1080, 2400}, Vec2{800, 800}}) {
     const Vec2 canvas = engine::canvas_size_for(screen);
     SCOPED_TRACE("screen " + std::to_string(screen.x) + " x " + std::to_string(screen.y));
     std::vector<std::pair<std::string, engine::Rect>> parts;
@@ -820,7 +820,8 @@ TEST_F(RaceLayout, TheHudAndTheDrivingControlsStayApartOnEveryWindowShape) {
       EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= canvas.x && a.y + a.height <= canvas.y) << parts[i].first;
       for (size_t j = i + 1; j < parts.size(); ++j) {
         const engine::Rect& b = parts[j].second;
-        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        const bool apart =
+            a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
         EXPECT_TRUE(apart) << parts[i].first << " and " << parts[j].first << " overlap";
       }
     }

@@ -11,6 +11,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/lang_mgr.h"
+#include "engine/format.h"
 #include "engine/random.h"
 #include "engine/ui_space.h"
 #include "menu/ads_rewards_connection.h"
@@ -132,7 +133,7 @@ TEST(FortuneWheel, EveryStopPaysWhatItsSectorShows) {
     EXPECT_EQ(f.cash(), 2000 + s.cash);
     EXPECT_EQ(f.gems(), s.gems);
     f.run(1.0);
-    EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(2000 + s.cash));
+    EXPECT_EQ(f.text("CurrentCoinsText"), engine::grouped(2000 + s.cash));
   }
 }
 
@@ -149,7 +150,7 @@ TEST(FortuneWheel, PrizesOnTheLargestBalancesStopThere) {
     f.run(2.5);
     EXPECT_EQ(f.cash(), index == 1 ? kMax : kMax - 1000);
     EXPECT_EQ(f.gems(), kMax);
-    EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(f.cash()));
+    EXPECT_EQ(f.text("CurrentCoinsText"), engine::grouped(f.cash()));
     EXPECT_TRUE(f.engine.log().contains("it stops at 2147483647"));
   }
 }
@@ -356,7 +357,7 @@ TEST(FortuneWheel, TheMenuWaitsWhileTheWheelTurns) {
   f.tap("wheelButton");
   f.run(0.6);
   EXPECT_TRUE(f.shown("spinner_panel"));
-  EXPECT_EQ(f.text("CurrentCoinsText"), std::to_string(f.cash()));
+  EXPECT_EQ(f.text("CurrentCoinsText"), engine::grouped(f.cash()));
   // At rest, the back key closes the wheel's panel.
   f.back();
   f.run(0.5);

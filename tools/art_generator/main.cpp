@@ -287,10 +287,10 @@ void badge(Canvas& canvas, Fonts& fonts, int place, const Metal& metal, const ch
 // ============================================================================ the lost header
 
 // The result card's header, 820 x 92, with the title "比赛结果 RESULTS" (38 high) in its
-// middle; the lost race's words go either side of it.
+// middle and room either side for the lost race's words.
 constexpr float kHeaderScale = 1.5f;
 
-void result_lost(Canvas& canvas, Fonts& fonts) {
+void result_lost(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float u = kHeaderScale;
   canvas.fill_all(vertical(0, h, {{0, hex(0x6d5a78)}, {0.5f, hex(0x56475f)}, {1, hex(0x3f3449)}}));
@@ -304,10 +304,9 @@ void result_lost(Canvas& canvas, Fonts& fonts) {
   // The middle, where the title is, a shade calmer.
   canvas.fill(rounded_rect(w * 0.5f - 190 * u, 14 * u, 380 * u, h - 28 * u, 20 * u), solid({0, 0, 0, 0.14f}), 10 * u);
 
+  // The words either side ("再接再厉", "TRY AGAIN") are texts of the race's layout over it, in
+  // their colour.
   const Color words{1.0f, 0.86f, 0.82f, 1.0f};
-  const float left = 134.0f * u, right = w - 134.0f * u;
-  label(canvas, fonts, "再接再厉", {left, h * 0.5f}, style(static_cast<int>(27 * u), words, false, 3 * u));
-  label(canvas, fonts, "TRY AGAIN", {right, h * 0.5f}, style(static_cast<int>(23 * u), words, true, 3 * u));
   // Small chevrons pointing back to the title from the far ends.
   for (const float side : {-1.0f, 1.0f}) {
     for (int k = 0; k < 2; ++k) {
@@ -1571,7 +1570,7 @@ void wheel_face(Canvas& canvas, Fonts& fonts) {
     const float edge = 24.0f * k + 12;
     canvas.fill(capsule(wheel_point(edge, 40), wheel_point(edge, kWheelFace), 3), solid(kGold.light));
   }
-  // The marks and the words, upright in the picture, along each sector's middle.
+  // The marks and the amounts, upright in the picture, along each sector's middle.
   for (int k = 0; k < kWheelSectors; ++k) {
     const float centre = 24.0f * (k + 1);
     const SectorLook& look = kSectorLooks[k];
@@ -1583,7 +1582,10 @@ void wheel_face(Canvas& canvas, Fonts& fonts) {
       case SectorLook::Part: gear_mark(canvas, mark, 20, hex(0xb8c2d3)); break;
       case SectorLook::Empty: empty_mark(canvas, mark, 16); break;
     }
-    Style s = style(look.mark == SectorLook::Part || look.mark == SectorLook::Empty ? 22 : 26, kWhite, true, 0);
+    // The amounts are painted; the words of the part and empty sectors are texts of the menu's
+    // laid over the picture, in the player's language.
+    if (look.mark == SectorLook::Part || look.mark == SectorLook::Empty) continue;
+    Style s = style(26, kWhite, true, 0);
     s.outline = 2;
     s.outline_color = hex(0x1b2030);
     label(canvas, fonts, look.word, word, s);
