@@ -20,6 +20,7 @@
 #include "menu/inapp_calling_func.h"
 #include "menu/interstitials.h"
 #include "menu/level_selection.h"
+#include "menu/loading_tips.h"
 #include "menu/shop.h"
 #include "menu/shown.h"
 #include "progress/game.h"
@@ -161,6 +162,12 @@ void MenuManager::start() {
   loadingnum = engine().random().range(0, 4);
   if (auto* image = loadingImage.get() ? loadingImage->get_component<engine::Image>() : nullptr) {
     image->sprite = loadingSprites[static_cast<size_t>(loadingnum)];
+  }
+  // The picture's tip, in the player's language, over it.
+  if (engine::GameObject* picture = loadingImage.get()) {
+    if (engine::GameObject* tip = picture->find_child("loadingPictureTip")) {
+      set_text(tip, LangMgr::Instance().form(loading_tip(loadingnum)));
+    }
   }
   if (prefs.get_int(keys::isSave) == 1) invoke("showRewardAvailable", 2.0);
   if (prefs.get_int(keys::IsNext) == 1) {

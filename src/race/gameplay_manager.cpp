@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ads/ads_manager.h"
+#include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics_body.h"
@@ -13,6 +14,7 @@
 #include "kit/waypoint_mover.h"
 #include "menu/garage.h"
 #include "menu/level_selection.h"
+#include "menu/loading_tips.h"
 #include "menu/menu_manager.h"
 #include "progress/game.h"
 #include "progress/keys.h"
@@ -294,6 +296,12 @@ void gameplayManager::random_loading() {
   loadingnum = engine().random().range(0, 4);
   if (auto* image = component_of<engine::Image>(loadingImage.get()))
     image->sprite = loadingSprites[static_cast<size_t>(loadingnum)];
+  // The picture's tip, in the player's language, over it.
+  if (engine::GameObject* picture = loadingImage.get()) {
+    if (auto* tip = component_of<engine::Text>(picture->find_child("loadingPictureTip"))) {
+      tip->text = LangMgr::Instance().form(loading_tip(loadingnum));
+    }
+  }
 }
 
 void gameplayManager::camChanger() {

@@ -20,6 +20,7 @@
 #include "engine/scene.h"
 #include "engine/ui_space.h"
 #include "engine/widgets.h"
+#include "menu/loading_tips.h"
 #include "render/text.h"
 #include "render/text_metrics.h"
 #include "scenes/car_catalogue.h"
@@ -31,7 +32,7 @@ namespace {
 // The longest values of the texts the game writes while it runs (the layouts hold a short one).
 using Longest = std::map<std::string, std::vector<std::string>, std::less<>>;
 const Longest kLongest = {
-    {"gems", {"2,147,483,647"}},         {"cash", {"2,147,483,647"}},         {"topMenuCrownText", {"63"}},
+    {"gems", {"2,147,483,647"}},  {"cash", {"2,147,483,647"}},   {"topMenuCrownText", {"63"}},
     {"MainMenuStarText", {"63"}}, {"MainMenuCrownText", {"63"}}, {"CurrentCoinsText", {"2,147,483,647"}},
 };
 
@@ -101,6 +102,7 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInBothLanguagesAndSizes) {
       ASSERT_TRUE(engine.scenes().load_now(scene)) << scene;
       // Every car's name in the boxes that name the car on show.
       Longest longest = kLongest;
+      for (const std::string_view tip : vortelo::kLoadingTips) longest["loadingPictureTip"].push_back(words.form(tip));
       if (const auto cars = vortelo::game_car_catalogue(); cars && cars->ok()) {
         for (const vortelo::CarSpec& car : cars->catalogue->cars) {
           for (const char* box : {"carNames", "CarName"}) longest[box].push_back(words.getWord(car.name));

@@ -499,15 +499,6 @@ void tree(Canvas& canvas, float x, float ground, float size, Color leaves) {
               vertical(ground - size * 1.3f, ground - size * 0.4f, shaded(leaves, 1.15f), shaded(leaves, 0.8f)));
 }
 
-// A short tip in a dark pill across the top of a loading picture.
-void tip(Canvas& canvas, Fonts& fonts, std::string_view text) {
-  const float w = static_cast<float>(canvas.width());
-  const Line line = render_line(fonts, text, 22);
-  const float width = line.ink.x1 - line.ink.x0 + 44.0f;
-  canvas.fill(rounded_rect((w - width) * 0.5f, 22, width, 40, 20), solid({0.05f, 0.07f, 0.12f, 0.55f}));
-  label(canvas, fonts, text, {w * 0.5f, 42}, style(22, kWhite));
-}
-
 // ===================================================================== the loading pictures
 // 960 x 440, as the loading panel's picture; its logo "Vortelo" (96 high, amber) is laid in
 // the middle, so the middle stays open sky.
@@ -531,7 +522,7 @@ void loading_meadow(Canvas& canvas, Fonts&) {
   round_corners(canvas, 10);
 }
 
-void loading_desert(Canvas& canvas, Fonts& fonts) {
+void loading_desert(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 300.0f;
   canvas.fill_all(
@@ -601,11 +592,10 @@ void loading_desert(Canvas& canvas, Fonts& fonts) {
                 linear({x1 - 150, y}, {x1, y}, {{0, {1, 1, 1, 0}}, {1, {1, 1, 1, 0.7f}}}));
   }
   car_side(canvas, 490, 404, 250, hex(0x2a7fea));
-  tip(canvas, fonts, "直道上用氮气最划算 · Save your nitro for the straights");
   round_corners(canvas, 10);
 }
 
-void loading_dusk(Canvas& canvas, Fonts& fonts) {
+void loading_dusk(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 318.0f;
   canvas.fill_all(
@@ -648,11 +638,10 @@ void loading_dusk(Canvas& canvas, Fonts& fonts) {
   }
   canvas.fill(rounded_rect(-2, r0, w + 4, 3, 0), solid({1, 0.7f, 0.45f, 0.35f}));
   car_side(canvas, 300, 420, 240, hex(0xf2b01e), true, 0.35f);
-  tip(canvas, fonts, "按顺序通过每个检查点 · Pass every checkpoint in order");
   round_corners(canvas, 10);
 }
 
-void loading_night(Canvas& canvas, Fonts& fonts) {
+void loading_night(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 296.0f;
   canvas.fill_all(vertical(0, horizon, {{0, hex(0x060b20)}, {0.7f, hex(0x15234a)}, {1, hex(0x26386a)}}));
@@ -693,7 +682,6 @@ void loading_night(Canvas& canvas, Fonts& fonts) {
   canvas.fill(polygon({{410, 380}, {550, 380}, {500, vanish.y + 30}, {460, vanish.y + 30}}),
               vertical(vanish.y + 30, 380, {1, 0.95f, 0.75f, 0}, {1, 0.95f, 0.75f, 0.28f}), 14);
   car_rear(canvas, 480, 420, 180, hex(0x19b5a5), true);
-  tip(canvas, fonts, "卡住了？点复位 ↻ 回到赛道 · Stuck? Tap ↻ to get back on the road");
   round_corners(canvas, 10);
 }
 
@@ -1093,7 +1081,7 @@ void map_section(Canvas& canvas, Fonts&, int stage) {
 // --- the menu's loading pictures, 960 x 440 like the race's: the showroom, the podium, the map
 // and the start line, each with a tip across the top ---
 
-void menu_loading_showroom(Canvas& canvas, Fonts& fonts) {
+void menu_loading_showroom(Canvas& canvas, Fonts& /*fonts*/) {
   const float h = static_cast<float>(canvas.height());
   canvas.fill_all(vertical(0, h, hex(0x1d2436), hex(0x0b0f18)));
   // Spotlights from above onto a turntable.
@@ -1104,7 +1092,6 @@ void menu_loading_showroom(Canvas& canvas, Fonts& fonts) {
   canvas.fill(ellipse(480, h - 70, 330, 46), vertical(h - 116, h - 24, hex(0x4a5878), hex(0x232b40)));
   canvas.fill(subtract(ellipse(480, h - 70, 330, 46), ellipse(480, h - 74, 322, 40)), solid(kAccent));
   car_side(canvas, 280, h - 78, 400, hex(0xd8343a));
-  tip(canvas, fonts, "零件集齐即可解锁新车 · Collect all four parts to unlock a car");
   round_corners(canvas, 10);
 }
 
@@ -1135,7 +1122,6 @@ void menu_loading_podium(Canvas& canvas, Fonts& fonts) {
   canvas.fill(rounded_rect(472, top - 60, 16, 36, 3), solid(kGold.rim));
   canvas.fill(inflate(polygon({{440, top - 130}, {520, top - 130}, {504, top - 70}, {456, top - 70}}), 6),
               vertical(top - 136, top - 64, kGold.light, kGold.dark));
-  tip(canvas, fonts, "前三名即为胜利 · Finish in the top three to win");
   round_corners(canvas, 10);
 }
 
@@ -1156,11 +1142,10 @@ void menu_loading_map(Canvas& canvas, Fonts& fonts) {
     canvas.fill(circle(x, y, 30), solid(k == 0 ? kAccent : kSlate.light));
     label(canvas, fonts, std::to_string(k + 1), {x, y}, style(34, kInk, true));
   }
-  tip(canvas, fonts, "收集星星和皇冠开启新赛区 · Stars and crowns open new stages");
   round_corners(canvas, 10);
 }
 
-void menu_loading_start(Canvas& canvas, Fonts& fonts) {
+void menu_loading_start(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float horizon = 250;
   canvas.fill_all(vertical(0, horizon, {{0, hex(0xf6a24a)}, {0.6f, hex(0xfbd38a)}, {1, hex(0xfde8b8)}}));
@@ -1178,7 +1163,6 @@ void menu_loading_start(Canvas& canvas, Fonts& fonts) {
       }
     }
   }
-  tip(canvas, fonts, "漂移可赢得皇冠 · Drift to earn crowns");
   round_corners(canvas, 10);
 }
 
@@ -1640,7 +1624,8 @@ void wheel_needle(Canvas& canvas, Fonts&) {
 void wheel_button(Canvas& canvas, Fonts&) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   canvas.fill(rounded_rect(0, 0, w, h, 18), solid(hex(0x9a4a06)));
-  canvas.fill(rounded_rect(3, 3, w - 6, h - 6, 16), vertical(3, h - 3, {{0, hex(0xffb347)}, {0.55f, hex(0xf28c1c)}, {1, hex(0xd96a08)}}));
+  canvas.fill(rounded_rect(3, 3, w - 6, h - 6, 16),
+              vertical(3, h - 3, {{0, hex(0xffb347)}, {0.55f, hex(0xf28c1c)}, {1, hex(0xd96a08)}}));
   canvas.fill(rounded_rect(10, 8, w - 20, h * 0.32f, 12), solid({1, 1, 1, 0.18f}));
 }
 
