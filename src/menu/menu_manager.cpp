@@ -260,9 +260,9 @@ void MenuManager::restart_tweens() {
 engine::GameObject* MenuManager::showroom() const { return engine().find("cars"); }
 
 engine::GameObject* MenuManager::level_buttons() const {
-  engine::GameObject* node = levels.get();
-  for (int i = 0; i < 3 && node != nullptr; ++i) node = node->child(0);
-  return node;
+  // The parent of the 21 buttons, as the level selection holds it.
+  const LevelSelection* selection = LevelSelection::instance.get();
+  return selection != nullptr ? selection->levels.get() : nullptr;
 }
 
 engine::ScrollBar* MenuManager::map_bar() const {

@@ -160,7 +160,7 @@ class MenuManager : public engine::Behaviour {
   void back_key();
   void rewind_tweens();
   void restart_tweens();
-  // The parent of the 21 level buttons: child 0 three times from the level panel.
+  // The parent of the 21 level buttons (the level selection's `levels`).
   engine::GameObject* level_buttons() const;
   // The map's scroll bar: child 1 of the level panel.
   engine::ScrollBar* map_bar() const;
