@@ -277,7 +277,6 @@ void Garage::refresh() {
     engine::GameObject* next = engine().find("Next");
     if (car_on_show() >= 0 && car_on_show() <= 6) {
       // Every car but the truck stands on the turntable with its stat bars.
-      set_shown(base_for_truck, false);
       set_shown(cars_properties, true);
       set_shown(upgrade_btn, true);
       set_shown(truck_desc, false);
@@ -294,7 +293,6 @@ void Garage::refresh() {
       set_interactable(previous, true);
       set_interactable(next, true);
     } else if (car_on_show() == kTruck) {
-      set_shown(base_for_truck, true);
       set_shown(cars_properties, false);
       set_shown(upgrade_btn, false);
       set_shown(truck_desc, true);

@@ -249,10 +249,6 @@ void MenuManager::back_key() {
   prefs.set_int(keys::IsEscape, 1);
 }
 
-void MenuManager::rewind_tweens() {
-  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->rewind_all(true);
-}
-
 void MenuManager::restart_tweens() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }

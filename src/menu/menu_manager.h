@@ -158,7 +158,6 @@ class MenuManager : public engine::Behaviour {
 
  private:
   void back_key();
-  void rewind_tweens();
   void restart_tweens();
   // The parent of the 21 level buttons (the level selection's `levels`).
   engine::GameObject* level_buttons() const;

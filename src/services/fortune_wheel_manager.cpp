@@ -80,7 +80,6 @@ const engine::Fields& FortuneWheelManager::fields() const {
       {"CurrentCoinsAmount", &FortuneWheelManager::CurrentCoinsAmount},
       {"PreviousCoinsAmount", &FortuneWheelManager::PreviousCoinsAmount},
       {"isturn", &FortuneWheelManager::isturn},
-      {"settling", &FortuneWheelManager::settling},
       {"maxLerpRotationTime", &FortuneWheelManager::maxLerpRotationTime},
       {"coinMove", &FortuneWheelManager::coinMove},
       {"dimondMove", &FortuneWheelManager::dimondMove},
@@ -165,7 +164,6 @@ void FortuneWheelManager::update() {
     set_shown(selector, true);
     set_needle(false);
     prize_ = wheel_sector_at(static_cast<int>(_startAngle));
-    settling = prize_ != nullptr;
     invoke("GiveAwardByAngle", 0.5);
     start_hiding_delta();
   }
@@ -204,7 +202,7 @@ void FortuneWheelManager::checkSpinnerText() {
 
 void FortuneWheelManager::TurnWheel() {
   // The last stop's prize comes first.
-  if (settling) return;
+  if (settling()) return;
   auto& prefs = engine().prefs();
   if (CurrentCoinsAmount < TurnCost) {
     if (isturn) return;
@@ -342,11 +340,6 @@ void FortuneWheelManager::GiveAwardByAngleAfterClickonAcceptReward() {
   }
 }
 
-void FortuneWheelManager::settle() {
-  prize_ = nullptr;
-  settling = false;
-}
-
 void FortuneWheelManager::RewardCoins(int amount) {
   CurrentCoinsAmount = add_saturating(CurrentCoinsAmount, amount, keys::cash, engine().log());
   store_cash();
@@ -411,7 +404,7 @@ void FortuneWheelManager::bothlighton() {
 }
 
 void FortuneWheelManager::button_on() {
-  if (settling) return;
+  if (settling()) return;
   if (engine::Button* button = TurnButton.get()) {
     button->interactable = true;
     if (engine::GameObject* o = button->game_object()) {

@@ -102,14 +102,14 @@ class FortuneWheelManager : public engine::Behaviour {
   float maxLerpRotationTime = 10;          // spin duration
   bool coinMove = false;                   // a cash prize waits for the prize panel to close
   bool dimondMove = false;                 // a gem prize waits likewise
-  // From the stop until its prize is settled (paid, or its panel closed), the spin button stays
-  // locked: the prize paid is the one the wheel stopped on, whatever happens meanwhile.
-  bool settling = false;
 
   WheelMenuHooks hooks;  // the main menu and the facade, as the menu's builder connects them
 
   // --- buttons and operations ---
   void TurnWheel();
+  // From the stop until its prize is settled (paid, or its panel closed), the spin button stays
+  // locked: the prize paid is the one the wheel stopped on, whatever happens meanwhile.
+  bool settling() const { return prize_ != nullptr; }
   void CloseWinPanel();
   void watchRewardedVideoForSpinner();
   void coinsendpanelGOtoInapp();
@@ -156,7 +156,7 @@ class FortuneWheelManager : public engine::Behaviour {
   // The prize of the stop being settled; nullptr when none.
   const WheelSector* prize_ = nullptr;
   // The stop's prize is settled: the spin button may come back.
-  void settle();
+  void settle() { prize_ = nullptr; }
 };
 
 }  // namespace vortelo

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/generated_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,40 +24,13 @@ namespace fs = std::filesystem;
 const fs::path kIconDir = fs::path(VORTELO_DESKTOP_DIR) / "icons" / "hicolor";
 const std::string kRegenerate = " is stale: run the icon_generator tool and commit desktop/icons/";
 
+// Runs the generator with `arguments`; its output and exit status.
 std::pair<int, std::string> run_generator(const std::string& arguments) {
-  const std::string command = std::string(VORTELO_ICON_GENERATOR_PATH) + " " + arguments + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, output};
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return test::run_tool(VORTELO_ICON_GENERATOR_PATH, arguments);
 }
 
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Pixels read_pixels(const fs::path& path) {
-  Pixels p;
-  SDL_Surface* loaded = IMG_Load(path.string().c_str());
-  if (loaded == nullptr) return p;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return p;
-  p.width = rgba->w;
-  p.height = rgba->h;
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    p.rgba.insert(p.rgba.end(), row, row + rgba->w * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return p;
-}
+using test::Pixels;
+using test::read_pixels;
 
 TEST(IconGenerator, DesktopIconsAreWhatItDraws) {
   const auto [listed, list] = run_generator("--list");

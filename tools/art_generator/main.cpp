@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "art_generator/canvas.h"
+#include "art_generator/save_png.h"
 #include "render/text.h"
 
 namespace {
@@ -1855,20 +1856,6 @@ std::vector<Picture> pictures() {
   all.push_back({{"daily_tile"}, 196, 250, daily_tile});
   all.push_back({{"daily_tick"}, 128, 128, daily_tick});
   return all;
-}
-
-bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::string& error) {
-  std::vector<uint8_t> bytes = canvas.rgba8();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
-                                                            canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    error = std::string("the picture could not be prepared (") + SDL_GetError() + ")";
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
-  if (!ok) error = "cannot write " + path.string() + " (" + IMG_GetError() + ")";
-  SDL_FreeSurface(surface);
-  return ok;
 }
 
 int usage(FILE* to, int status) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "art_generator/canvas.h"
+#include "art_generator/save_png.h"
 
 namespace {
 
@@ -72,9 +73,8 @@ void draw_icon(Canvas& canvas, int size) {
   }
 
   // The chevron: a bold V, amber with a darker rim, as if the game's name were one letter.
-  const Shape chevron = inflate(polygon({p(56, 52), p(98, 52), p(128, 138), p(158, 52), p(200, 52), p(146, 196),
-                                         p(110, 196)}),
-                                6 * s);
+  const Shape chevron =
+      inflate(polygon({p(56, 52), p(98, 52), p(128, 138), p(158, 52), p(200, 52), p(146, 196), p(110, 196)}), 6 * s);
   if (size > 24) {
     Shape below{[d = chevron.distance, dy = 6 * s](float x, float y) { return d(x, y - dy); },
                 {chevron.bounds.x0, chevron.bounds.y0, chevron.bounds.x1, chevron.bounds.y1 + 6 * s}};
@@ -87,20 +87,6 @@ void draw_icon(Canvas& canvas, int size) {
     canvas.fill(capsule(p(74, 62), p(116, 178), 5 * s), solid({1, 1, 1, 0.35f}));
   }
   canvas.clip(tile);
-}
-
-bool save_png(const Canvas& canvas, const std::filesystem::path& path, std::string& error) {
-  std::vector<uint8_t> bytes = canvas.rgba8();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
-                                                            canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    error = std::string("the picture could not be prepared (") + SDL_GetError() + ")";
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
-  if (!ok) error = "cannot write " + path.string() + " (" + IMG_GetError() + ")";
-  SDL_FreeSurface(surface);
-  return ok;
 }
 
 std::filesystem::path relative_path(int size) {
