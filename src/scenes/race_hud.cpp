@@ -148,6 +148,40 @@ void PositionBadges::late_update() {
   }
 }
 
+// --- FinishCameraMove ---
+
+const engine::Fields& FinishCameraMove::fields() const {
+  static const auto table = engine::Fields::of<FinishCameraMove>({
+      {"closest", &FinishCameraMove::closest},
+      {"height", &FinishCameraMove::height},
+      {"rate", &FinishCameraMove::rate},
+      {"swing", &FinishCameraMove::swing},
+  });
+  return table;
+}
+
+void FinishCameraMove::on_enable() {
+  if (!car) car = engine().find_with_tag("Player");
+}
+
+void FinishCameraMove::late_update() {
+  const engine::GameObject* followed = car.get();
+  if (followed == nullptr) return;
+  const float dt = engine().time().delta();
+  engine::Transform& own = *transform();
+  const engine::Vec3 aim = followed->transform().position() + engine::Vec3{0.0f, 0.9f, 0.0f};
+  engine::Vec3 away = own.position() - aim;
+  const float rise = away.y;
+  away.y = 0.0f;
+  float across = away.length();
+  if (across < 0.1f) return;
+  const float share = std::min(1.0f, dt * rate);
+  across += (closest - across) * share;
+  const engine::Vec3 round = engine::Quat::euler(0.0f, swing * dt, 0.0f) * away.normalized();
+  const engine::Vec3 at = aim + round * across + engine::Vec3{0.0f, rise + (height - rise) * share, 0.0f};
+  own.set_position_and_rotation(at, engine::Quat::look_rotation(aim - at));
+}
+
 // --- BoostView ---
 
 const engine::Fields& BoostView::fields() const {

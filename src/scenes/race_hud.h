@@ -74,6 +74,25 @@ class PositionBadges : public engine::Behaviour {
   std::vector<engine::Handle<engine::Camera>> cameras_;  // every camera of the scene
 };
 
+// Moves the finish camera once it shows: from its place beside the line it keeps the player's
+// car in the middle of the picture, closes in on it while it brakes to a stop and slowly swings
+// round it, as a broadcast's camera follows the winner over the line.
+class FinishCameraMove : public engine::Behaviour {
+ public:
+  engine::Handle<engine::GameObject> car;  // the player's car; found when the camera shows
+  float closest = 9.0f;                    // metres from the car it closes in to
+  float height = 2.6f;                     // over the car's roof line it ends at, metres
+  float rate = 1.1f;                       // how fast it closes in, per second
+  float swing = 9.0f;                      // degrees a second it turns round the car
+
+  std::string_view type_name() const override { return "FinishCameraMove"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void on_enable() override;
+  void late_update() override;
+};
+
 // Widens the main camera's view a little while the nitro's blur is on, and eases back after.
 class BoostView : public engine::Behaviour {
  public:
