@@ -169,7 +169,9 @@ void FinishCameraMove::late_update() {
   if (followed == nullptr) return;
   const float dt = engine().time().delta();
   engine::Transform& own = *transform();
-  const engine::Vec3 aim = followed->transform().position() + engine::Vec3{0.0f, 0.9f, 0.0f};
+  // Looking a little over the car, so that it stands below the middle of the picture, under the
+  // finish banner.
+  const engine::Vec3 aim = followed->transform().position() + engine::Vec3{0.0f, 2.0f, 0.0f};
   engine::Vec3 away = own.position() - aim;
   const float rise = away.y;
   away.y = 0.0f;
