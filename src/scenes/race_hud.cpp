@@ -38,13 +38,14 @@ const engine::Fields& TouchControlsFade::fields() const {
       {"always", &TouchControlsFade::always},
       {"fade_out", &TouchControlsFade::fade_out},
       {"fade_in", &TouchControlsFade::fade_in},
+      {"shown_alpha", &TouchControlsFade::shown_alpha},
   });
   return table;
 }
 
 void TouchControlsFade::start() {
   // A race starts as the last one was driven: no controls popping up for a keyboard player.
-  if (engine::CanvasGroup* group = controls.get()) group->set_alpha(always || touch_in_use ? 1.0f : 0.0f);
+  if (engine::CanvasGroup* group = controls.get()) group->set_alpha(always || touch_in_use ? shown_alpha : 0.0f);
 }
 
 void TouchControlsFade::update() {
@@ -64,7 +65,8 @@ void TouchControlsFade::update() {
   // Real time, so the controls come back at a touch while the race is paused too.
   const float dt = engine().time().unscaled_delta();
   const float seconds = shown ? fade_in : fade_out;
-  group->set_alpha(approach(group->alpha(), shown ? 1.0f : 0.0f, seconds > 0.0f ? dt / seconds : 1.0f));
+  group->set_alpha(
+      approach(group->alpha(), shown ? shown_alpha : 0.0f, seconds > 0.0f ? shown_alpha * dt / seconds : 1.0f));
 }
 
 // --- PositionBadges ---

@@ -28,6 +28,7 @@ class TouchControlsFade : public engine::Behaviour {
  public:
   engine::Handle<engine::CanvasGroup> controls;  // the group over the controls
   bool always = false;                           // the tutorial: never faded
+  float shown_alpha = 0.8f;                      // how opaque they are when shown: the race shows through
   float fade_out = 0.8f;                         // seconds from shown to gone
   float fade_in = 0.15f;                         // seconds from gone to shown
 
