@@ -29,7 +29,8 @@ GameRuntime::GameRuntime(RuntimeOptions options)
       physics_(engine_),
       input_(engine_),
       tweens_(engine_),
-      panels_(engine_) {
+      panels_(engine_),
+      controls_(engine_) {
   if (options.log_sink) {
     engine_.log().set_sink(std::move(options.log_sink));
   } else {

@@ -7,12 +7,18 @@
 //   1 "流畅 Fast":     the world at 60 % of the window's width and height, no camera effects;
 //   2 "精美 Fine":     as Standard, with 4x multisampled edges (about twice the frame's cost).
 // Choice 0 is what a first start gets, so a new player sees the game as it is meant to look.
+// Its controls tab lists the keys and the controller's button of every game key (the engine's
+// Controls): pressing a row waits for the next key pressed, which becomes that game key's key
+// (Escape leaves it as it was), and the rumble switch turns the controllers' rumble on and off.
+// The host keeps both in settings.json.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/render_settings.h"
 
 namespace engine {
@@ -49,6 +55,10 @@ class settings : public engine::Behaviour {
   std::array<std::string, 3> qualityImages{};  // picture of each graphics choice
   engine::Handle<engine::Image> qualityImg;    // shows the picture of the current choice
   engine::Handle<engine::Text> languageText;   // shows the word table's language
+  // Parent of the controls' rows, one a game key in the order of engine::Key; a row's child 1
+  // shows its keys and child 2 the controller's button.
+  engine::Handle<engine::GameObject> controlRows;
+  engine::Handle<engine::Text> rumbleText;  // the rumble switch's state
 
   // The addresses the link buttons open, from the game's links file.
   std::string privacyAddress;    // the privacy-policy page
@@ -66,9 +76,20 @@ class settings : public engine::Behaviour {
   void privacy();
   void RateUs();
   void MoreGames();
+  // Waits for the key of game key k (0 left .. 8 back, engine::Key's order) on its row.
+  void controlRow(int k);
+  // Turns the controllers' rumble off when it is on, and on when it is off.
+  void rumbleSwitch();
 
  protected:
   void start() override;
+  void update() override;
+
+ private:
+  // Writes the rows and the switch from the engine's controls.
+  void show_controls();
+  std::optional<unsigned> shown_changes_;    // the controls' changes the rows show
+  std::optional<engine::Key> shown_waiting_;  // the row shown waiting for its key
 };
 
 }  // namespace vortelo

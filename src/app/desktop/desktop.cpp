@@ -15,6 +15,7 @@
 
 #include "ads/aa.h"
 #include "app/background.h"
+#include "app/kept_controls.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
@@ -168,27 +169,11 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
-  // The player's own keys from the settings, in place of the usual ones.
-  {
-    std::string keys_error;
-    for (const auto& [name, keys] : chosen_keys(settings, keys_error)) {
-      const auto* at = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name);
-      std::vector<SDL_Keycode> codes;
-      for (const std::string& key : keys) {
-        const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
-        if (code == SDLK_UNKNOWN) {
-          engine.log().warning("settings: keys: no keyboard key called '" + key + "' (for " + name + ")");
-        } else {
-          codes.push_back(code);
-        }
-      }
-      if (!codes.empty()) {
-        sdl_input.choose_keys(static_cast<engine::Key>(at - std::begin(kGameKeyNames)), codes);
-        engine.log().info("settings: " + name + " is on the player's own keys");
-      }
-    }
-    if (!keys_error.empty()) engine.log().warning("settings: " + keys_error);
-  }
+  // The player's own keys and rumble from the settings, in place of the usual ones; changed in
+  // the settings panel, they are applied at once and kept there.
+  load_controls(engine, game.controls(), settings);
+  KeptControls kept_controls(engine, settings);
+  sdl_input.follow(game.controls());
 
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
@@ -204,7 +189,7 @@ int run_desktop(const Options& options) {
   note_place();
   // The controllers rumble on a crash, a landing and the nitro, unless the settings say no.
   RumbleWatch rumbles([&](const Rumble& r) { controllers.rumble(r); });
-  const bool rumble_on = !screenshot && rumble_wanted(settings);
+  const bool rumble_on = !screenshot;
   if (rumble_on) engine.add_system(rumbles);
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
