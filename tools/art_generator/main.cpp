@@ -687,8 +687,9 @@ void loading_night(Canvas& canvas, Fonts& /*fonts*/) {
 }
 
 // ======================================================================= the more-games banners
-// 680 x 110, as the pause panel's "more games" button, whose label "更多游戏 MORE GAMES ▶"
-// (26 high) sits in the middle: the game's picture on the left, its name on the right.
+// 680 x 110, as the pause panel's "more games" banner, whose label sits in the middle: the
+// game's picture on the left, the right part kept clear for the game's name and kind, which are
+// texts over the picture in the player's language.
 constexpr float kBannerScale = 1.5f;
 
 void banner_frame(Canvas& canvas, Paint background) {
@@ -706,15 +707,6 @@ void banner_frame(Canvas& canvas, Paint background) {
   canvas.fill(rounded_rect(0, h - 3 * u, w, 3 * u, 0), solid({0, 0, 0, 0.2f}));
 }
 
-// The game's name and a line under it, centred in the banner's right part.
-void banner_name(Canvas& canvas, Fonts& fonts, std::string_view name, std::string_view line) {
-  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
-  const float u = kBannerScale;
-  const float x = w - 98 * u;
-  label(canvas, fonts, name, {x, h * 0.5f - 12 * u}, style(static_cast<int>(30 * u), kWhite, true, 3 * u));
-  label(canvas, fonts, line, {x, h * 0.5f + 22 * u}, style(static_cast<int>(14 * u), {1, 1, 1, 0.85f}, true));
-}
-
 // A square tile for the game's picture, in the banner's left part.
 Box banner_tile(Canvas& canvas, Paint face) {
   const float h = static_cast<float>(canvas.height());
@@ -730,7 +722,7 @@ Box banner_tile(Canvas& canvas, Paint face) {
   return box;
 }
 
-void banner_drift(Canvas& canvas, Fonts& fonts) {
+void banner_drift(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float u = kBannerScale;
   banner_frame(canvas, linear({0, 0}, {w, h}, {{0, hex(0x6a1fa0)}, {0.5f, hex(0xc2306f)}, {1, hex(0xf06a2a)}}));
@@ -782,11 +774,10 @@ void banner_drift(Canvas& canvas, Fonts& fonts) {
   }
   tile.clip(inflate(rounded_rect(t.x0 + 3 * u, t.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0));
   canvas.fill_layer(tile);
-  banner_name(canvas, fonts, "极速漂移", "漂移竞速 · DRIFT RACING");
   round_corners(canvas, 12 * u);
 }
 
-void banner_trucks(Canvas& canvas, Fonts& fonts) {
+void banner_trucks(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float u = kBannerScale;
   banner_frame(canvas, linear({0, 0}, {w, h}, {{0, hex(0x16794a)}, {0.55f, hex(0x1f8f86)}, {1, hex(0x2a6fc0)}}));
@@ -830,7 +821,6 @@ void banner_trucks(Canvas& canvas, Fonts& fonts) {
   }
   tile.clip(inflate(rounded_rect(t.x0 + 3 * u, t.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0));
   canvas.fill_layer(tile);
-  banner_name(canvas, fonts, "越野卡车", "爬坡越野 · OFF-ROAD");
   round_corners(canvas, 12 * u);
 }
 
