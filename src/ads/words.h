@@ -26,6 +26,7 @@ inline constexpr std::array kWords = {
     Word{"转向 +0.5", "转向 +0.5", "STEERING +0.5"},
     Word{"加载:", "加载:", "Loading:"},
     Word{"已解锁", "已解锁", "unlocked"},
+    Word{"零件", "零件", "parts"},
     Word{"未解锁", "未解锁", "locked"},
     Word{"广告视频 VIDEO", "广告视频 VIDEO", "VIDEO"},
     Word{"广告 ADVERT", "广告 ADVERT", "ADVERT"},

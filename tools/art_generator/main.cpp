@@ -905,6 +905,86 @@ void icon_cash(Canvas& canvas, Fonts& fonts) {
   }());
 }
 
+// --- the profile's and the achievements' icons, 128 x 128: a medal with its sign ---
+
+// A round medal with a metal rim and a dark face, about the middle.
+void medal(Canvas& canvas, const Metal& metal) {
+  const Shape rim = circle(64, 64, 58);
+  drop_shadow(canvas, rim, 4, 5, 0.35f);
+  canvas.fill(rim, vertical(6, 122, metal.light, metal.dark));
+  canvas.fill(circle(64, 64, 48), vertical(16, 112, hex(0x3a4763), hex(0x18202f)));
+  canvas.fill(ellipse(64, 40, 36, 14), solid({1, 1, 1, 0.08f}), 6);
+}
+
+// A car seen from the side, nose to the right, standing on `ground`, `length` long.
+void car_sign(Canvas& canvas, float cx, float ground, float length, Color body) {
+  const float h = length * 0.22f;
+  canvas.fill(rounded_rect(cx - length * 0.5f, ground - h * 1.1f, length, h * 0.8f, h * 0.3f),
+              vertical(ground - h * 1.1f, ground - h * 0.3f, shaded(body, 1.2f), shaded(body, 0.85f)));
+  canvas.fill(polygon({{cx - length * 0.26f, ground - h * 1.05f},
+                       {cx - length * 0.14f, ground - h * 1.85f},
+                       {cx + length * 0.14f, ground - h * 1.85f},
+                       {cx + length * 0.28f, ground - h * 1.05f}}),
+              solid(shaded(body, 0.95f)));
+  canvas.fill(polygon({{cx - length * 0.2f, ground - h * 1.1f},
+                       {cx - length * 0.11f, ground - h * 1.68f},
+                       {cx + length * 0.12f, ground - h * 1.68f},
+                       {cx + length * 0.22f, ground - h * 1.1f}}),
+              solid(hex(0xbfe4ff)));
+  for (const float dx : {-0.3f, 0.3f}) {
+    canvas.fill(circle(cx + dx * length, ground - h * 0.3f, h * 0.42f), solid(hex(0x15171c)));
+    canvas.fill(circle(cx + dx * length, ground - h * 0.3f, h * 0.18f), solid(hex(0xc9ced6)));
+  }
+}
+
+void icon_car(Canvas& canvas, Fonts&) {
+  medal(canvas, kGold);
+  car_sign(canvas, 64, 86, 76, hex(0xe0412e));
+}
+
+// A chequered flag on its pole: an opened track.
+void icon_flag(Canvas& canvas, Fonts&) {
+  medal(canvas, kSilver);
+  canvas.fill(rounded_rect(38, 30, 5, 70, 2), solid(hex(0xd8dde6)));
+  const Shape cloth = polygon({{43, 32}, {92, 36}, {90, 66}, {43, 62}});
+  Canvas squares(canvas.width(), canvas.height());
+  squares.fill(cloth, solid(hex(0xf4f6fa)));
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      if ((row + col) % 2 == 0) continue;
+      squares.fill(rounded_rect(43 + col * 8.2f, 32 + row * 8.0f, 8.2f, 8.0f, 0), solid(hex(0x1b1d22)));
+    }
+  }
+  squares.clip(cloth);
+  canvas.fill_layer(squares);
+}
+
+// Three chevrons: the player's rank.
+void icon_rank(Canvas& canvas, Fonts&) {
+  medal(canvas, kGold);
+  for (int k = 0; k < 3; ++k) {
+    const float y = 40 + k * 17.0f;
+    canvas.fill(polygon({{36, y + 14}, {64, y}, {92, y + 14}, {92, y + 24}, {64, y + 10}, {36, y + 24}}),
+                vertical(y, y + 24, kGold.light, kGold.dark));
+  }
+}
+
+// A tyre leaving two curling black marks: drift experience.
+void icon_drift(Canvas& canvas, Fonts&) {
+  medal(canvas, kBronze);
+  for (const float lane : {-9.0f, 9.0f}) {
+    Point previous{34, 86 + lane * 0.4f};
+    for (int k = 1; k <= 10; ++k) {
+      const float t = static_cast<float>(k) / 10.0f;
+      const Point p{34 + t * 40, 86 + lane * 0.4f - t * t * 34 + lane * (1 - t) * 0.6f};
+      canvas.fill(capsule(previous, p, 5), solid({0.02f, 0.02f, 0.04f, 0.85f}));
+      previous = p;
+    }
+  }
+  canvas.fill(circle(82, 44, 16), solid(hex(0x15171c)));
+  canvas.fill(circle(82, 44, 7), solid(hex(0xc9ced6)));
+}
+
 void icon_lock(Canvas& canvas, Fonts&) {
   const Shape shackle = subtract(rounded_rect(32, 12, 64, 70, 32), rounded_rect(46, 26, 36, 60, 18));
   const Shape body = rounded_rect(20, 54, 88, 64, 14);
@@ -1857,6 +1937,10 @@ std::vector<Picture> pictures() {
   all.push_back({{"icon_gem"}, kIconSize, kIconSize, icon_gem});
   all.push_back({{"icon_cash"}, kIconSize, kIconSize, icon_cash});
   all.push_back({{"icon_lock"}, kIconSize, kIconSize, icon_lock});
+  all.push_back({{"icon_car"}, kIconSize, kIconSize, icon_car});
+  all.push_back({{"icon_flag"}, kIconSize, kIconSize, icon_flag});
+  all.push_back({{"icon_rank"}, kIconSize, kIconSize, icon_rank});
+  all.push_back({{"icon_drift"}, kIconSize, kIconSize, icon_drift});
   all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
   all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
   all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});
