@@ -201,6 +201,22 @@ void main() {
 }
 )";
 
+// The see-through plate a map is drawn on: a dark rounded square over the picture beneath it.
+const char* kInsetFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_ndc;
+uniform vec2 u_size;
+uniform float u_radius;
+uniform vec4 u_colour;
+out vec4 frag_color;
+void main() {
+  vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
+  vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
+  float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;
+  frag_color = vec4(u_colour.rgb, u_colour.a * clamp(0.5 - outside, 0.0, 1.0));
+}
+)";
+
 // Camera-facing squares showing a picture (badges over the cars, the start arrow), fading into
 // the fog with distance.
 const char* kSpriteVertex = R"(#version 300 es
@@ -379,6 +395,7 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
       puff_(std::make_unique<ShaderProgram>("puff", kPuffVertex, kPuffFragment)),
       sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
+      inset_(std::make_unique<ShaderProgram>("inset", kSkyVertex, kInsetFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)),
@@ -412,6 +429,8 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     error_ = sprite_->error();
   else if (error_.empty() && !puff_->ok())
     error_ = puff_->error();
+  else if (error_.empty() && !inset_->ok())
+    error_ = inset_->error();
   else if (error_.empty() && !beam_->ok())
     error_ = beam_->error();
   glGenVertexArrays(1, &sky_vertices_);
@@ -584,12 +603,23 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   const palette::Sky& look = world.sky;
   glViewport(view.x, view.y, view.width, view.height);
   if (inset) {
-    // An inset has a plain dark ground of its own, not the sky.
+    // An inset is a map on a dark see-through plate of its own, not a view under the sky: the
+    // race shows through round its lines.
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.width, view.height);
-    glClearColor(0.10f, 0.13f, 0.19f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    inset_->use();
+    glUniform2f(inset_->uniform("u_size"), static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1f(inset_->uniform("u_radius"), 0.08f * static_cast<float>(std::min(view.width, view.height)));
+    glUniform4f(inset_->uniform("u_colour"), 0.06f, 0.08f, 0.13f, 0.5f);
+    glBindVertexArray(sky_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   const engine::Transform& eye = camera->game_object()->transform();
   const Vec3 eye_position = eye.position();

@@ -145,6 +145,7 @@ class SceneRenderer {
   std::array<LitForm, static_cast<size_t>(Form::Count)> lit_;  // shaded surfaces, by form
   long views_drawn_ = 0;                                       // views drawn so far, main and insets
   std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
+  std::unique_ptr<ShaderProgram> inset_;                       // an inset's see-through plate
   GpuMesh box_;                                                // unit cube
   GpuMesh cylinder_;                                           // unit cylinder along x
   GpuMesh ground_;                                             // the ground square
