@@ -42,6 +42,7 @@
 #include "scenes/load_error.h"
 #include "scenes/race_scene_aids.h"
 #include "scenes/race_hud.h"
+#include "scenes/race_scenery.h"
 #include "scenes/race_sharing.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
@@ -278,12 +279,18 @@ void fill_level(GameObject& root, const LevelData& level) {
     GameObject& object = props.create_child(prop.kind);
     place(object, prop.pose);
     add_prop_look(object, prop.kind, prop.size, theme_colour(level.theme, "prop"), log);
+    // A lamp lights the ground under it in the evening and at night.
+    if (prop.kind == "lamp")
+      add_light_pool(object, prop.pose.position, 0.0f, 10.0f, 10.0f, {1.0f, 0.78f, 0.48f, 0.55f});
     if (prop.solid) {
       auto& collider = object.add_component<engine::BoxCollider>();
       collider.set_size(prop.size);
       collider.set_center({0, prop.size.y * 0.5f, 0});
     }
   }
+
+  // The theme's landmarks round the road: looks only, no collider, none on the road.
+  add_landmarks(root.create_child("Scenery"), theme_landmarks(level), log);
 }
 
 // One of the eight garage cars: body (child 0, the painted part), wheels, physics, driving.
@@ -315,15 +322,16 @@ GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* 
   return car;
 }
 
-GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, int highest_marker,
-                          bool tutorial) {
+// An opponent: its driving and its body's size are those of catalogue car `opponent.index`, as
+// ever; it looks like the catalogue car `look` in `paint`, so each level's field is its own.
+GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, const CarSpec& look,
+                          engine::Color paint, int highest_marker, bool tutorial) {
   GameObject& car = scene.create(opponent.name);
   car.set_tag(opponent.tag);
   place(car, opponent.start);
-  add_car_look(car, model, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
-               scene.engine().log(), /*steer=*/true);
-  auto& badge = add_position_badge(car, model);
-  add_shadow(car, model.width * 1.15f, model.length * 1.08f);
+  add_car_look(car, look, paint, scene.engine().log(), /*steer=*/true);
+  auto& badge = add_position_badge(car, look);
+  add_shadow(car, look.width * 1.15f, look.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(1000);
   body.set_kinematic(true);
@@ -525,10 +533,12 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
 
   std::array<GameObject*, 3> opponents{};
   if (level) {
+    const OpponentLooks looks = opponent_looks(chosen, car_index);
     for (const Opponent& opponent : level->opponents) {
       if (opponent.index >= 1 && opponent.index <= 3) {
-        opponents[static_cast<size_t>(opponent.index - 1)] =
-            &make_opponent(scene, opponent, catalogue.car(opponent.index), level->highest_marker(), chosen == 1);
+        const auto slot = static_cast<size_t>(opponent.index - 1);
+        opponents[slot] = &make_opponent(scene, opponent, catalogue.car(opponent.index), catalogue.car(looks.cars[slot]),
+                                         looks.paints[slot], level->highest_marker(), chosen == 1);
       }
     }
     for (GameObject* car : opponents) {

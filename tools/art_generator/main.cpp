@@ -6,7 +6,8 @@
 // mark, the paint swatch and its selector and the tracks of the stat bars; for the shop, its
 // eleven products; the fortune wheel (its face of fifteen sectors, the rim's two lights, the
 // sector highlight, the hub, the needle, the spin button) and the prize pictures of the wheel and
-// the daily calendar, with the calendar's tile and tick. Everything is drawn from shapes and the
+// the daily calendar, with the calendar's tile and tick; and the seamless tiles of the race's
+// ground and road (tools/art_generator/surfaces.h). Everything is drawn from shapes and the
 // game's own font, so the same font file gives the same pictures on every run.
 //
 //   art_generator [--out DIR] [--font FILE]
@@ -34,6 +35,7 @@
 
 #include "art_generator/canvas.h"
 #include "art_generator/save_png.h"
+#include "art_generator/surfaces.h"
 #include "render/text.h"
 
 namespace {
@@ -1931,6 +1933,10 @@ std::vector<Picture> pictures() {
       {{"banner_game_1"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_drift});
   all.push_back(
       {{"banner_game_2"}, static_cast<int>(680 * kBannerScale), static_cast<int>(110 * kBannerScale), banner_trucks});
+  // The world's seamless surface tiles under the race's ground and road.
+  for (const SurfacePicture& surface : surface_pictures()) {
+    all.push_back({{surface.name}, kSurfaceSize, kSurfaceSize, [draw = surface.draw](Canvas& c, Fonts&) { draw(c); }});
+  }
   // The menu's.
   all.push_back({{"icon_star"}, kIconSize, kIconSize, icon_star});
   all.push_back({{"icon_crown"}, kIconSize, kIconSize, icon_crown});
