@@ -580,6 +580,9 @@ class Renderer : public Component {
   float ribbon_width = 1.0f;        // Ribbon: width across the centre line
   std::string model;                // Model: the model file's path
   int model_part = -1;              // Model: which of its meshes
+  // Below 1, a model is drawn see-through at this opacity after the solid world, hiding nothing
+  // behind it (the best run's ghost car).
+  float opacity = 1.0f;
 };
 
 }  // namespace engine

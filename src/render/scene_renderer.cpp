@@ -656,6 +656,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   };
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
+  // Models drawn see-through (a ghost car), after the solid world.
+  struct SeeThrough {
+    const engine::Renderer* renderer;
+    Mat4 model;
+    Mat3 normals;
+    Vec3 scale;
+  };
+  std::vector<SeeThrough> see_through;
 
   for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   for_each_shown(engine, [&](engine::GameObject& object) {
@@ -686,6 +694,10 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
           const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
           const Mat3 normals = normal_matrix(t.rotation(), scale);
+          if (renderer->opacity < 1.0f) {
+            see_through.push_back({renderer, model, normals, scale});
+            continue;
+          }
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
             const Vec3 glow = part.emissive * (part.lamp ? look.lamps : 1.0f);
             use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
@@ -756,6 +768,21 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   }
   use_surface(Surface{});
   mark("shadows");
+
+  if (!see_through.empty()) {
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : see_through) {
+      const ModelMeshes& meshes = model_meshes(item.renderer->model);
+      for (const ModelPart& part : meshes[static_cast<size_t>(item.renderer->model_part)]) {
+        use_surface({.gloss = part.gloss, .emissive = {part.emissive.x, part.emissive.y, part.emissive.z, 1}});
+        engine::Color colour = part.paint ? item.renderer->color : part.colour;
+        colour.a *= std::max(0.0f, item.renderer->opacity);
+        draw_mesh(part.mesh, item.model, item.normals, colour, item.scale);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    use_surface(Surface{});
+  }
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.

@@ -29,7 +29,9 @@ GameRuntime::GameRuntime(RuntimeOptions options)
       physics_(engine_),
       input_(engine_),
       tweens_(engine_),
-      panels_(engine_) {
+      panels_(engine_),
+      recordings_(options.recordings_dir) {
+  engine_.add_system(recordings_);
   if (options.log_sink) {
     engine_.log().set_sink(std::move(options.log_sink));
   } else {
@@ -48,6 +50,12 @@ GameRuntime::GameRuntime(RuntimeOptions options)
   // The advertising bridge and facade live for the whole run, before any scene asks for them.
   connect_ads_rewards();
   ensure_ads(engine_, std::move(options.ads_host));
+}
+
+GameRuntime::~GameRuntime() {
+  // A replay under way gives the player's store back, to be closed as the game closes it.
+  if (recordings_.player_store) engine_.exchange_prefs(std::move(recordings_.player_store));
+  engine_.remove_system(recordings_);
 }
 
 }  // namespace vortelo
