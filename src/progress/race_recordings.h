@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,10 @@ class RaceRecordings final : public engine::EngineSystem {
 
   // Moves `file` aside as <name>.refused (or .refused-2 ...); returns the new path, or empty.
   static std::filesystem::path set_aside(const std::filesystem::path& file);
+
+  // Starts watching a recording again and loads the race for it (the game's runtime connects
+  // it); returns why it was refused, or empty.
+  std::function<std::string(engine::Engine&, const std::filesystem::path&)> watch;
 
   // --- a replay under way (see scenes/race_replay.h) ---
   std::shared_ptr<const RaceRecording> pending_replay;  // the next race scene plays this back

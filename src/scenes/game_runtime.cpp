@@ -9,6 +9,7 @@
 #include "progress/keys.h"
 #include "scenes/boot_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene.h"
 #include "scenes/save_notice.h"
 #include "services/settings.h"
@@ -32,6 +33,15 @@ GameRuntime::GameRuntime(RuntimeOptions options)
       panels_(engine_),
       recordings_(options.recordings_dir) {
   engine_.add_system(recordings_);
+  // The records' replay buttons watch a race again: the race scene plays it back.
+  recordings_.watch = [](engine::Engine& engine, const std::filesystem::path& file) {
+    std::string error = watch_replay(engine, file);
+    if (error.empty()) {
+      engine.time().set_time_scale(1.0f);
+      engine.scenes().load(std::string(kRaceScene));
+    }
+    return error;
+  };
   if (options.log_sink) {
     engine_.log().set_sink(std::move(options.log_sink));
   } else {

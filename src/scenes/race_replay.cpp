@@ -302,9 +302,7 @@ void RaceReplay::watch_again() {
     engine().log().warning("replays: there is no race to watch again");
     return;
   }
-  if (const std::string error = watch_replay(engine(), file); !error.empty()) return;
-  engine().time().set_time_scale(1.0f);
-  engine().scenes().load(kRaceScene);
+  if (RaceRecordings* shelf = RaceRecordings::of(engine()); shelf != nullptr && shelf->watch) shelf->watch(engine(), file);
 }
 
 void RaceReplay::replay_pause() {
