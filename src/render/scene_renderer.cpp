@@ -729,6 +729,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   };
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
+  // Models drawn see-through (a ghost car), after the solid world.
+  struct SeeThrough {
+    const engine::Renderer* renderer;
+    Mat4 model;
+    Mat3 normals;
+    Vec3 scale;
+  };
+  std::vector<SeeThrough> see_through;
 
   // Spot lights' beams and pools, drawn over the solid world.
   struct SpotAt {
@@ -805,6 +813,11 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
+          // A see-through model is drawn after the solid world (and never in a floor's mirror).
+          if (renderer->opacity < 1.0f) {
+            if (!mirrored) see_through.push_back({renderer, model, normals, scale});
+            continue;
+          }
           // Lamps glow as the sky says, or brighter where the object says so (brake lights).
           const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
@@ -951,6 +964,21 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   }
   use_surface(Surface{});
   mark("shadows");
+
+  if (!see_through.empty()) {
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : see_through) {
+      const ModelMeshes& meshes = model_meshes(item.renderer->model);
+      for (const ModelPart& part : meshes[static_cast<size_t>(item.renderer->model_part)]) {
+        use_surface({.gloss = part.gloss, .emissive = {part.emissive.x, part.emissive.y, part.emissive.z, 1}});
+        engine::Color colour = part.paint ? item.renderer->color : part.colour;
+        colour.a *= std::max(0.0f, item.renderer->opacity);
+        draw_mesh(part.mesh, item.model, item.normals, colour, item.scale);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    use_surface(Surface{});
+  }
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.

@@ -40,6 +40,7 @@
 #include "rules/wrong_direction.h"
 #include "scenes/level_validation.h"
 #include "scenes/load_error.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene_aids.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_scenery.h"
@@ -507,6 +508,8 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
     }
     level = &*result.level;
   }
+  // What the race starts from (for a replay, what its race started from), before anything is made.
+  const RaceStart start = begin_race_build(engine);
 
   // The level roots, all hidden; the race controller shows the chosen one.
   GameObject& holder = scene.create("Levels");
@@ -599,7 +602,10 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
   // A layout that cannot be read leaves the race without its interface: the race stops with
   // the problem instead of tripping over empty handles.
-  if (!ui.ok()) return show_load_error(scene, "race scene: " + ui.error());
+  if (!ui.ok()) {
+    give_back_player_store(engine);
+    return show_load_error(scene, "race scene: " + ui.error());
+  }
   int unwired = 0;  // layout objects the tables name that the layout lacks
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
     for (size_t k = 0; k < cars.child_count(); ++k)
@@ -682,9 +688,11 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   }
   unwired += add_race_sharing(scene, ui);
   unwired += add_hud_helpers(scene, ui, chosen == 1, main_camera, {opponents.begin(), opponents.end()});
+  if (level) unwired += attach_race_recording(scene, ui, race, player, hud, chosen, car_index, start);
   // An object the race wires that the layout lacks is an error, not an empty handle: the race
   // stops with it (the lines above name each object).
   if (unwired > 0) {
+    give_back_player_store(engine);
     return show_load_error(scene, "race scene: " + std::to_string(unwired) + " field(s) could not be wired to " +
                                       ui.source() + ": the layout lacks objects the race needs");
   }

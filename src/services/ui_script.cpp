@@ -10,6 +10,7 @@
 #include "engine/widgets.h"
 #include "progress/keys.h"
 #include "progress/saved_values.h"
+#include "services/player_records.h"
 
 namespace vortelo {
 
@@ -35,7 +36,7 @@ void GameServicesScript::CloseAchievementsUI() {
 }
 
 void GameServicesScript::CloseLeaderboardsUI() {
-  if (engine::GameObject* notice = leaderboardNotice.get()) notice->set_active(false);
+  if (PlayerRecords* records = PlayerRecords::instance.get()) records->CloseRecords();
 }
 
 void GameServicesScript::awake() { instance = shared_self<GameServicesScript>(); }
@@ -124,8 +125,9 @@ void GameServicesScript::AddScoreToLeaderboard(std::string_view board, int score
 }
 
 void GameServicesScript::ShowLeaderboardsUI() {
-  engine().log().info("games services: show leaderboards (they need a games-services account)");
-  if (engine::GameObject* notice = leaderboardNotice.get()) notice->set_active(true);
+  // This platform has no online boards: the board is the player's own records.
+  engine().log().info("games services: show leaderboards (the player's own records on this platform)");
+  if (PlayerRecords* records = PlayerRecords::instance.get()) records->ShowRecords();
 }
 
 const engine::Operations& UIScript::operations() const {

@@ -53,7 +53,7 @@ class GameServicesScript : public engine::Behaviour {
 
   // The menu's panels the desktop gateway shows; set by the menu each time it is built.
   engine::Handle<engine::GameObject> achievementsPanel;  // nine rows, children 0..8, each with a text
-  engine::Handle<engine::GameObject> leaderboardNotice;  // leaderboards need a games-services account
+  engine::Handle<engine::GameObject> leaderboardPanel;   // the desktop's board: the player's own records
 
   void SignIn();
   void UnlockAchievement(std::string_view id);

@@ -449,12 +449,13 @@ TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   // The list takes every tap while it is up.
   f.tap("topPlayersButton");
   f.frame();
-  EXPECT_FALSE(f.shown("leaderboardNotice"));
+  EXPECT_FALSE(f.shown("recordsPanel"));
   f.tap("achievementsClose");
   f.frame();
   f.tap("topPlayersButton");
   f.frame();
-  EXPECT_TRUE(f.shown("leaderboardNotice"));
+  EXPECT_TRUE(f.shown("recordsPanel"));
+  EXPECT_EQ(f.text("recordsTimeColumn").rfind("—\n—\n", 0), 0u) << "no finished race yet";
   EXPECT_TRUE(f.engine.log().contains("check 3"));
 }
 
