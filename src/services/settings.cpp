@@ -51,6 +51,8 @@ engine::Handle<settings> settings::instance;
 const engine::Operations& settings::operations() const {
   static const auto table = engine::Operations::of<settings>({
       {"settingPanelOn", &settings::settingPanelOn},
+      {"privacyNote", &settings::privacyNote},
+      {"privacyNote_rewind", &settings::privacyNote_rewind},
       {"settingPanelOn_rewind", &settings::settingPanelOn_rewind},
       {"settingPanelOff", &settings::settingPanelOff},
       {"settingPanelOff_rewind", &settings::settingPanelOff_rewind},
@@ -121,6 +123,16 @@ void settings::settingPanelOn() {
   // While the fortune wheel turns the panel stays shut; the wheel's flag is read here once the
   // wheel joins the menu.
   engine::begin_switch(*this, "settingPanelOn_rewind", 0.5);
+}
+
+void settings::privacyNote() { engine::begin_switch(*this, "privacyNote_rewind", 0.5); }
+
+void settings::privacyNote_rewind() {
+  engine::end_switch(engine());
+  if (engine::GameObject* report = engine().find("profile_report_panel")) report->set_active(false);
+  tabs(3);
+  set_shown(settingPanel, true);
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }
 
 void settings::settingPanelOn_rewind() {
