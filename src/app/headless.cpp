@@ -18,6 +18,7 @@
 #include "progress/keys.h"
 #include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
+#include "scenes/race_replay.h"
 
 namespace vortelo::app {
 
@@ -32,6 +33,17 @@ int run_headless(const Options& options) {
   KeptControls kept_controls(engine, settings);
 
   if (options.script) return run_scenario_file(engine, *options.script);
+
+  if (options.replay) {
+    const HeadlessRaceResult result = play_headless_replay(game, *options.replay);
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", printable(result.error).c_str());
+      return 1;
+    }
+    std::fputs(summary(HeadlessRace{.level = result.level, .car = result.car, .autopilot = true}, result).c_str(),
+               stdout);
+    return result.timed_out ? 1 : 0;
+  }
 
   if (options.race) {
     const HeadlessRace race{.level = *options.race,
