@@ -205,11 +205,6 @@ std::string watch_replay(engine::Engine& engine, const std::filesystem::path& fi
     }
     return error;
   }
-  // The menu's choice comes back when the replay ends.
-  if (!shelf->player_store) {
-    shelf->level_before = LevelSelection::instance ? LevelSelection::instance->currentLevel : 0;
-    shelf->car_before = MenuManager::instance ? MenuManager::instance->car_counter : 0;
-  }
   choose_race(engine, recording->level, recording->car);
   shelf->pending_replay = std::make_shared<const RaceRecording>(std::move(*recording));
   return {};
@@ -363,9 +358,9 @@ void RaceReplay::end_replay() {
   if (engine::GameObject* bar = replayControls.get()) bar->set_active(false);
   RaceRecordings* shelf = RaceRecordings::of(engine());
   if (shelf == nullptr) return;
+  // The race's choice of level stays as the replayed race's end left it, as after the race
+  // itself: Retry races it again, Next goes on to the next level.
   if (shelf->player_store) engine().exchange_prefs(std::move(shelf->player_store));
-  if (LevelSelection::instance) LevelSelection::instance->currentLevel = shelf->level_before;
-  if (MenuManager::instance) MenuManager::instance->car_counter = shelf->car_before;
   // The replay went another way than its race: the game is not what recorded it.
   if (const auto& played = shelf->playing) {
     const wrongDirection* rules = wrongDirection::instance.get();

@@ -130,7 +130,7 @@ class RaceReplay : public engine::Behaviour {
   // A replay is playing and has not ended.
   bool replaying() const;
 
-  // Ends the replay: the player's store and the menu's choice come back, the viewer goes.
+  // Ends the replay: the player's store comes back, the viewer goes.
   void end_replay();
 
  protected:
