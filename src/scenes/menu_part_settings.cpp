@@ -22,6 +22,7 @@ const UiWiring<settings> kSettingsWiring = {
     wire("settingPanel", &settings::settingPanel), wire("tabsData", &settings::tabsData),
     wire("tabsbuttons", &settings::tabsbuttons),   wire("graphics", &settings::graphics),
     wire("qualityImg", &settings::qualityImg),     wire("languageText", &settings::languageText),
+    wire("ghostToggleLabel", &settings::ghostToggleLabel),
 };
 
 const UiWiring<AudioManager> kAudioWiring = {

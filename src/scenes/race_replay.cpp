@@ -165,6 +165,8 @@ int attach_race_recording(engine::Scene& scene, const UiLayout& ui, gameplayMana
   }
 
   // An ordinary race: taped, recorded, and raced against the level's best run when there is one.
+  // Its replay button watches this race, once it is kept, and no race before it.
+  RaceRecorder::last_kept.clear();
   auto& recorder = scene.create("RaceRecorder").add_component<RaceRecorder>();
   RaceRecording& r = recorder.recording;
   r.level = level;
@@ -218,6 +220,11 @@ const engine::Fields& RaceRecorder::fields() const {
       {"kept_file", &RaceRecorder::kept_file},
   });
   return table;
+}
+
+void RaceRecorder::on_destroy() {
+  if (kept) return;
+  if (engine::Input* input = engine::Input::of(engine()); input != nullptr && input->taping()) input->stop_tape();
 }
 
 void RaceRecorder::sample(float time) {

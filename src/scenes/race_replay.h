@@ -91,6 +91,8 @@ class RaceRecorder : public engine::Behaviour {
  protected:
   // After the physics has placed the car for the frame, as it is drawn.
   void late_update() override;
+  // A race left before its end (Home from the pause panel, the tutorial) is not kept: the tape stops.
+  void on_destroy() override;
 
  private:
   void sample(float time);

@@ -49,6 +49,7 @@ class settings : public engine::Behaviour {
   std::array<std::string, 3> qualityImages{};  // picture of each graphics choice
   engine::Handle<engine::Image> qualityImg;    // shows the picture of the current choice
   engine::Handle<engine::Text> languageText;   // shows the word table's language
+  engine::Handle<engine::Text> ghostToggleLabel;  // "开 ON" or "关 OFF": races show the best run's ghost
 
   // The addresses the link buttons open, from the game's links file.
   std::string privacyAddress;    // the privacy-policy page
@@ -66,6 +67,9 @@ class settings : public engine::Behaviour {
   void privacy();
   void RateUs();
   void MoreGames();
+  // The ghost of a level's best run in its races, on or off (saved as "ghostCar").
+  void ghost_toggle();
+  void show_ghost_choice();
 
  protected:
   void start() override;
