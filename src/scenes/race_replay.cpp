@@ -350,6 +350,12 @@ void RaceReplay::show_state() {
 
 void RaceReplay::update() {
   if (!replaying()) return;
+  // The keys the player presses are the viewer's, as the race's keys follow the tape: the
+  // camera key switches the camera, Back skips to the end.
+  if (const engine::Input* input = engine::Input::of(engine())) {
+    if (input->live_key_down(engine::Key::Camera)) replay_camera();
+    if (input->live_key_down(engine::Key::Back)) replay_skip();
+  }
   show_state();
   if (is_shown(resultPanel)) {
     result_shown_for_ = std::max(0.0f, result_shown_for_) + engine().time().delta();
