@@ -51,6 +51,8 @@ engine::Handle<settings> settings::instance;
 const engine::Operations& settings::operations() const {
   static const auto table = engine::Operations::of<settings>({
       {"settingPanelOn", &settings::settingPanelOn},
+      {"privacyNote", &settings::privacyNote},
+      {"privacyNote_rewind", &settings::privacyNote_rewind},
       {"settingPanelOn_rewind", &settings::settingPanelOn_rewind},
       {"settingPanelOff", &settings::settingPanelOff},
       {"settingPanelOff_rewind", &settings::settingPanelOff_rewind},
@@ -136,6 +138,16 @@ void settings::settingPanelOn() {
   engine::begin_switch(*this, "settingPanelOn_rewind", 0.5);
 }
 
+void settings::privacyNote() { engine::begin_switch(*this, "privacyNote_rewind", 0.5); }
+
+void settings::privacyNote_rewind() {
+  engine::end_switch(engine());
+  if (engine::GameObject* report = engine().find("profile_report_panel")) report->set_active(false);
+  tabs(3);
+  set_shown(settingPanel, true);
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
 void settings::settingPanelOn_rewind() {
   engine::end_switch(engine());
   // The profile report (a controller of the menu's, found by its panel's name) gives way.
@@ -154,10 +166,21 @@ void settings::settingPanelOff_rewind() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }
 
-void settings::privacy() { engine::open_url(engine(), privacyAddress); }
+// A page the links file does not name does not exist: its button is not shown, and the privacy
+// button turns to the About page, where the game's own privacy note stands.
+void settings::privacy() {
+  if (privacyAddress.empty()) return tabs(3);
+  engine::open_url(engine(), privacyAddress);
+}
 
-void settings::RateUs() { engine::open_url(engine(), rateAddress); }
+void settings::RateUs() {
+  if (rateAddress.empty()) return engine().log().info("settings: the game has no store page to rate it on");
+  engine::open_url(engine(), rateAddress);
+}
 
-void settings::MoreGames() { engine::open_url(engine(), moreGamesAddress); }
+void settings::MoreGames() {
+  if (moreGamesAddress.empty()) return engine().log().info("settings: the maker has no store page yet");
+  engine::open_url(engine(), moreGamesAddress);
+}
 
 }  // namespace vortelo

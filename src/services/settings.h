@@ -58,6 +58,11 @@ class settings : public engine::Behaviour {
 
   void settingPanelOn();
   void settingPanelOn_rewind();
+  // The main menu's privacy button beside telling the advertising library: the settings panel
+  // opened on its About page, where the game's own privacy note stands (no interstitial: it is
+  // not the settings button).
+  void privacyNote();
+  void privacyNote_rewind();
   void settingPanelOff();
   void settingPanelOff_rewind();
   // Shows tab page b - 1 (b from 1 to 5) and dims its button; other numbers change nothing.

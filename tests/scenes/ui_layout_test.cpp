@@ -670,7 +670,6 @@ constexpr Bound kRaceBindings[] = {
     {"pausePanel/pauseCard/resumeBtn", "on_click", "gameplayManager", "resume"},
     {"pausePanel/pauseCard/pauseRetryBtn", "on_click", "gameplayManager", "Retry"},
     {"pausePanel/pauseCard/pauseHomeBtn", "on_click", "gameplayManager", "Home_pause"},
-    {"pausePanel/pauseCard/moreGames", "on_click", "gameplayManager", "moreGameslinks"},
     {"completePanel1/resultCard/NextBtn", "on_click", "gameplayManager", "next"},
     {"completePanel1/resultCard/retryBtn", "on_click", "gameplayManager", "Retry"},
     {"completePanel1/resultCard/homeBtn", "on_click", "gameplayManager", "Home"},
