@@ -363,14 +363,20 @@ class Scenario {
     const auto s = number<double>(w[1].text);
     if (!s || !(*s >= 0.0) || *s > 1e6)
       return "seconds takes a number of seconds, not '" + std::string(w[1].text) + "'";
-    const double end = engine_.time().time() + *s;
+    double end = engine_.time().time() + *s;
     double still_since = engine_.time().time();
     long still = 0;
     for (long i = 0; engine_.time().time() < end; ++i) {
       if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
       if (auto e = out_of_frames()) return e;
+      const double before = engine_.time().time();
       frame();
       if (auto e = data_error()) return e;
+      // A replay sets the clock back to its race's start: the wait goes on from there.
+      if (const double now = engine_.time().time(); now < before) {
+        end += now - before;
+        still_since = now;
+      }
       if (engine_.time().time() - still_since > 1e-3) {
         still_since = engine_.time().time();
         still = 0;

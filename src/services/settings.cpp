@@ -64,6 +64,7 @@ const engine::Operations& settings::operations() const {
       {"MoreGames", &settings::MoreGames},
       {"controlRow", &settings::controlRow},
       {"rumbleSwitch", &settings::rumbleSwitch},
+      {"ghost_toggle", &settings::ghost_toggle},
   });
   return table;
 }
@@ -77,8 +78,20 @@ const engine::Fields& settings::fields() const {
   return table;
 }
 
+void settings::ghost_toggle() {
+  engine().prefs().set_int(keys::ghostCar, engine().prefs().get_int(keys::ghostCar, 1) != 0 ? 0 : 1);
+  show_ghost_choice();
+}
+
+void settings::show_ghost_choice() {
+  if (engine::Text* text = ghostToggleLabel.get()) {
+    text->text = LangMgr::Instance().form(engine().prefs().get_int(keys::ghostCar, 1) != 0 ? "开 ON" : "关 OFF");
+  }
+}
+
 void settings::start() {
   instance = this;
+  show_ghost_choice();
   // The word table's language as the player chose it (Chinese unless English was chosen).
   LangMgr::Instance().apply_stored(engine().prefs());
   if (engine::Text* language = languageText.get()) {

@@ -59,6 +59,7 @@ class settings : public engine::Behaviour {
   // shows its keys and child 2 the controller's button.
   engine::Handle<engine::GameObject> controlRows;
   engine::Handle<engine::Text> rumbleText;  // the rumble switch's state
+  engine::Handle<engine::Text> ghostToggleLabel;  // "开 ON" or "关 OFF": races show the best run's ghost
 
   // The addresses the link buttons open, from the game's links file.
   std::string privacyAddress;    // the privacy-policy page
@@ -85,6 +86,9 @@ class settings : public engine::Behaviour {
   void controlRow(int k);
   // Turns the controllers' rumble off when it is on, and on when it is off.
   void rumbleSwitch();
+  // The ghost of a level's best run in its races, on or off (saved as "ghostCar").
+  void ghost_toggle();
+  void show_ghost_choice();
 
  protected:
   void start() override;

@@ -36,7 +36,7 @@ const Longest kLongest = {
     {"gems", {"2,147,483,647"}},  {"cash", {"2,147,483,647"}},   {"topMenuCrownText", {"63"}},
     {"MainMenuStarText", {"63"}}, {"MainMenuCrownText", {"63"}}, {"CurrentCoinsText", {"2,147,483,647"}},
     {"ghostGapText", {"−99.99", "+99.99"}}, {"replayTime", {"59:59.9"}}, {"replaySpeedLabel", {"×0.5"}},
-    {"replayPauseLabel", {"▶", "Ⅱ"}},
+    {"replayPauseLabel", {"▶", "Ⅱ"}}, {"ghostToggleLabel", {"开 ON", "关 OFF"}},
     {"recordsNoRaces", {"还没有跑完的比赛 NO FINISHED RACE YET", "这段回放无法播放 THIS REPLAY CANNOT BE PLAYED"}},
 };
 

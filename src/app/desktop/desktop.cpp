@@ -36,6 +36,7 @@
 #include "scenes/game_runtime.h"
 #include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 #ifdef VORTELO_AUDIO
@@ -254,6 +255,14 @@ int run_desktop(const Options& options) {
   if (options.demo) {
     register_demo_scene(engine.scenes());
     engine.scenes().load_now(kDemoScene);
+  } else if (options.replay) {
+    // A race recording watched again in the window; the result panel's Home goes on to the menu.
+    if (const std::string refused = watch_replay(engine, *options.replay); !refused.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", refused.c_str());
+      engine.remove_system(renderer);
+      return 1;
+    }
+    engine.scenes().load_now(kRaceScene);
   } else if (!options.race_asked && !options.autopilot) {
     engine.scenes().load_now(kBootScene);
   } else {
@@ -270,6 +279,7 @@ int run_desktop(const Options& options) {
   size_t next_press = 0;         // the first of options.presses not yet fed
   std::vector<double> frame_ms;  // with --frame-stats: each frame's work, in milliseconds
   Clock::time_point last = Clock::now();
+  double owed = 0;  // frames of the game owed to real time, below one
   for (bool running = !limit || *limit > 0; running;) {
     const Clock::time_point frame_start = Clock::now();
     SDL_Event event;
@@ -305,9 +315,27 @@ int run_desktop(const Options& options) {
     const double real_seconds =
         screenshot || frames == 0 ? kFrameSeconds : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
+    // The window plays the game in whole frames of 1/70 s, as a headless run does, so that a
+    // race recorded here plays again the same anywhere: as many as real time has come to (the
+    // last of them drawn), or none, when a still frame answers the input and draws. A replay's
+    // pace plays more or fewer of them: half, double speed, paused, skipping to the end.
+    int due = 1;
+    if (!screenshot) {
+      const double pace = engine.time().pace();
+      owed += std::min(real_seconds, static_cast<double>(engine::Time::kMaximumDelta)) * kFrameRate * pace;
+      due = static_cast<int>(owed);
+      owed -= due;
+      // A stall is not caught up on beyond a few frames (more when skipping ahead).
+      const int most = pace > 2.0 ? static_cast<int>(pace * 1.5) : 4;
+      if (due > most) {
+        due = most;
+        owed = 0;
+      }
+    }
     render::PassTimes& passes = renderer.pass_times();
     passes.begin_frame();
-    engine.frame(real_seconds);
+    if (due == 0) engine.still_frame();
+    for (int i = 0; i < due; ++i) engine.frame(kFrameSeconds, /*draw=*/i + 1 == due);
     passes.mark("after the drawing");
     ++frames;
     // The quit button: the store is written and the window closes.
