@@ -195,18 +195,23 @@ int run_desktop(const Options& options) {
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
+  // A script run follows its own "window" lines only: the focus the desktop gives and takes
+  // (other windows opening on the same display, as the window tests do side by side) would
+  // pause its race at a moment the script did not choose. The script's events carry a mark.
+  constexpr Sint32 kFromScript = 0x5c417;
   auto window_event = [&](const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
+    const bool own = !options.script || event.window.data1 == kFromScript;
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MOVED: note_place(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!screenshot) enter_background(engine);
+        if (!screenshot && own) enter_background(engine);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
-        if (!screenshot) return_to_foreground(engine);
+        if (!screenshot && own) return_to_foreground(engine);
         break;
       default: break;
     }
@@ -235,6 +240,7 @@ int run_desktop(const Options& options) {
                            : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
                                                     : SDL_WINDOWEVENT_RESTORED;
+      event.window.data1 = kFromScript;
       SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
