@@ -45,9 +45,9 @@ void main() {
 )";
 
 // Sun and sky light with a soft bounce from below and a touch of shine, then distance fog into
-// the horizon colour. Surfaces that are not plain: the ground (in the pattern of the level's
-// surroundings: grass, sand, marsh, paving or rock), the road (asphalt grain, edge lines and dashed lane
-// lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
+// the horizon colour. Surfaces that are not plain: the ground (the seamless tile of the level's
+// surroundings: grass, sand, marsh, paving or rock), the road (the asphalt tile, edge lines and
+// dashed lane lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
 // finish line). Each kind is its own program (FORM, defined in front of this text): the
 // software renderer works through every branch of a program for every pixel, whether its
 // condition holds there or not, so one program for all would shade the plainest box with the
@@ -69,14 +69,8 @@ uniform vec3 u_bounce_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform vec2 u_extent;     // road: half its width; chequered: squares across and along
+uniform sampler2D u_surface;  // ground and road: the seamless tile of their surface
 out vec4 frag_color;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 // How much of this pixel a line `half_width` either side of 0 covers, smoothed over a pixel.
 float line_cover(float d, float half_width) {
   float w = fwidth(d) + 1e-4;
@@ -93,40 +87,25 @@ void main() {
   vec3 n = normalize(v_normal);
   if (dot(n, to_camera) < 0.0) n = -n;  // strips are seen from both sides
   vec3 base = u_color.rgb;
+#if FORM == FORM_GROUND || FORM == FORM_SAND || FORM == FORM_MARSH || FORM == FORM_PAVING || FORM == FORM_ROCK
+  // The surface's tile (blades, ripples, pools, slabs or layered stone: the level's pattern),
+  // and the same tile seven times larger and faint over it, so that its repeat does not show.
 #if FORM == FORM_GROUND
-  // Grass: patches of colour and a grain, so speed and distance can be read off it.
-  vec2 p = v_world.xz;
-  base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
+  const float tile = 6.0;
 #elif FORM == FORM_SAND
-  // Sand: long wind ripples bent round the drifts, paler on the drifts, a fine grain.
-  vec2 p = v_world.xz;
-  float drift = noise(p / 41.0);
-  float ripple = sin(p.x * 0.9 + p.y * 0.35 + drift * 9.0);
-  float fade = clamp(0.6 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
-  base *= 0.84 + 0.05 * ripple * fade + 0.18 * drift + 0.05 * hash(floor(p * 3.0));
+  const float tile = 11.0;
 #elif FORM == FORM_MARSH
-  // Marsh: dry sandy flats with dark wet hollows between them.
-  vec2 p = v_world.xz;
-  float wet = smoothstep(0.40, 0.32, 0.7 * noise(p / 19.0) + 0.3 * noise(p / 4.7));
-  base *= 0.86 + 0.18 * noise(p / 7.0) + 0.05 * hash(floor(p * 2.0));
-  base = mix(base, vec3(0.13, 0.19, 0.17), wet * 0.85);
+  const float tile = 13.0;
 #elif FORM == FORM_PAVING
-  // Paving: concrete slabs of 4 m, each its own shade, with dark joints that fade with
-  // distance instead of shimmering.
-  vec2 p = v_world.xz;
-  vec2 f = fract(p / 4.0);
-  float edge = 4.0 * min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-  float fade = clamp(0.15 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
-  base *= 0.86 + 0.14 * hash(floor(p / 4.0)) + 0.06 * noise(p * 1.3);
-  base *= 1.0 - 0.4 * line_cover(edge, 0.06) * fade;
-#elif FORM == FORM_ROCK
-  // Rock: bare stone in bands of colour, with dark cracks.
-  vec2 p = v_world.xz;
-  float layer = 0.5 + 0.5 * sin(noise(p / 29.0) * 14.0 + p.x * 0.02);
-  float crack = smoothstep(0.03, 0.0, abs(noise(p / 3.1) - 0.5));
-  base *= 0.78 + 0.20 * layer + 0.08 * noise(p / 2.3) - 0.25 * crack;
+  const float tile = 16.0;  // slabs of 4 m
+#else
+  const float tile = 14.0;
+#endif
+  vec2 p = v_world.xz / tile;
+  float broad = texture(u_surface, p * 0.137 + 0.37).g;
+  base *= 2.0 * texture(u_surface, p).rgb * (0.80 + 0.40 * broad);
 #elif FORM == FORM_ROAD
-  base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
+  base *= 2.0 * texture(u_surface, v_world.xz / 5.0).rgb;
   float edge = u_extent.x - 0.7;
   float across = v_uv.x;
   float paint = line_cover(abs(across) - edge, 0.14);
@@ -142,10 +121,17 @@ void main() {
   vec3 ambient = mix(u_bounce_light, u_sky_light, 0.5 + 0.5 * n.y);
   vec3 lit = base * (ambient + sun * u_sun_light);
 #if FORM == FORM_SHINY
+  vec3 v = normalize(to_camera);
   if (sun > 0.0) {
-    vec3 h = normalize(u_sun_direction + normalize(to_camera));
+    vec3 h = normalize(u_sun_direction + v);
     lit += u_sun_light * (u_gloss * pow(max(dot(n, h), 0.0), 32.0));
   }
+  // The sky mirrored in glass, water and paint: the horizon's colour low, the sky's light
+  // higher up, more of it at a glancing look.
+  vec3 mirrored = reflect(-v, n);
+  vec3 sky = mix(u_fog_color, u_sky_light * 1.7, clamp(mirrored.y * 1.5, 0.0, 1.0));
+  float fresnel = 0.12 + 0.88 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit = mix(lit, sky, u_gloss * u_gloss * fresnel * 0.8);
 #endif
   lit += u_emissive;
   frag_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
@@ -434,6 +420,14 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   else if (error_.empty() && !beam_->ok())
     error_ = beam_->error();
   glGenVertexArrays(1, &sky_vertices_);
+  // Twice mid grey leaves a surface's colour as it is.
+  const uint8_t grey[4] = {128, 128, 128, 255};
+  glGenTextures(1, &plain_tile_);
+  glBindTexture(GL_TEXTURE_2D, plain_tile_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   static_assert(sizeof(SpriteVertex) == 9 * sizeof(float), "sprite corners are packed floats");
   glGenVertexArrays(1, &sprite_array_);
   glGenBuffers(1, &sprite_buffer_);
@@ -452,6 +446,7 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
 
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
+  if (plain_tile_ != 0) glDeleteTextures(1, &plain_tile_);
   if (sprite_array_ != 0) glDeleteVertexArrays(1, &sprite_array_);
   if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
 }
@@ -467,6 +462,11 @@ void SceneRenderer::add_sprite(std::vector<SpriteVertex>& out, Vec3 centre, Vec3
   corner(centre - r - u, 0, 1);
   corner(centre + r + u, 1, 0);
   corner(centre - r + u, 0, 0);
+}
+
+void SceneRenderer::bind_tile(const char* name) {
+  const uint32_t tile = pictures_.find_tiling(name);
+  glBindTexture(GL_TEXTURE_2D, tile != 0 ? tile : plain_tile_);
 }
 
 void SceneRenderer::draw_sprites(const std::vector<SpriteVertex>& vertices) {
@@ -525,7 +525,11 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         part.emissive = m.emissive;
         part.paint = m.paint;
         part.lamp = m.lamp;
-        part.gloss = m.paint ? 0.45f : m.name == "glass" ? 0.9f : m.name == "rim" ? 0.5f : 0.05f;
+        part.gloss = m.paint             ? 0.45f
+                     : m.name == "glass" ? 0.9f
+                     : m.name == "water" ? 0.85f
+                     : m.name == "rim"   ? 0.5f
+                                         : 0.05f;
       }
       parts.push_back(std::move(part));
     }
@@ -636,7 +640,8 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     if (times_ != nullptr && !inset) times_->mark(pass);
   };
 
-  // The world.
+  // The world; the ground's and road's tiles are looked up through the first texture unit.
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // strips are seen from both sides; closed shapes hide their backs by depth
@@ -709,6 +714,11 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     float opacity;  // fainter the higher the object is off the ground
   };
   std::vector<ShadowPatch> shadows;
+  // Pools of light on the ground (street lights, headlights), laid over the shadows, adding light.
+  struct GlowPatch : ShadowPatch {
+    engine::Color colour;  // the light's colour
+  };
+  std::vector<GlowPatch> glows;
   engine::Color ground_colour = palette::kGround;
   // Billboards and emitters are drawn after the solid world, as they are seen through.
   struct BillboardAt {
@@ -719,6 +729,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   };
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
+  // Models drawn see-through (a ghost car), after the solid world.
+  struct SeeThrough {
+    const engine::Renderer* renderer;
+    Mat4 model;
+    Mat3 normals;
+    Vec3 scale;
+  };
+  std::vector<SeeThrough> see_through;
 
   // Spot lights' beams and pools, drawn over the solid world.
   struct SpotAt {
@@ -779,14 +797,31 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           shadows.push_back({{p.x, kShadowLift, p.z}, Quat::euler(0, heading, 0), scale, opacity});
           continue;
         }
+        case engine::MeshKind::Glow: {
+          if (look.lamps <= 0.0f) continue;
+          const Vec3 p = t.position();
+          const Vec3 nose = t.forward();
+          const float heading = std::atan2(nose.x, nose.z) * engine::kRadToDeg;
+          glows.push_back({{{p.x, kShadowLift + 0.01f, p.z}, Quat::euler(0, heading, 0), scale,
+                            renderer->color.a * look.lamps},
+                           renderer->color});
+          continue;
+        }
         case engine::MeshKind::Billboard:
           billboards.push_back({t.position(), scale.x, renderer->material, renderer->color});
           continue;
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
+          // A see-through model is drawn after the solid world (and never in a floor's mirror).
+          if (renderer->opacity < 1.0f) {
+            if (!mirrored) see_through.push_back({renderer, model, normals, scale});
+            continue;
+          }
+          // Lamps glow as the sky says, or brighter where the object says so (brake lights).
+          const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
-            const Vec3 glow = part.emissive * (part.lamp ? look.lamps : 1.0f);
+            const Vec3 glow = part.emissive * (part.lamp ? lamps : 1.0f);
             use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
             draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour, scale);
           }
@@ -796,6 +831,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       }
       if (renderer->mesh == engine::MeshKind::Ribbon) {
         const RibbonEntry& ribbon = ribbon_for(*renderer);
+        if (ribbon.road) bind_tile("surface_asphalt");
         use_surface(ribbon.road ? Surface{.mode = 2, .extent = {renderer->ribbon_width * 0.5f, 0.0f}} : Surface{});
         draw_mesh(ribbon.mesh, model, normals, renderer->color, scale);
         use_surface(Surface{});
@@ -818,6 +854,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   // pushed back a little in depth so that roads lying on it win.
   auto draw_ground = [&](float opacity) {
     use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
+    bind_tile(palette::surface_tile(world.ground));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 4.0f);
     const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f,
@@ -827,6 +864,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
               normal_matrix(engine::Quat::identity(), Vec3::one()), colour, Vec3::one());
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, 0);
   };
   if (reflection > 0.0f) {
     for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, true); });
@@ -910,8 +948,37 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     }
     glDepthMask(GL_TRUE);
   }
+  if (!glows.empty()) {
+    // The same soft patch as a shadow, added to what lies under it instead of darkening it.
+    use_surface({.mode = 3});
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
+    for (const GlowPatch& pool : glows) {
+      const Vec3 size{pool.size.x, 1.0f, pool.size.z};
+      draw_mesh(patch_, model_matrix(pool.position, pool.turn, size), flat,
+                {pool.colour.r, pool.colour.g, pool.colour.b, pool.opacity}, size);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+  }
   use_surface(Surface{});
   mark("shadows");
+
+  if (!see_through.empty()) {
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : see_through) {
+      const ModelMeshes& meshes = model_meshes(item.renderer->model);
+      for (const ModelPart& part : meshes[static_cast<size_t>(item.renderer->model_part)]) {
+        use_surface({.gloss = part.gloss, .emissive = {part.emissive.x, part.emissive.y, part.emissive.z, 1}});
+        engine::Color colour = part.paint ? item.renderer->color : part.colour;
+        colour.a *= std::max(0.0f, item.renderer->opacity);
+        draw_mesh(part.mesh, item.model, item.normals, colour, item.scale);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    use_surface(Surface{});
+  }
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.

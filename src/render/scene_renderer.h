@@ -131,6 +131,8 @@ class SceneRenderer {
   // Adds the two triangles of a square of side `size` about `centre`, facing the camera.
   static void add_sprite(std::vector<SpriteVertex>& out, engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up,
                          float size, engine::Color colour);
+  // The seamless tile `name` bound for the ground or road, or plain mid grey without its picture.
+  void bind_tile(const char* name);
   // Draws `vertices` with the sprite program (already in use), into the stream buffer.
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
@@ -153,6 +155,7 @@ class SceneRenderer {
   std::unique_ptr<ShaderProgram> beam_;                        // spot lights' beams through the air
   GpuMesh beam_mesh_;                                          // the cone a beam is drawn on
   uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  uint32_t plain_tile_ = 0;                                    // mid grey: a surface whose tile is missing
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
   std::map<std::string, ModelMeshes> models_;                  // uploaded models by name
 };

@@ -15,6 +15,7 @@
 #include "engine/model_file.h"
 #include "engine/physics_body.h"
 #include "engine/physics_layers.h"
+#include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
@@ -176,6 +177,45 @@ void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Colo
   wheels.radius = car_spec.wheel_radius;
   wheels.steers = steer;
   wheels.find_wheels();
+  // The headlights' beam on the road ahead, and the tail lights' red glow behind.
+  auto pool = [&](const char* what, engine::Vec3 at, float width, float length, engine::Color colour) {
+    engine::GameObject& light = car.create_child(what);
+    light.transform().set_local_position(at);
+    light.transform().set_local_scale({width, 1.0f, length});
+    auto& renderer = light.add_component<engine::Renderer>();
+    renderer.mesh = engine::MeshKind::Glow;
+    renderer.color = colour;
+  };
+  pool("headlight beam", {0, 0, car_spec.length * 0.5f + 7.5f}, car_spec.width * 2.6f, 15.0f, {1.0f, 0.92f, 0.72f, 0.42f});
+  pool("tail light glow", {0, 0, -car_spec.length * 0.5f - 1.1f}, car_spec.width * 1.5f, 2.6f, {1.0f, 0.12f, 0.06f, 0.30f});
+  auto& lights = car.add_component<CarLights>();
+  if (engine::GameObject* tail = car.find_child("tail_lights")) lights.tail = tail->get_component<engine::Renderer>();
+}
+
+OpponentLooks opponent_looks(int level, int player_car) {
+  static constexpr engine::Color kPaints[] = {
+      {0.95f, 0.45f, 0.08f, 1}, {0.08f, 0.62f, 0.62f, 1}, {0.52f, 0.22f, 0.78f, 1}, {0.96f, 0.82f, 0.12f, 1},
+      {0.18f, 0.62f, 0.22f, 1}, {0.92f, 0.92f, 0.90f, 1}, {0.12f, 0.13f, 0.16f, 1}, {0.85f, 0.12f, 0.30f, 1},
+      {0.20f, 0.45f, 0.92f, 1},
+  };
+  constexpr int kTruck = 7;
+  std::vector<int> cars;
+  for (int k = 0; k < kTruck; ++k) {
+    if (k != player_car) cars.push_back(k);
+  }
+  std::vector<int> paints;
+  for (int k = 0; k < static_cast<int>(std::size(kPaints)); ++k) paints.push_back(k);
+  engine::Random random(0x0b5e55u + static_cast<uint64_t>(std::max(level, 0)) * 104729u);
+  OpponentLooks looks;
+  for (size_t i = 0; i < 3; ++i) {
+    const int pick_car = random.range(static_cast<int>(i), static_cast<int>(cars.size()));
+    std::swap(cars[i], cars[static_cast<size_t>(pick_car)]);
+    const int pick_paint = random.range(static_cast<int>(i), static_cast<int>(paints.size()));
+    std::swap(paints[i], paints[static_cast<size_t>(pick_paint)]);
+    looks.cars[i] = cars[i];
+    looks.paints[i] = kPaints[paints[i]];
+  }
+  return looks;
 }
 
 void add_prop_look(engine::GameObject& object, const std::string& kind, engine::Vec3 size, engine::Color fallback,
@@ -486,6 +526,37 @@ void ContactSparks::update() {
   if (left <= 0.0f) {
     if (engine::ParticleEmitter* emitter = sparks.get()) emitter->emitting = false;
   }
+}
+
+const engine::Fields& CarLights::fields() const {
+  static const auto table = engine::Fields::of<CarLights>({
+      {"braking", &CarLights::braking},
+      {"hold", &CarLights::hold},
+      {"lit", &CarLights::lit},
+      {"speed", &CarLights::speed},
+  });
+  return table;
+}
+
+void CarLights::late_update() {
+  if (!engine().draws_frames()) {
+    seen_ = false;
+    return;
+  }
+  const engine::Transform& body = game_object()->transform();
+  const engine::Vec3 position = body.position();
+  const float dt = engine().time().delta();
+  if (seen_ && dt > 1e-5f) {
+    const float now = engine::dot(position - last_position_, body.forward()) / dt;
+    // Smoothed over a few frames: a physics step's jolt is not a stop.
+    const float smoothed = speed + (now - speed) * engine::clamp01(dt * 12.0f);
+    if (speed > 1.5f && (speed - smoothed) / dt > braking) lit = hold;
+    speed = smoothed;
+  }
+  lit = std::max(0.0f, lit - dt);
+  last_position_ = position;
+  seen_ = true;
+  if (engine::Renderer* lights = tail.get()) lights->glow = lit > 0.0f ? 2.0f : -1.0f;
 }
 
 const engine::Fields& CarWheels::fields() const {

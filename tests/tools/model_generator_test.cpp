@@ -82,7 +82,7 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
     const engine::ModelLoad load = engine::read_model_file(kModelDir / (name + ".gltf"));
     ASSERT_NE(load.model, nullptr) << load.error;
     const engine::ModelData& model = *load.model;
-    ASSERT_EQ(model.roots.size(), 5u);
+    ASSERT_EQ(model.roots.size(), 6u);
     const engine::ModelNode& body = model.nodes[static_cast<size_t>(model.roots[0])];
     EXPECT_EQ(body.name, "body");
     ASSERT_GE(body.mesh, 0);
@@ -92,6 +92,13 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
       painted |= m.paint;
       glass |= m.name == "glass";
       head |= m.lamp && m.name == "lamp_head";
+    }
+    // The tail lights are the last part, so the game can light them alone when the car brakes.
+    const engine::ModelNode& lights = model.nodes[static_cast<size_t>(model.roots[5])];
+    EXPECT_EQ(lights.name, "tail_lights");
+    ASSERT_GE(lights.mesh, 0);
+    for (const auto& primitive : model.meshes[static_cast<size_t>(lights.mesh)]) {
+      const engine::ModelMaterial& m = model.materials[static_cast<size_t>(primitive.material)];
       tail |= m.lamp && m.name == "lamp_tail";
     }
     EXPECT_TRUE(painted && glass && head && tail) << "paint, windows, head and tail lights";
@@ -110,6 +117,14 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
       for (const auto& primitive : model.meshes[static_cast<size_t>(tyre.mesh)])
         for (engine::Vec3 p : primitive.positions) b.add(p);
       EXPECT_NEAR(b.lo.y, -car.wheel_radius, 0.02f) << "the tyre is as round as the catalogue says";
+      // Round, not a prism: the tread's normals point out from the axle, each its own way.
+      std::set<std::pair<int, int>> directions;
+      for (const auto& primitive : model.meshes[static_cast<size_t>(tyre.mesh)]) {
+        for (engine::Vec3 n : primitive.normals) {
+          if (std::abs(n.x) < 0.1f) directions.insert({std::lround(n.y * 100), std::lround(n.z * 100)});
+        }
+      }
+      EXPECT_GE(directions.size(), 20u) << "the tyre's tread is shaded round";
     }
     const Bounds b = bounds_of(model);
     EXPECT_NEAR(b.hi.z - b.lo.z, car.length, 0.2f);
