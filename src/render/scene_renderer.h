@@ -72,9 +72,8 @@ class SceneRenderer {
   // ground, shadows and particles; an inset (a camera with a viewport, the mini-map) gets a dark
   // backdrop and only what is on its layers, without fog.
   void draw_view(engine::Engine& engine, engine::Camera& camera, ViewRect view);
-  // The sky gradient behind everything, for a camera looking along `forward`.
-  void draw_sky(const palette::Sky& look, engine::Vec3 right, engine::Vec3 up, engine::Vec3 forward, float fov,
-                float aspect);
+  // The sky gradient behind everything, for a camera turned by `rotation`.
+  void draw_sky(const palette::Sky& look, engine::Quat rotation, float fov, float aspect);
 
   // A road's mesh, kept while its points and width stay the same.
   struct RibbonEntry {
@@ -145,11 +144,14 @@ class SceneRenderer {
   std::array<LitForm, static_cast<size_t>(Form::Count)> lit_;  // shaded surfaces, by form
   long views_drawn_ = 0;                                       // views drawn so far, main and insets
   std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
+  std::unique_ptr<ShaderProgram> starry_sky_;                  // and with the night's stars
   GpuMesh box_;                                                // unit cube
   GpuMesh cylinder_;                                           // unit cylinder along x
   GpuMesh ground_;                                             // the ground square
   GpuMesh patch_;                                              // the square a soft shadow is drawn on
-  uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  uint32_t sky_vertices_ = 0;                                  // the sky's grid over the screen
+  uint32_t sky_buffer_ = 0;                                    // its corners
+  int sky_corners_ = 0;                                        // and how many
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
   std::map<std::string, ModelMeshes> models_;                  // uploaded models by name
 };
