@@ -16,6 +16,7 @@
 #include "progress/keys.h"
 #include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
+#include "scenes/race_replay.h"
 
 namespace vortelo::app {
 
@@ -26,6 +27,17 @@ int run_headless(const Options& options) {
   apply_run_settings(engine, options);
 
   if (options.script) return run_scenario_file(engine, *options.script);
+
+  if (options.replay) {
+    const HeadlessRaceResult result = play_headless_replay(game, *options.replay);
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", printable(result.error).c_str());
+      return 1;
+    }
+    std::fputs(summary(HeadlessRace{.level = result.level, .car = result.car, .autopilot = true}, result).c_str(),
+               stdout);
+    return result.timed_out ? 1 : 0;
+  }
 
   if (options.race) {
     const HeadlessRace race{.level = *options.race,

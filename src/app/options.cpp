@@ -16,7 +16,7 @@ const std::string_view kUsage =
     "               [--level L] [--car K] [--skip-intro] [--demo]\n"
     "               [--press NAME@S]... [--hold NAME@S]...\n"
     "               [--frame-stats] [--pass-stats] [--frame-log FILE] [--developer]\n"
-    "               [--race L [--autopilot] [--autopilot-speed F]]\n"
+    "               [--race L [--autopilot] [--autopilot-speed F]] [--replay FILE]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
     "               [--ads SETTING] [--language L] [--graphics N] [--switch-server URL]\n"
     "  --headless         run without a window, printing what was done\n"
@@ -61,6 +61,9 @@ const std::string_view kUsage =
     "  --autopilot        the player's car drives itself (in --race it otherwise stands still;\n"
     "                     in the window the player can still take the controls)\n"
     "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n"
+    "  --replay FILE      watch the race recording FILE again (the data folder's replays/\n"
+    "                     keeps the last 20 races and each level's best run); headless:\n"
+    "                     play it and print the race's summary, as --race printed it\n"
     "  --script FILE      headless: run the scenario script FILE (- reads standard input);\n"
     "                     exit 0 when it ran to its end, 2 on a mistake in it, 1 when\n"
     "                     the game's data cannot be loaded\n"
@@ -162,7 +165,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (arg == "--help-script") {
       options.help_script = true;
     } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script" ||
-               arg == "--asset-dir" || arg == "--log-file" || arg == "--frame-log") {
+               arg == "--asset-dir" || arg == "--log-file" || arg == "--frame-log" || arg == "--replay") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) return wrong(*v, "a path");
@@ -172,6 +175,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
        : arg == "--asset-dir" ? options.asset_dir
        : arg == "--log-file"  ? options.log_file
        : arg == "--frame-log" ? options.frame_log
+       : arg == "--replay"    ? options.replay
                               : options.screenshot) = std::string(*v);
       if (arg == "--script") options.headless = true;
     } else if (arg == "--seed") {

@@ -40,6 +40,7 @@ struct Options {
   bool script_window = false;             // --window: the script runs in the window, frames drawn
   bool help_script = false;               // --help-script: print the scenario commands and stop
   std::optional<int> race;                // --race: headless, play one whole race of this level
+  std::optional<std::string> replay;      // --replay: watch this race recording again (headless: its summary)
   bool autopilot = false;                 // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;           // --autopilot-speed: its cap, a fraction of top speed
   std::vector<TimedPress>

@@ -55,6 +55,8 @@ const std::string_view kScenarioHelp =
     "  call CLASS.OP [INT]            run a named operation of the live instance of CLASS\n"
     "                                 (OBJECT:CLASS.OP for the one on OBJECT)\n"
     "  back                           the device back key: down this frame, up the next\n"
+    "  gamekey down|up KEY            a game key of the keyboard or a controller held down or let\n"
+    "                                 go: left, right, gas, brake, nitro, camera, respawn, pause\n"
     "  autopilot on [F] | off         the player's car drives itself, below F (0..1] of its top\n"
     "                                 speed; it stays on for later races until off\n"
     "  opponents hold|release [N]     pause | resume the opponents' movers, or opponent N (1..3)\n"
@@ -205,6 +207,7 @@ class Scenario {
     if (command == "tap" || command == "down" || command == "up") return button(words);
     if (command == "call") return call(words);
     if (command == "back") return back(words);
+    if (command == "gamekey") return game_key(words);
     if (command == "autopilot") return autopilot(words);
     if (command == "opponents") return opponents(words);
     if (command == "print" && words.size() == 2 && words[1].text == "focus") return print_focus(words);
@@ -413,6 +416,25 @@ class Scenario {
     input().press_key(engine::Key::Back);
     release_back_ = true;
     return std::nullopt;
+  }
+
+  Result game_key(const std::vector<Word>& w) {
+    if (auto e = arity(w, 3, 3, "gamekey down|up KEY")) return e;
+    const std::pair<std::string_view, engine::Key> keys[] = {
+        {"left", engine::Key::Left},     {"right", engine::Key::Right},   {"gas", engine::Key::Gas},
+        {"brake", engine::Key::Brake},   {"nitro", engine::Key::Nitro},   {"camera", engine::Key::Camera},
+        {"respawn", engine::Key::Respawn}, {"pause", engine::Key::Pause}};
+    if (w[1].text != "down" && w[1].text != "up") return "usage: gamekey down|up KEY";
+    for (const auto& [word, key] : keys) {
+      if (w[2].text != word) continue;
+      if (w[1].text == "down")
+        input().press_key(key);
+      else
+        input().release_key(key);
+      return std::nullopt;
+    }
+    return "gamekey takes left, right, gas, brake, nitro, camera, respawn or pause, not '" + std::string(w[2].text) +
+           "'";
   }
 
   Result autopilot(const std::vector<Word>& w) {

@@ -568,6 +568,8 @@ enum class MeshKind {
   Model,      // part `model_part` of the glTF model file `model`
   Billboard,  // a square as wide as the object's x scale, always facing the camera, showing the
               // picture its material names (the opponents' position badges)
+  Glow,       // a soft pool of light on the ground, as wide and long as its scale, in its colour:
+              // lit as lamps are, in the evening and at night (under street lights, headlights)
 };
 
 // How a 3D object is drawn.
@@ -580,6 +582,22 @@ class Renderer : public Component {
   float ribbon_width = 1.0f;        // Ribbon: width across the centre line
   std::string model;                // Model: the model file's path
   int model_part = -1;              // Model: which of its meshes
+  float glow = -1.0f;               // Model: how brightly its lamps glow (0..2) when more than the
+                                    // sky's lamps (brake lights); below 0, as the sky says
+  // Below 1, a model is drawn see-through at this opacity after the solid world, hiding nothing
+  // behind it (the best run's ghost car).
+  float opacity = 1.0f;
+};
+
+// A spot light hung over the scene, shining along its object's forward axis: the renderer draws
+// its beam, a soft cone of light through the air that fades away from the lamp, down to the
+// ground, and the pool of light it throws where it meets the ground. It lights the air and the
+// floor, not the objects' shading (the scene's sky does that).
+class SpotLight : public Component {
+ public:
+  Color color{1.0f, 0.94f, 0.82f, 1.0f};  // its light; alpha: how strong the beam and the pool are
+  float angle = 30.0f;                    // the cone's full opening, degrees (1 to 120)
+  float beam = 0.35f;                     // how strong the beam in the air is beside the pool, 0..1
 };
 
 }  // namespace engine

@@ -43,26 +43,29 @@ struct Sky {
 
 // The clear afternoon: the sky when the scene names none.
 inline constexpr Sky kDaySky{kSkyZenith, kSkyHorizon, {0.20f, 0.18f, 0.12f, 1.0f}, kSunLight, kSkyLight, kBounceLight};
-// Levels 1-6: a fresh green morning, the bluest sky, the sun still low in the east.
-inline constexpr Sky kMeadowSky{.zenith = {0.18f, 0.45f, 0.88f, 1.0f},
-                                .horizon = {0.76f, 0.89f, 0.97f, 1.0f},
-                                .glow = {0.22f, 0.22f, 0.14f, 1.0f},
-                                .sun_light = {0.82f, 0.78f, 0.66f, 1.0f},
-                                .sky_light = {0.44f, 0.51f, 0.62f, 1.0f},
-                                .bounce_light = {0.28f, 0.30f, 0.22f, 1.0f},
-                                .sun = {-0.62f, 0.55f, -0.48f},
-                                .fog_start = 140.0f,
-                                .fog_end = 900.0f};
-// Levels 7-11: a hot hazy noon, a sandy horizon, the sun almost overhead.
-inline constexpr Sky kDesertSky{.zenith = {0.33f, 0.55f, 0.80f, 1.0f},
-                                .horizon = {0.93f, 0.83f, 0.66f, 1.0f},
-                                .glow = {0.30f, 0.22f, 0.08f, 1.0f},
-                                .sun_light = {0.92f, 0.80f, 0.60f, 1.0f},
-                                .sky_light = {0.50f, 0.49f, 0.47f, 1.0f},
-                                .bounce_light = {0.42f, 0.34f, 0.24f, 1.0f},
-                                .sun = {-0.25f, 0.92f, -0.30f},
-                                .fog_start = 90.0f,
-                                .fog_end = 700.0f};
+// Levels 1-6: a fresh morning, the sun still low in the east: a golden light that throws long
+// warm tones over the ground, a peach haze at the horizon under a clear blue sky, a soft mist.
+inline constexpr Sky kMeadowSky{.zenith = {0.30f, 0.54f, 0.92f, 1.0f},
+                                .horizon = {0.92f, 0.76f, 0.68f, 1.0f},
+                                .glow = {0.50f, 0.34f, 0.12f, 1.0f},
+                                .sun_light = {1.00f, 0.80f, 0.54f, 1.0f},
+                                .sky_light = {0.40f, 0.47f, 0.62f, 1.0f},
+                                .bounce_light = {0.30f, 0.27f, 0.20f, 1.0f},
+                                .sun = {-0.70f, 0.30f, -0.55f},
+                                .fog_start = 120.0f,
+                                .fog_end = 820.0f,
+                                .haze_weight = 0.5f};  // the morning's peach shows through any haze
+// Levels 7-11: a hot bright noon, the sun almost overhead: a white light, short hard contrasts,
+// a deep blue sky bleached to a sandy white at the horizon.
+inline constexpr Sky kDesertSky{.zenith = {0.08f, 0.32f, 0.78f, 1.0f},
+                                .horizon = {0.92f, 0.82f, 0.64f, 1.0f},
+                                .glow = {0.28f, 0.26f, 0.18f, 1.0f},
+                                .sun_light = {1.00f, 0.96f, 0.86f, 1.0f},
+                                .sky_light = {0.46f, 0.50f, 0.58f, 1.0f},
+                                .bounce_light = {0.40f, 0.36f, 0.28f, 1.0f},
+                                .sun = {-0.15f, 0.95f, -0.20f},
+                                .fog_start = 110.0f,
+                                .fog_end = 760.0f};
 // Levels 12-16: the sun going down, violet above an orange horizon; lamps and windows lit.
 inline constexpr Sky kDuskSky{.zenith = {0.22f, 0.20f, 0.45f, 1.0f},
                               .horizon = {0.96f, 0.58f, 0.36f, 1.0f},
@@ -88,8 +91,23 @@ inline constexpr Sky kNightSky{.zenith = {0.02f, 0.04f, 0.12f, 1.0f},
                                .fog_start = 70.0f,
                                .fog_end = 520.0f};
 
+// The garage's showroom: a dark studio under a rig of spot lights, the key light from above and
+// in front, a soft fill from the walls; the far walls fade into the dark.
+inline constexpr Sky kShowroomSky{.zenith = {0.05f, 0.055f, 0.07f, 1.0f},
+                                  .horizon = {0.045f, 0.05f, 0.065f, 1.0f},
+                                  .glow = {0.0f, 0.0f, 0.0f, 1.0f},
+                                  .sun_light = {0.80f, 0.78f, 0.74f, 1.0f},
+                                  .sky_light = {0.46f, 0.48f, 0.54f, 1.0f},
+                                  .bounce_light = {0.20f, 0.20f, 0.23f, 1.0f},
+                                  .sun = {-0.35f, 0.85f, -0.40f},
+                                  .lamps = 1.0f,
+                                  .fog_start = 30.0f,
+                                  .fog_end = 150.0f,
+                                  .haze_weight = 0.0f};
+
 // The sky for a sky material name; the clear afternoon for one it does not know.
 constexpr const Sky& sky_for(std::string_view material) {
+  if (material == "sky_showroom") return kShowroomSky;
   if (material == "sky_meadow") return kMeadowSky;
   if (material == "sky_desert") return kDesertSky;
   if (material == "sky_dusk") return kDuskSky;
@@ -111,6 +129,18 @@ enum class GroundPattern {
   Paving,  // concrete slabs with joints, each slab its own shade
   Rock,    // bare layered stone with cracks
 };
+
+// The seamless tile (data/art/<name>.png) the ground of a pattern is drawn with.
+constexpr const char* surface_tile(GroundPattern pattern) {
+  switch (pattern) {
+    case GroundPattern::Sand: return "surface_sand";
+    case GroundPattern::Marsh: return "surface_marsh";
+    case GroundPattern::Paving: return "surface_paving";
+    case GroundPattern::Rock: return "surface_rock";
+    case GroundPattern::Grass: break;
+  }
+  return "surface_grass";
+}
 
 // How a theme colours what the sky of the level's group shows.
 struct Surroundings {
@@ -160,8 +190,13 @@ inline constexpr Surroundings kDesertMarsh{.haze = {0.80f, 0.82f, 0.72f, 1.0f},
 inline constexpr Surroundings kArenaPark{
     .haze = {0.76f, 0.85f, 0.92f, 1.0f}, .bounce = {0.28f, 0.32f, 0.22f, 1.0f}, .haze_share = 0.4f};
 
+// The showroom's polished floor: big concrete tiles.
+inline constexpr Surroundings kShowroomFloor{
+    .haze = {0.05f, 0.05f, 0.06f, 1.0f}, .bounce = {0.2f, 0.2f, 0.23f, 1.0f}, .ground = GroundPattern::Paving};
+
 // The surroundings for a level theme; open land for one it does not know.
 constexpr const Surroundings& surroundings_for(std::string_view theme) {
+  if (theme == "showroom") return kShowroomFloor;
   if (theme == "city") return kCityStreets;
   if (theme == "town") return kTownStreets;
   if (theme == "countryside") return kCountry;

@@ -45,9 +45,9 @@ void main() {
 )";
 
 // Sun and sky light with a soft bounce from below and a touch of shine, then distance fog into
-// the horizon colour. Surfaces that are not plain: the ground (in the pattern of the level's
-// surroundings: grass, sand, marsh, paving or rock), the road (asphalt grain, edge lines and dashed lane
-// lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
+// the horizon colour. Surfaces that are not plain: the ground (the seamless tile of the level's
+// surroundings: grass, sand, marsh, paving or rock), the road (the asphalt tile, edge lines and
+// dashed lane lines), a soft shadow (dark in the middle, fading out to its rim) and a chequered band (the
 // finish line). Each kind is its own program (FORM, defined in front of this text): the
 // software renderer works through every branch of a program for every pixel, whether its
 // condition holds there or not, so one program for all would shade the plainest box with the
@@ -69,14 +69,8 @@ uniform vec3 u_bounce_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform vec2 u_extent;     // road: half its width; chequered: squares across and along
+uniform sampler2D u_surface;  // ground and road: the seamless tile of their surface
 out vec4 frag_color;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 // How much of this pixel a line `half_width` either side of 0 covers, smoothed over a pixel.
 float line_cover(float d, float half_width) {
   float w = fwidth(d) + 1e-4;
@@ -93,40 +87,25 @@ void main() {
   vec3 n = normalize(v_normal);
   if (dot(n, to_camera) < 0.0) n = -n;  // strips are seen from both sides
   vec3 base = u_color.rgb;
+#if FORM == FORM_GROUND || FORM == FORM_SAND || FORM == FORM_MARSH || FORM == FORM_PAVING || FORM == FORM_ROCK
+  // The surface's tile (blades, ripples, pools, slabs or layered stone: the level's pattern),
+  // and the same tile seven times larger and faint over it, so that its repeat does not show.
 #if FORM == FORM_GROUND
-  // Grass: patches of colour and a grain, so speed and distance can be read off it.
-  vec2 p = v_world.xz;
-  base *= 0.80 + 0.26 * noise(p / 37.0) + 0.12 * noise(p / 6.3) + 0.06 * hash(floor(p * 2.0));
+  const float tile = 6.0;
 #elif FORM == FORM_SAND
-  // Sand: long wind ripples bent round the drifts, paler on the drifts, a fine grain.
-  vec2 p = v_world.xz;
-  float drift = noise(p / 41.0);
-  float ripple = sin(p.x * 0.9 + p.y * 0.35 + drift * 9.0);
-  float fade = clamp(0.6 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
-  base *= 0.84 + 0.05 * ripple * fade + 0.18 * drift + 0.05 * hash(floor(p * 3.0));
+  const float tile = 11.0;
 #elif FORM == FORM_MARSH
-  // Marsh: dry sandy flats with dark wet hollows between them.
-  vec2 p = v_world.xz;
-  float wet = smoothstep(0.40, 0.32, 0.7 * noise(p / 19.0) + 0.3 * noise(p / 4.7));
-  base *= 0.86 + 0.18 * noise(p / 7.0) + 0.05 * hash(floor(p * 2.0));
-  base = mix(base, vec3(0.13, 0.19, 0.17), wet * 0.85);
+  const float tile = 13.0;
 #elif FORM == FORM_PAVING
-  // Paving: concrete slabs of 4 m, each its own shade, with dark joints that fade with
-  // distance instead of shimmering.
-  vec2 p = v_world.xz;
-  vec2 f = fract(p / 4.0);
-  float edge = 4.0 * min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-  float fade = clamp(0.15 / (fwidth(p.x) + fwidth(p.y) + 1e-4), 0.0, 1.0);
-  base *= 0.86 + 0.14 * hash(floor(p / 4.0)) + 0.06 * noise(p * 1.3);
-  base *= 1.0 - 0.4 * line_cover(edge, 0.06) * fade;
-#elif FORM == FORM_ROCK
-  // Rock: bare stone in bands of colour, with dark cracks.
-  vec2 p = v_world.xz;
-  float layer = 0.5 + 0.5 * sin(noise(p / 29.0) * 14.0 + p.x * 0.02);
-  float crack = smoothstep(0.03, 0.0, abs(noise(p / 3.1) - 0.5));
-  base *= 0.78 + 0.20 * layer + 0.08 * noise(p / 2.3) - 0.25 * crack;
+  const float tile = 16.0;  // slabs of 4 m
+#else
+  const float tile = 14.0;
+#endif
+  vec2 p = v_world.xz / tile;
+  float broad = texture(u_surface, p * 0.137 + 0.37).g;
+  base *= 2.0 * texture(u_surface, p).rgb * (0.80 + 0.40 * broad);
 #elif FORM == FORM_ROAD
-  base *= 0.88 + 0.10 * noise(v_world.xz * 1.9) + 0.07 * noise(v_world.xz / 11.0);
+  base *= 2.0 * texture(u_surface, v_world.xz / 5.0).rgb;
   float edge = u_extent.x - 0.7;
   float across = v_uv.x;
   float paint = line_cover(abs(across) - edge, 0.14);
@@ -142,10 +121,17 @@ void main() {
   vec3 ambient = mix(u_bounce_light, u_sky_light, 0.5 + 0.5 * n.y);
   vec3 lit = base * (ambient + sun * u_sun_light);
 #if FORM == FORM_SHINY
+  vec3 v = normalize(to_camera);
   if (sun > 0.0) {
-    vec3 h = normalize(u_sun_direction + normalize(to_camera));
+    vec3 h = normalize(u_sun_direction + v);
     lit += u_sun_light * (u_gloss * pow(max(dot(n, h), 0.0), 32.0));
   }
+  // The sky mirrored in glass, water and paint: the horizon's colour low, the sky's light
+  // higher up, more of it at a glancing look.
+  vec3 mirrored = reflect(-v, n);
+  vec3 sky = mix(u_fog_color, u_sky_light * 1.7, clamp(mirrored.y * 1.5, 0.0, 1.0));
+  float fresnel = 0.12 + 0.88 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit = mix(lit, sky, u_gloss * u_gloss * fresnel * 0.8);
 #endif
   lit += u_emissive;
   frag_color = vec4(mix(lit, u_fog_color, fog), u_color.a);
@@ -162,6 +148,17 @@ std::string lit_fragment_source(int form) {
          std::to_string(form) + "\n" + kLitFragment;
 }
 
+// One triangle that covers the screen; each pixel finds the direction it looks in.
+const char* kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+
 // The sky: a dome of directions round the camera, at the far end of the depth range, only from
 // a little below the horizon up (the ground hides everything lower, so no pixel there is
 // worked out for it). Its colour (the gradient from the horizon up and the glow about the sun)
@@ -169,7 +166,7 @@ std::string lit_fragment_source(int form) {
 // them, not for every pixel: on a software renderer a pixel's work is what a frame pays for. The
 // night's stars are fixed to directions and pixel-sharp, so the starry form (STARS, defined in
 // front of these texts) finds each pixel's direction as well.
-const char* kSkyVertex = R"(
+const char* kDomeVertex = R"(
 layout(location = 0) in vec3 a_direction;
 uniform mat4 u_turn_projection;
 uniform vec3 u_zenith;
@@ -195,7 +192,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(
+const char* kDomeFragment = R"(
 precision highp float;
 in vec3 v_sky;
 #if STARS
@@ -227,6 +224,22 @@ std::string sky_source(const char* text, bool stars) {
 constexpr int kSkyAround = 64;
 constexpr int kSkyUp = 24;
 constexpr float kSkyBelowDegrees = 8.0f;
+
+// The see-through plate a map is drawn on: a dark rounded square over the picture beneath it.
+const char* kInsetFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_ndc;
+uniform vec2 u_size;
+uniform float u_radius;
+uniform vec4 u_colour;
+out vec4 frag_color;
+void main() {
+  vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
+  vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
+  float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;
+  frag_color = vec4(u_colour.rgb, u_colour.a * clamp(0.5 - outside, 0.0, 1.0));
+}
+)";
 
 // Camera-facing squares showing a picture (badges over the cars, the start arrow), fading into
 // the fog with distance.
@@ -295,6 +308,25 @@ void main() {
 }
 )";
 
+// A spot light's beam: light in the air, added over what lies behind it, strongest by the lamp
+// and where the cone is seen across (its middle), fading to nothing at its silhouette and at the
+// ground, so it reads as a soft shaft, not a solid cone.
+const char* kBeamFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform vec3 u_camera;
+out vec4 frag_color;
+void main() {
+  float across = abs(dot(normalize(v_normal), normalize(u_camera - v_world)));
+  float along = 1.0 - v_uv.y;
+  frag_color = vec4(u_color.rgb, u_color.a * across * across * along * (0.3 + 0.7 * along));
+}
+)";
+
 // Camera space to clip space without perspective: `half_height` metres above and below the
 // view's axis, as wide as the aspect asks, depth from -1 at near to 1 at far.
 Mat4 straight_view(float half_height, float aspect, float near_distance, float far_distance) {
@@ -334,6 +366,16 @@ void for_each_shown(engine::Engine& engine, const Visit& visit) {
   for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) walk(*scene->root(i));
   }
+}
+
+// How much the active scene's ground mirrors what stands on it; read only, as scene_look.
+float scene_reflection(engine::Engine& engine) {
+  engine::Scene& scene = engine.active_scene();
+  for (size_t i = 0; i < scene.root_count(); ++i) {
+    if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>())
+      return engine::clamp01(settings->floor_reflection);
+  }
+  return 0.0f;
 }
 
 // The sky and surroundings the active scene asks for; read only, so a scene without settings
@@ -376,14 +418,17 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     : pictures_(pictures),
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
       puff_(std::make_unique<ShaderProgram>("puff", kPuffVertex, kPuffFragment)),
-      sky_(std::make_unique<ShaderProgram>("sky", sky_source(kSkyVertex, false).c_str(),
-                                           sky_source(kSkyFragment, false).c_str())),
-      starry_sky_(std::make_unique<ShaderProgram>("starry sky", sky_source(kSkyVertex, true).c_str(),
-                                                  sky_source(kSkyFragment, true).c_str())),
+      sky_(std::make_unique<ShaderProgram>("sky", sky_source(kDomeVertex, false).c_str(),
+                                           sky_source(kDomeFragment, false).c_str())),
+      starry_sky_(std::make_unique<ShaderProgram>("starry sky", sky_source(kDomeVertex, true).c_str(),
+                                                  sky_source(kDomeFragment, true).c_str())),
+      inset_(std::make_unique<ShaderProgram>("inset", kSkyVertex, kInsetFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)),
-      patch_(patch_mesh()) {
+      patch_(patch_mesh()),
+      beam_(std::make_unique<ShaderProgram>("beam", kLitVertex, kBeamFragment)),
+      beam_mesh_(beam_mesh()) {
   for (size_t form = 0; form < lit_.size(); ++form) {
     LitForm& lit = lit_[form];
     const std::string fragment = lit_fragment_source(static_cast<int>(form));
@@ -413,6 +458,11 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     error_ = sprite_->error();
   else if (error_.empty() && !puff_->ok())
     error_ = puff_->error();
+  else if (error_.empty() && !inset_->ok())
+    error_ = inset_->error();
+  else if (error_.empty() && !beam_->ok())
+    error_ = beam_->error();
+  glGenVertexArrays(1, &sky_vertices_);
   // The sky's dome, ring by ring from below the horizon to the zenith, two triangles a cell.
   {
     std::vector<float> corners;
@@ -431,11 +481,11 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
         for (const Vec3& v : {a, b, c, a, c, d}) corners.insert(corners.end(), {v.x, v.y, v.z});
       }
     }
-    sky_corners_ = static_cast<int>(corners.size() / 3);
-    glGenVertexArrays(1, &sky_vertices_);
-    glGenBuffers(1, &sky_buffer_);
-    glBindVertexArray(sky_vertices_);
-    glBindBuffer(GL_ARRAY_BUFFER, sky_buffer_);
+    dome_corners_ = static_cast<int>(corners.size() / 3);
+    glGenVertexArrays(1, &dome_vertices_);
+    glGenBuffers(1, &dome_buffer_);
+    glBindVertexArray(dome_vertices_);
+    glBindBuffer(GL_ARRAY_BUFFER, dome_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -443,6 +493,14 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
+  // Twice mid grey leaves a surface's colour as it is.
+  const uint8_t grey[4] = {128, 128, 128, 255};
+  glGenTextures(1, &plain_tile_);
+  glBindTexture(GL_TEXTURE_2D, plain_tile_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   static_assert(sizeof(SpriteVertex) == 9 * sizeof(float), "sprite corners are packed floats");
   glGenVertexArrays(1, &sprite_array_);
   glGenBuffers(1, &sprite_buffer_);
@@ -461,7 +519,9 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
 
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
-  if (sky_buffer_ != 0) glDeleteBuffers(1, &sky_buffer_);
+  if (dome_vertices_ != 0) glDeleteVertexArrays(1, &dome_vertices_);
+  if (dome_buffer_ != 0) glDeleteBuffers(1, &dome_buffer_);
+  if (plain_tile_ != 0) glDeleteTextures(1, &plain_tile_);
   if (sprite_array_ != 0) glDeleteVertexArrays(1, &sprite_array_);
   if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
 }
@@ -477,6 +537,11 @@ void SceneRenderer::add_sprite(std::vector<SpriteVertex>& out, Vec3 centre, Vec3
   corner(centre - r - u, 0, 1);
   corner(centre + r + u, 1, 0);
   corner(centre - r + u, 0, 0);
+}
+
+void SceneRenderer::bind_tile(const char* name) {
+  const uint32_t tile = pictures_.find_tiling(name);
+  glBindTexture(GL_TEXTURE_2D, tile != 0 ? tile : plain_tile_);
 }
 
 void SceneRenderer::draw_sprites(const std::vector<SpriteVertex>& vertices) {
@@ -535,7 +600,11 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         part.emissive = m.emissive;
         part.paint = m.paint;
         part.lamp = m.lamp;
-        part.gloss = m.paint ? 0.45f : m.name == "glass" ? 0.9f : m.name == "rim" ? 0.5f : 0.05f;
+        part.gloss = m.paint             ? 0.45f
+                     : m.name == "glass" ? 0.9f
+                     : m.name == "water" ? 0.85f
+                     : m.name == "rim"   ? 0.5f
+                                         : 0.05f;
       }
       parts.push_back(std::move(part));
     }
@@ -552,6 +621,10 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
+  // A road's mesh is kept while any view of a frame draws it (the main view its surface, the
+  // mini-map its band): those no view drew last frame go now.
+  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   engine::Camera* camera = camera_in_charge(engine);
   if (camera != nullptr && camera->game_object() != nullptr)
     draw_view(engine, *camera, {0, 0, size.width, size.height});
@@ -599,8 +672,8 @@ void SceneRenderer::draw_sky(const palette::Sky& look, Quat rotation, float fov,
   set_color3(sky.uniform("u_glow"), look.glow);
   glUniform3f(sky.uniform("u_sun_direction"), sun.x, sun.y, sun.z);
   if (stars) glUniform1f(sky.uniform("u_stars"), look.stars);
-  glBindVertexArray(sky_vertices_);
-  glDrawArrays(GL_TRIANGLES, 0, sky_corners_);
+  glBindVertexArray(dome_vertices_);
+  glDrawArrays(GL_TRIANGLES, 0, dome_corners_);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
@@ -613,12 +686,23 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   const palette::Sky& look = world.sky;
   glViewport(view.x, view.y, view.width, view.height);
   if (inset) {
-    // An inset has a plain dark ground of its own, not the sky.
+    // An inset is a map on a dark see-through plate of its own, not a view under the sky: the
+    // race shows through round its lines.
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.width, view.height);
-    glClearColor(0.10f, 0.13f, 0.19f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    inset_->use();
+    glUniform2f(inset_->uniform("u_size"), static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1f(inset_->uniform("u_radius"), 0.08f * static_cast<float>(std::min(view.width, view.height)));
+    glUniform4f(inset_->uniform("u_colour"), 0.06f, 0.08f, 0.13f, 0.5f);
+    glBindVertexArray(sky_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   const engine::Transform& eye = camera->game_object()->transform();
   const Vec3 eye_position = eye.position();
@@ -635,7 +719,8 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     if (times_ != nullptr && !inset) times_->mark(pass);
   };
 
-  // The world.
+  // The world; the ground's and road's tiles are looked up through the first texture unit.
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // strips are seen from both sides; closed shapes hide their backs by depth
@@ -708,6 +793,11 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     float opacity;  // fainter the higher the object is off the ground
   };
   std::vector<ShadowPatch> shadows;
+  // Pools of light on the ground (street lights, headlights), laid over the shadows, adding light.
+  struct GlowPatch : ShadowPatch {
+    engine::Color colour;  // the light's colour
+  };
+  std::vector<GlowPatch> glows;
   engine::Color ground_colour = palette::kGround;
   // Billboards and emitters are drawn after the solid world, as they are seen through.
   struct BillboardAt {
@@ -718,18 +808,64 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   };
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
+  // Models drawn see-through (a ghost car), after the solid world.
+  struct SeeThrough {
+    const engine::Renderer* renderer;
+    Mat4 model;
+    Mat3 normals;
+    Vec3 scale;
+  };
+  std::vector<SeeThrough> see_through;
 
-  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
-  for_each_shown(engine, [&](engine::GameObject& object) {
+  // Spot lights' beams and pools, drawn over the solid world.
+  struct SpotAt {
+    Vec3 position;         // the lamp
+    Quat turn;             // its turn: it shines along its forward axis
+    Vec3 axis;             // that axis, of unit length
+    engine::Color colour;  // its light and strength
+    float half_angle;      // half the cone's opening, radians
+    float beam;            // the beam's strength beside the pool's
+  };
+  std::vector<SpotAt> spots;
+
+  // A polished floor mirrors what stands on it: the solid world is drawn once upside down under
+  // the ground first, then the ground over it as a glaze, then the world the right way up.
+  const float reflection = inset ? 0.0f : scene_reflection(engine);
+  Mat4 mirror;
+  mirror.at(1, 1) = -1.0f;
+  auto mirrored_normals = [](Mat3 normals) {
+    for (size_t column = 0; column < 3; ++column) normals[column * 3 + 1] = -normals[column * 3 + 1];
+    return normals;
+  };
+  // Draws one shown object; `mirrored`: its reflection in the floor, solid shapes only.
+  auto draw_object = [&](engine::GameObject& object, bool mirrored) {
     if (!camera->shows_layer(object.layer())) return;
-    for (const engine::ParticleEmitter* emitter : object.get_components<engine::ParticleEmitter>()) {
-      if (emitter->is_active_and_enabled())
-        emitters.push_back({emitter, object.transform().position(), object.transform().rotation()});
+    if (!mirrored) {
+      for (const engine::ParticleEmitter* emitter : object.get_components<engine::ParticleEmitter>()) {
+        if (emitter->is_active_and_enabled())
+          emitters.push_back({emitter, object.transform().position(), object.transform().rotation()});
+      }
+      for (const engine::SpotLight* light : object.get_components<engine::SpotLight>()) {
+        if (!light->is_active_and_enabled()) continue;
+        const engine::Transform& t = object.transform();
+        spots.push_back({t.position(), t.rotation(), t.forward().normalized(), light->color,
+                         engine::clamp(light->angle, 1.0f, 120.0f) * 0.5f * engine::kDegToRad,
+                         engine::clamp01(light->beam)});
+      }
     }
     for (const engine::Renderer* renderer : object.get_components<engine::Renderer>()) {
       if (!renderer->is_active_and_enabled()) continue;
       const engine::Transform& t = object.transform();
       const Vec3 scale = t.lossy_scale();
+      if (mirrored && renderer->mesh != engine::MeshKind::Model && renderer->mesh != engine::MeshKind::Box &&
+          renderer->mesh != engine::MeshKind::Cylinder) {
+        if (renderer->mesh == engine::MeshKind::Ground) ground_colour = renderer->color;
+        continue;
+      }
+      const Mat4 placement = model_matrix(t.position(), t.rotation(), scale);
+      const Mat4 model = mirrored ? mirror * placement : placement;
+      const Mat3 normals =
+          mirrored ? mirrored_normals(normal_matrix(t.rotation(), scale)) : normal_matrix(t.rotation(), scale);
       switch (renderer->mesh) {
         case engine::MeshKind::Ground: ground_colour = renderer->color; continue;
         case engine::MeshKind::Shadow: {
@@ -740,16 +876,31 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           shadows.push_back({{p.x, kShadowLift, p.z}, Quat::euler(0, heading, 0), scale, opacity});
           continue;
         }
+        case engine::MeshKind::Glow: {
+          if (look.lamps <= 0.0f) continue;
+          const Vec3 p = t.position();
+          const Vec3 nose = t.forward();
+          const float heading = std::atan2(nose.x, nose.z) * engine::kRadToDeg;
+          glows.push_back({{{p.x, kShadowLift + 0.01f, p.z}, Quat::euler(0, heading, 0), scale,
+                            renderer->color.a * look.lamps},
+                           renderer->color});
+          continue;
+        }
         case engine::MeshKind::Billboard:
           billboards.push_back({t.position(), scale.x, renderer->material, renderer->color});
           continue;
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
-          const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
-          const Mat3 normals = normal_matrix(t.rotation(), scale);
+          // A see-through model is drawn after the solid world (and never in a floor's mirror).
+          if (renderer->opacity < 1.0f) {
+            if (!mirrored) see_through.push_back({renderer, model, normals, scale});
+            continue;
+          }
+          // Lamps glow as the sky says, or brighter where the object says so (brake lights).
+          const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
-            const Vec3 glow = part.emissive * (part.lamp ? look.lamps : 1.0f);
+            const Vec3 glow = part.emissive * (part.lamp ? lamps : 1.0f);
             use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
             draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour, scale);
           }
@@ -757,10 +908,9 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         }
         default: break;
       }
-      const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
-      const Mat3 normals = normal_matrix(t.rotation(), scale);
       if (renderer->mesh == engine::MeshKind::Ribbon) {
         const RibbonEntry& ribbon = ribbon_for(*renderer);
+        if (ribbon.road) bind_tile("surface_asphalt");
         use_surface(ribbon.road ? Surface{.mode = 2, .extent = {renderer->ribbon_width * 0.5f, 0.0f}} : Surface{});
         draw_mesh(ribbon.mesh, model, normals, renderer->color, scale);
         use_surface(Surface{});
@@ -778,8 +928,30 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color,
                 scale);
     }
-  });
-  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  };
+  // The ground goes along under the camera, so it reaches the fog in every direction; it is
+  // pushed back a little in depth so that roads lying on it win.
+  auto draw_ground = [&](float opacity) {
+    use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
+    bind_tile(palette::surface_tile(world.ground));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+    const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f,
+                            std::round(eye_position.z / 20.0f) * 20.0f};
+    engine::Color colour = ground_colour;
+    colour.a *= opacity;
+    draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
+              normal_matrix(engine::Quat::identity(), Vec3::one()), colour, Vec3::one());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  };
+  if (reflection > 0.0f) {
+    for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, true); });
+    mark("reflections");
+    draw_ground(1.0f - reflection);
+    mark("ground");
+  }
+  for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, false); });
   mark("objects");
 
   if (inset) {
@@ -788,22 +960,59 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     return;
   }
 
-  // The ground goes along under the camera, so it reaches the fog in every direction; it is
-  // pushed back a little in depth so that roads lying on it win.
-  use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 4.0f);
-  const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};
-  draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
-            normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour, Vec3::one());
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  mark("ground");
+  if (reflection <= 0.0f) {
+    draw_ground(1.0f);
+    mark("ground");
+  }
 
   // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
   // ground, the road and everything on them hide it without it being worked out under them.
   draw_sky(look, eye_rotation, fov, aspect);
   active = nullptr;  // the sky's program is in use now
   mark("sky");
+
+  // The spot lights' pools on the floor, then their beams through the air: light added over what
+  // is there, writing no depth. A pool lies where the light's axis meets the ground, stretched
+  // the more the light slants.
+  if (!spots.empty()) {
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    use_surface({.mode = 3});
+    const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
+    auto ground_reach = [](const SpotAt& spot) { return spot.position.y / std::max(-spot.axis.y, 0.05f); };
+    for (const SpotAt& spot : spots) {
+      if (spot.axis.y > -0.05f || spot.position.y <= 0.0f) continue;  // it never meets the ground
+      const float reach = ground_reach(spot);
+      const Vec3 hit = spot.position + spot.axis * reach;
+      const float radius = reach * std::tan(spot.half_angle);
+      const Vec3 size{2.0f * radius, 1.0f, 2.0f * radius / -spot.axis.y};
+      const float heading = std::atan2(spot.axis.x, spot.axis.z) * engine::kRadToDeg;
+      draw_mesh(patch_, model_matrix({hit.x, kShadowLift * 0.5f, hit.z}, Quat::euler(0, heading, 0), size), flat,
+                spot.colour, size);
+    }
+    beam_->use();
+    active = nullptr;
+    glUniformMatrix4fv(beam_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
+    glUniform3f(beam_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
+    const int beam_model = beam_->uniform("u_model"), beam_normals = beam_->uniform("u_normal_matrix"),
+              beam_colour = beam_->uniform("u_color");
+    for (const SpotAt& spot : spots) {
+      if (spot.beam <= 0.0f) continue;
+      const float reach = spot.axis.y < -0.05f && spot.position.y > 0.0f ? ground_reach(spot) : 20.0f;
+      const float radius = reach * std::tan(spot.half_angle);
+      const Vec3 size{radius, radius, reach};
+      const Mat4 model = model_matrix(spot.position, spot.turn, size);
+      if (!seen.sees(placed(beam_mesh_.bounds(), model, size))) continue;
+      const Mat3 normals = normal_matrix(spot.turn, size);
+      glUniformMatrix4fv(beam_model, 1, GL_FALSE, model.m.data());
+      glUniformMatrix3fv(beam_normals, 1, GL_FALSE, normals.data());
+      glUniform4f(beam_colour, spot.colour.r, spot.colour.g, spot.colour.b, spot.colour.a * spot.beam);
+      beam_mesh_.draw();
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    mark("lights");
+  }
 
   if (!shadows.empty()) {
     use_surface({.mode = 3});
@@ -816,8 +1025,37 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     }
     glDepthMask(GL_TRUE);
   }
+  if (!glows.empty()) {
+    // The same soft patch as a shadow, added to what lies under it instead of darkening it.
+    use_surface({.mode = 3});
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
+    for (const GlowPatch& pool : glows) {
+      const Vec3 size{pool.size.x, 1.0f, pool.size.z};
+      draw_mesh(patch_, model_matrix(pool.position, pool.turn, size), flat,
+                {pool.colour.r, pool.colour.g, pool.colour.b, pool.opacity}, size);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+  }
   use_surface(Surface{});
   mark("shadows");
+
+  if (!see_through.empty()) {
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : see_through) {
+      const ModelMeshes& meshes = model_meshes(item.renderer->model);
+      for (const ModelPart& part : meshes[static_cast<size_t>(item.renderer->model_part)]) {
+        use_surface({.gloss = part.gloss, .emissive = {part.emissive.x, part.emissive.y, part.emissive.z, 1}});
+        engine::Color colour = part.paint ? item.renderer->color : part.colour;
+        colour.a *= std::max(0.0f, item.renderer->opacity);
+        draw_mesh(part.mesh, item.model, item.normals, colour, item.scale);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    use_surface(Surface{});
+  }
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.

@@ -83,7 +83,7 @@ class SceneRenderer {
     GpuMesh kerb_red;                  // a road's red kerb stripes (empty for other ribbons)
     GpuMesh kerb_white;                // and its white ones
     bool road = false;                 // a road: drawn as asphalt with its markings
-    bool seen = false;                 // drawn this frame; unseen entries go
+    bool seen = false;                 // drawn (or made ready) since the frame began; unseen entries go
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
 
@@ -130,6 +130,8 @@ class SceneRenderer {
   // Adds the two triangles of a square of side `size` about `centre`, facing the camera.
   static void add_sprite(std::vector<SpriteVertex>& out, engine::Vec3 centre, engine::Vec3 right, engine::Vec3 up,
                          float size, engine::Color colour);
+  // The seamless tile `name` bound for the ground or road, or plain mid grey without its picture.
+  void bind_tile(const char* name);
   // Draws `vertices` with the sprite program (already in use), into the stream buffer.
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
@@ -145,13 +147,18 @@ class SceneRenderer {
   long views_drawn_ = 0;                                       // views drawn so far, main and insets
   std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
   std::unique_ptr<ShaderProgram> starry_sky_;                  // and with the night's stars
+  std::unique_ptr<ShaderProgram> inset_;                       // an inset's see-through plate
   GpuMesh box_;                                                // unit cube
   GpuMesh cylinder_;                                           // unit cylinder along x
   GpuMesh ground_;                                             // the ground square
   GpuMesh patch_;                                              // the square a soft shadow is drawn on
-  uint32_t sky_vertices_ = 0;                                  // the sky's grid over the screen
-  uint32_t sky_buffer_ = 0;                                    // its corners
-  int sky_corners_ = 0;                                        // and how many
+  std::unique_ptr<ShaderProgram> beam_;                        // spot lights' beams through the air
+  GpuMesh beam_mesh_;                                          // the cone a beam is drawn on
+  uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  uint32_t dome_vertices_ = 0;                                 // the sky's dome
+  uint32_t dome_buffer_ = 0;                                   // its corners
+  int dome_corners_ = 0;                                       // and how many
+  uint32_t plain_tile_ = 0;                                    // mid grey: a surface whose tile is missing
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
   std::map<std::string, ModelMeshes> models_;                  // uploaded models by name
 };

@@ -11,6 +11,9 @@ TextureStore::~TextureStore() {
   for (auto& [name, texture] : loaded_) {
     if (texture != 0) glDeleteTextures(1, &texture);
   }
+  for (auto& [name, texture] : tiles_) {
+    if (texture != 0) glDeleteTextures(1, &texture);
+  }
   for (auto& [file, picture] : files_) {
     if (picture.texture != 0) glDeleteTextures(1, &picture.texture);
   }
@@ -18,8 +21,8 @@ TextureStore::~TextureStore() {
 
 namespace {
 
-// The picture at `path` as a GL texture, or 0.
-uint32_t load_texture(const std::filesystem::path& path) {
+// The picture at `path` as a GL texture, or 0; a tiling one repeats and has its smaller copies.
+uint32_t load_texture(const std::filesystem::path& path, bool tiling = false) {
   uint32_t texture = 0;
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
@@ -31,10 +34,18 @@ uint32_t load_texture(const std::filesystem::path& path) {
         SDL_LockSurface(rgba);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
         SDL_UnlockSurface(rgba);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        if (tiling) {
+          // The nearest of the smaller copies, not a blend of two: the ground covers most of the
+          // picture, and the software renderer pays per lookup.
+          glGenerateMipmap(GL_TEXTURE_2D);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        } else {
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLint wrap = tiling ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         SDL_FreeSurface(rgba);
       }
       SDL_FreeSurface(loaded);
@@ -52,6 +63,15 @@ uint32_t TextureStore::find(const std::string& name) {
   const bool plain = name.find("..") == std::string::npos && name.find('/') == std::string::npos;
   const uint32_t texture = plain ? load_texture(folder_ / (name + ".png")) : 0;
   loaded_[name] = texture;
+  return texture;
+}
+
+uint32_t TextureStore::find_tiling(const std::string& name) {
+  if (name.empty()) return 0;
+  if (auto it = tiles_.find(name); it != tiles_.end()) return it->second;
+  const bool plain = name.find("..") == std::string::npos && name.find('/') == std::string::npos;
+  const uint32_t texture = plain ? load_texture(folder_ / (name + ".png"), /*tiling=*/true) : 0;
+  tiles_[name] = texture;
   return texture;
 }
 

@@ -19,6 +19,9 @@ class TextureStore {
 
   // The GL texture for `name`, or 0 when there is no such picture (or the name is empty).
   uint32_t find(const std::string& name);
+  // The GL texture for `name` as a seamless tile the world lays over its surfaces: repeated,
+  // with smaller copies for the distance; 0 when there is no such picture.
+  uint32_t find_tiling(const std::string& name);
   // The GL texture of a picture file the game wrote (not one of the folder's), read again when
   // `version` differs from the last read; 0 when it cannot be read.
   uint32_t find_file(const std::filesystem::path& file, int version);
@@ -26,6 +29,7 @@ class TextureStore {
  private:
   std::filesystem::path folder_;            // where the pictures are
   std::map<std::string, uint32_t> loaded_;  // by name; 0 for a name without a picture
+  std::map<std::string, uint32_t> tiles_;   // the tiling ones, by name; 0 likewise
   struct FilePicture {
     int version = 0;       // the version read
     uint32_t texture = 0;  // 0 when it could not be read

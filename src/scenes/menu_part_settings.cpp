@@ -70,6 +70,11 @@ void build_menu_settings(MenuBuild& build) {
   panel.privacyAddress = links.privacy;
   panel.rateAddress = links.rate;
   panel.moreGamesAddress = links.more_games;
+  // Only the links the game has are offered.
+  for (const auto& [button, address] : {std::pair{"privacyLink", &links.privacy}, std::pair{"rateLink", &links.rate},
+                                        std::pair{"moreGamesLink", &links.more_games}}) {
+    if (engine::GameObject* object = build.scene.find_including_hidden(button)) object->set_active(!address->empty());
+  }
 }
 
 }  // namespace vortelo

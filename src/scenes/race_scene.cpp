@@ -40,7 +40,10 @@
 #include "rules/wrong_direction.h"
 #include "scenes/level_validation.h"
 #include "scenes/load_error.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene_aids.h"
+#include "scenes/race_hud.h"
+#include "scenes/race_scenery.h"
 #include "scenes/race_sharing.h"
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
@@ -277,12 +280,18 @@ void fill_level(GameObject& root, const LevelData& level) {
     GameObject& object = props.create_child(prop.kind);
     place(object, prop.pose);
     add_prop_look(object, prop.kind, prop.size, theme_colour(level.theme, "prop"), log);
+    // A lamp lights the ground under it in the evening and at night.
+    if (prop.kind == "lamp")
+      add_light_pool(object, prop.pose.position, 0.0f, 10.0f, 10.0f, {1.0f, 0.78f, 0.48f, 0.55f});
     if (prop.solid) {
       auto& collider = object.add_component<engine::BoxCollider>();
       collider.set_size(prop.size);
       collider.set_center({0, prop.size.y * 0.5f, 0});
     }
   }
+
+  // The theme's landmarks round the road: looks only, no collider, none on the road.
+  add_landmarks(root.create_child("Scenery"), theme_landmarks(level), log);
 }
 
 // One of the eight garage cars: body (child 0, the painted part), wheels, physics, driving.
@@ -314,15 +323,16 @@ GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* 
   return car;
 }
 
-GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, int highest_marker,
-                          bool tutorial) {
+// An opponent: its driving and its body's size are those of catalogue car `opponent.index`, as
+// ever; it looks like the catalogue car `look` in `paint`, so each level's field is its own.
+GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, const CarSpec& look,
+                          engine::Color paint, int highest_marker, bool tutorial) {
   GameObject& car = scene.create(opponent.name);
   car.set_tag(opponent.tag);
   place(car, opponent.start);
-  add_car_look(car, model, {0.9f - 0.25f * opponent.index, 0.3f, 0.2f + 0.25f * opponent.index, 1},
-               scene.engine().log(), /*steer=*/true);
-  auto& badge = add_position_badge(car, model);
-  add_shadow(car, model.width * 1.15f, model.length * 1.08f);
+  add_car_look(car, look, paint, scene.engine().log(), /*steer=*/true);
+  auto& badge = add_position_badge(car, look);
+  add_shadow(car, look.width * 1.15f, look.length * 1.08f);
   auto& body = car.add_component<engine::Rigidbody>();
   body.set_mass(1000);
   body.set_kinematic(true);
@@ -429,6 +439,49 @@ const UiWiring<RaceHud> kHudWiring = {
 
 const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};
 
+// The HUD's helpers, once every object they watch exists: the driving controls that fade
+// while the keyboard drives, the opponents' badges kept out of the HUD's way, the nitro's wider
+// view. Returns the number of layout objects that could not be found (each with an error line).
+int add_hud_helpers(engine::Scene& scene, const UiLayout& ui, bool tutorial_level, GameObject& main_camera,
+                    const std::vector<GameObject*>& opponents) {
+  engine::Log& log = scene.engine().log();
+  int unwired = 0;
+  auto find = [&](std::string_view field, const char* name) -> GameObject* {
+    GameObject* object = ui.object(name);
+    if (object == nullptr) {
+      log.error(std::string(kWho) + ": " + std::string(field) + ": the layout " + ui.source() + " has no object " + name);
+      ++unwired;
+    }
+    return object;
+  };
+
+  auto& fade = scene.create("TouchControlsFade").add_component<TouchControlsFade>();
+  if (GameObject* controls = find("TouchControlsFade.controls", "touchControls"))
+    fade.controls = controls->get_component<engine::CanvasGroup>();
+  // The tutorial's steps point at the controls: they show all through it.
+  fade.always = tutorial_level;
+
+  auto& badges = scene.create("PositionBadges").add_component<PositionBadges>();
+  for (GameObject* car : opponents) {
+    if (car == nullptr) continue;
+    GameObject* badge = car->find_child("position badge");
+    if (badge == nullptr) continue;
+    badges.badges.push_back({badge, badge->transform().local_position().y - 0.8f + 0.3f, 1.0f});
+  }
+  for (const char* name : {"positionPanel", "lapPanel", "timePanel", "driftPanel", "miniMapFrame", "speedPanel",
+                           "arrowLeft", "arrowRight", "NOS", "NOS1", "Gas", "respawnBtn", "cameraBtn", "pauseBtn",
+                           "levelname", "final_lap_bar", "finished", "finishedfail"}) {
+    if (GameObject* area = find("PositionBadges.hud_areas", name)) badges.hud_areas.emplace_back(area);
+  }
+  for (const char* name : {"completePanel1", "pausePanel", "upgrade_panel", "tutorialCompletePanel", "panel1",
+                           "loading", "sharePanel"}) {
+    if (GameObject* panel = find("PositionBadges.panels", name)) badges.panels.emplace_back(panel);
+  }
+
+  main_camera.add_component<BoostView>();
+  return unwired;
+}
+
 }  // namespace
 
 int chosen_race_level() { return LevelSelection::instance ? LevelSelection::instance->currentLevel : 0; }
@@ -455,6 +508,8 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
     }
     level = &*result.level;
   }
+  // What the race starts from (for a replay, what its race started from), before anything is made.
+  const RaceStart start = begin_race_build(engine);
 
   // The level roots, all hidden; the race controller shows the chosen one.
   GameObject& holder = scene.create("Levels");
@@ -481,10 +536,12 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
 
   std::array<GameObject*, 3> opponents{};
   if (level) {
+    const OpponentLooks looks = opponent_looks(chosen, car_index);
     for (const Opponent& opponent : level->opponents) {
       if (opponent.index >= 1 && opponent.index <= 3) {
-        opponents[static_cast<size_t>(opponent.index - 1)] =
-            &make_opponent(scene, opponent, catalogue.car(opponent.index), level->highest_marker(), chosen == 1);
+        const auto slot = static_cast<size_t>(opponent.index - 1);
+        opponents[slot] = &make_opponent(scene, opponent, catalogue.car(opponent.index), catalogue.car(looks.cars[slot]),
+                                         looks.paints[slot], level->highest_marker(), chosen == 1);
       }
     }
     for (GameObject* car : opponents) {
@@ -503,7 +560,7 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   main_camera.add_component<kit::MainCamera>();
   auto& chase = main_camera.add_component<kit::ChaseCamera>();
   chase.target = player;
-  frame_chase_camera(chase);
+  frame_chase_camera(chase, chase_size_of(player_model));
   // The jump camera rides on a rig that follows the car all race long, shown or not: the camera
   // is hidden until a jump, and a follow camera woken only then would start from where it was
   // last (the first time, the ground at the world's origin) and swing in through the cars behind.
@@ -545,7 +602,10 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
   // A layout that cannot be read leaves the race without its interface: the race stops with
   // the problem instead of tripping over empty handles.
-  if (!ui.ok()) return show_load_error(scene, "race scene: " + ui.error());
+  if (!ui.ok()) {
+    give_back_player_store(engine);
+    return show_load_error(scene, "race scene: " + ui.error());
+  }
   int unwired = 0;  // layout objects the tables name that the layout lacks
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
     for (size_t k = 0; k < cars.child_count(); ++k)
@@ -627,9 +687,12 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
     }
   }
   unwired += add_race_sharing(scene, ui);
+  unwired += add_hud_helpers(scene, ui, chosen == 1, main_camera, {opponents.begin(), opponents.end()});
+  if (level) unwired += attach_race_recording(scene, ui, race, player, hud, chosen, car_index, start);
   // An object the race wires that the layout lacks is an error, not an empty handle: the race
   // stops with it (the lines above name each object).
   if (unwired > 0) {
+    give_back_player_store(engine);
     return show_load_error(scene, "race scene: " + std::to_string(unwired) + " field(s) could not be wired to " +
                                       ui.source() + ": the layout lacks objects the race needs");
   }

@@ -3,6 +3,7 @@
 // the scenery are drawn with. Nothing here touches physics or the race's rules, so a headless
 // race runs the same with or without it.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ inline constexpr int kMiniMapLayer = 10;
 
 // The chase camera low and close behind the car, looking a little ahead of it, so the car and
 // the road ahead fill the view with the sky above the horizon; every setting of the camera button
-// keeps its place in the cycle (nearer, lower, the race's view), only in metres that frame a car.
-void frame_chase_camera(kit::ChaseCamera& camera);
+// keeps its place in the cycle (nearer, lower, the race's view), only in metres that frame a car
+// of `size` (chase_size_of: 1 for a middle-sized car, more for a bigger one, the truck about 1.7).
+void frame_chase_camera(kit::ChaseCamera& camera, float size = 1.0f);
+float chase_size_of(const CarSpec& car);
 // The jump camera behind and above the car, far enough back to show the ramp and the landing.
 void frame_jump_camera(Camera_smoothfollow& camera);
 
@@ -57,9 +60,20 @@ bool add_model(engine::GameObject& parent, const std::string& name, engine::Colo
 // A car's look from its catalogue model (car_<body kind>): the painted body as the car's first
 // child, the four wheels after it (front left, front right, rear left, rear right), their tyres
 // rolled by CarWheels, which also steers the front wheels when `steer` is set (the player's car
-// has the game's vehicle behaviour to steer them). Without the model file the car gets a painted
+// has the game's vehicle behaviour to steer them); the tail lights after them, lit by CarLights
+// when it brakes; the pools its headlights and tail lights throw on the road in the evening and
+// at night. Without the model file the car gets a painted
 // box with four wheel discs, and `log` says why.
 void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Color paint, engine::Log& log, bool steer);
+// How the three opponents of a level look: three different cars of the catalogue (none the
+// player's own car, nor the truck, whose bulk would hide the smaller body it drives with), each in
+// a paint of its own; the same every time the level is raced with that car.
+struct OpponentLooks {
+  std::array<int, 3> cars{};               // catalogue indices, for opponents 1, 2, 3
+  std::array<engine::Color, 3> paints{};  // their paint
+};
+OpponentLooks opponent_looks(int level, int player_car);
+
 // A prop's, obstacle's or parked car's look: its model (prop_<kind>) scaled to `size`, standing
 // on the object's origin; a box of `fallback` colour without the model file.
 void add_prop_look(engine::GameObject& object, const std::string& kind, engine::Vec3 size, engine::Color fallback,
@@ -175,6 +189,28 @@ class ContactSparks : public engine::Behaviour {
 
  private:
   void hit(const engine::Collision& collision);
+};
+
+// Lights a car's brake lights while it slows hard, read from how it moves, so the player's car and
+// the opponents alike show them: the tail lights' part glows twice its evening light, day or
+// night. Only the picture reads it, so it works only while frames are drawn.
+class CarLights : public engine::Behaviour {
+ public:
+  engine::Handle<engine::Renderer> tail;  // the tail lights' part
+  float braking = 5.0f;                   // m/s² of slowing that counts as braking
+  float hold = 0.35f;                     // seconds the lights stay on after the last such frame
+  float lit = 0.0f;                       // seconds they stay on from now
+  float speed = 0.0f;                     // the car's smoothed speed along its nose, m/s
+
+  std::string_view type_name() const override { return "CarLights"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void late_update() override;
+
+ private:
+  engine::Vec3 last_position_;  // the car's place at the last frame
+  bool seen_ = false;           // a last frame exists
 };
 
 // Rolls a car's tyres as it moves and, when `steers`, turns its front wheels into its turns: read

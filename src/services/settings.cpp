@@ -141,10 +141,21 @@ void settings::settingPanelOff_rewind() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }
 
-void settings::privacy() { engine::open_url(engine(), privacyAddress); }
+// A page the links file does not name does not exist: its button is not shown, and the privacy
+// button turns to the About page, where the game's own privacy note stands.
+void settings::privacy() {
+  if (privacyAddress.empty()) return tabs(3);
+  engine::open_url(engine(), privacyAddress);
+}
 
-void settings::RateUs() { engine::open_url(engine(), rateAddress); }
+void settings::RateUs() {
+  if (rateAddress.empty()) return engine().log().info("settings: the game has no store page to rate it on");
+  engine::open_url(engine(), rateAddress);
+}
 
-void settings::MoreGames() { engine::open_url(engine(), moreGamesAddress); }
+void settings::MoreGames() {
+  if (moreGamesAddress.empty()) return engine().log().info("settings: the maker has no store page yet");
+  engine::open_url(engine(), moreGamesAddress);
+}
 
 }  // namespace vortelo

@@ -75,7 +75,7 @@ const Step kWalk[] = {
     {"achievementsButton", 1},
     {"achievementsClose", 1},
     {"topPlayersButton", 1},
-    {"leaderboardNoticeClose", 1},
+    {"recordsClose", 1},
     {"", 0.5},
 };
 

@@ -401,6 +401,42 @@ TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
   }
 }
 
+TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
+  // The first two shots are out on the track, away from the grid every level shares (a
+  // landmark, the first corner), the third high behind the grid; each looks down a little at
+  // the ground before it; along its sight line for the first 30 m no piece of scenery taller
+  // than the sight line stands, and none at the lens.
+  for (int l = 1; l <= vortelo::kLevelCount; ++l) {
+    SCOPED_TRACE(testing::Message() << "level " << l);
+    const vortelo::LevelLoadResult level = vortelo::load_level(l);
+    ASSERT_TRUE(level.ok()) << level.error;
+    const Vec3 grid = level.level->player_start.pose.position;
+    ASSERT_EQ(level.level->intro_cameras.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << "shot " << i + 1);
+      const vortelo::CameraPlace& shot = level.level->intro_cameras[i];
+      const Vec3 eye = shot.pose.position;
+      const Vec3 forward = shot.pose.rotation * Vec3::forward();
+      if (i < 2) {
+        EXPECT_GT(engine::distance(eye, grid), 40.0f) << "out on the track, not at the grid";
+      }
+      EXPECT_LT(forward.y, -0.02f) << "looking down at the place";
+      EXPECT_GT(forward.y, -0.8f) << "not straight down";
+      for (const vortelo::Prop& prop : level.level->props) {
+        if (prop.size.y < 0.5f) continue;
+        const Vec3 c = prop.pose.position;
+        const float reach = 0.5f * std::hypot(prop.size.x, prop.size.z);
+        for (float along = 0.0f; along <= 30.0f; along += 0.5f) {
+          const Vec3 p = eye + forward * along;
+          if (p.y > c.y + prop.size.y) continue;
+          ASSERT_GT(std::hypot(p.x - c.x, p.z - c.z), reach)
+              << "the " << prop.kind << " at " << c.x << ", " << c.z << " fills the shot " << along << " m out";
+        }
+      }
+    }
+  }
+}
+
 TEST(TrackGenerator, PlacesEverythingEachDesignAsksFor) {
   for (const auto& design : vortelo::tracks::level_designs()) {
     SCOPED_TRACE("level " + std::to_string(design.number));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,7 +82,7 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
     const engine::ModelLoad load = engine::read_model_file(kModelDir / (name + ".gltf"));
     ASSERT_NE(load.model, nullptr) << load.error;
     const engine::ModelData& model = *load.model;
-    ASSERT_EQ(model.roots.size(), 5u);
+    ASSERT_EQ(model.roots.size(), 6u);
     const engine::ModelNode& body = model.nodes[static_cast<size_t>(model.roots[0])];
     EXPECT_EQ(body.name, "body");
     ASSERT_GE(body.mesh, 0);
@@ -90,6 +92,13 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
       painted |= m.paint;
       glass |= m.name == "glass";
       head |= m.lamp && m.name == "lamp_head";
+    }
+    // The tail lights are the last part, so the game can light them alone when the car brakes.
+    const engine::ModelNode& lights = model.nodes[static_cast<size_t>(model.roots[5])];
+    EXPECT_EQ(lights.name, "tail_lights");
+    ASSERT_GE(lights.mesh, 0);
+    for (const auto& primitive : model.meshes[static_cast<size_t>(lights.mesh)]) {
+      const engine::ModelMaterial& m = model.materials[static_cast<size_t>(primitive.material)];
       tail |= m.lamp && m.name == "lamp_tail";
     }
     EXPECT_TRUE(painted && glass && head && tail) << "paint, windows, head and tail lights";
@@ -108,6 +117,14 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
       for (const auto& primitive : model.meshes[static_cast<size_t>(tyre.mesh)])
         for (engine::Vec3 p : primitive.positions) b.add(p);
       EXPECT_NEAR(b.lo.y, -car.wheel_radius, 0.02f) << "the tyre is as round as the catalogue says";
+      // Round, not a prism: the tread's normals point out from the axle, each its own way.
+      std::set<std::pair<int, int>> directions;
+      for (const auto& primitive : model.meshes[static_cast<size_t>(tyre.mesh)]) {
+        for (engine::Vec3 n : primitive.normals) {
+          if (std::abs(n.x) < 0.1f) directions.insert({std::lround(n.y * 100), std::lround(n.z * 100)});
+        }
+      }
+      EXPECT_GE(directions.size(), 20u) << "the tyre's tread is shaded round";
     }
     const Bounds b = bounds_of(model);
     EXPECT_NEAR(b.hi.z - b.lo.z, car.length, 0.2f);
@@ -189,6 +206,35 @@ TEST(ModelFiles, TheRampRisesFromItsFootToItsLipAndTheEffectsGlowWhereTheGamePut
       EXPECT_FALSE(m.lamp) << m.name << " glows by day too";
     }
   }
+}
+
+TEST(ModelFiles, TheShowroomStandsOnTheFloorRoundTheTurntableWithSixLampsOverTheCar) {
+  // The floor mirrors the set: anything under the floor would show above it in the reflection.
+  for (const char* file : {"set_showroom.gltf", "set_truck_base.gltf"}) {
+    SCOPED_TRACE(file);
+    const engine::ModelLoad load = engine::read_model_file(kModelDir / file);
+    ASSERT_NE(load.model, nullptr) << load.error;
+    EXPECT_GE(bounds_of(*load.model).lo.y, -1e-4f);
+  }
+  const engine::ModelLoad set = engine::read_model_file(kModelDir / "set_showroom.gltf");
+  ASSERT_NE(set.model, nullptr) << set.error;
+  const Bounds b = bounds_of(*set.model);
+  // Round the truck framed from furthest (the orbit's 16 m times its size) with room to spare.
+  EXPECT_GT(std::min({-b.lo.x, b.hi.x, -b.lo.z, b.hi.z}), 35.0f);
+  int lamps = 0;
+  for (const engine::ModelNode& node : set.model->nodes) {
+    if (node.name.rfind("spot_", 0) != 0) continue;
+    ++lamps;
+    EXPECT_GT(node.translation.y, 6.0f) << node.name << " hangs over the car";
+    EXPECT_LT(std::hypot(node.translation.x, node.translation.z), 10.0f) << node.name << " is near enough to aim at it";
+  }
+  EXPECT_EQ(lamps, 6);
+  // The base stays within the turntable's glowing ring (4.2 m out) as the truck turns on it.
+  const engine::ModelLoad base = engine::read_model_file(kModelDir / "set_truck_base.gltf");
+  ASSERT_NE(base.model, nullptr) << base.error;
+  const Bounds plate = bounds_of(*base.model);
+  EXPECT_LT(std::max({-plate.lo.x, plate.hi.x, -plate.lo.z, plate.hi.z}), 4.2f);
+  EXPECT_GT(std::min({-plate.lo.x, plate.hi.x, -plate.lo.z, plate.hi.z}), 3.2f) << "wider than the truck is long";
 }
 
 TEST(ModelFiles, TheReaderRefusesWhatIsNotAModel) {

@@ -22,7 +22,9 @@ std::vector<Material> car_materials(const vortelo::CarSpec& car_spec) {
       {.name = "tyre", .r = 0.06f, .g = 0.06f, .b = 0.06f, .roughness = 0.95f},
       {.name = "rim", .r = 0.72f, .g = 0.73f, .b = 0.75f, .metallic = 0.9f, .roughness = 0.3f},
       {.name = "lamp_head", .r = 0.95f, .g = 0.95f, .b = 0.85f, .er = 1.0f, .eg = 0.95f, .eb = 0.75f},
-      {.name = "lamp_tail", .r = 0.60f, .g = 0.05f, .b = 0.05f, .er = 0.9f, .eg = 0.08f, .eb = 0.05f},
+      // The tail lights' own glow is their evening light; braking, the game lights them twice as
+      // brightly, day or night.
+      {.name = "lamp_tail", .r = 0.60f, .g = 0.05f, .b = 0.05f, .er = 0.55f, .eg = 0.04f, .eb = 0.03f},
   };
 }
 
@@ -96,14 +98,16 @@ Model car_model(const vortelo::CarSpec& car_spec) {
   trim.box({-half + 0.02f, bottom - 0.02f, front - 0.08f}, {half - 0.02f, bottom + 0.16f, front + 0.04f});
   trim.box({-half + 0.02f, bottom - 0.02f, back - 0.04f}, {half - 0.02f, bottom + 0.16f, back + 0.08f});
   trim.box({-half * 0.5f, bottom + 0.18f, front - 0.02f}, {half * 0.5f, bottom + 0.32f, front + 0.02f});
-  // Lights: a pair at the front and a pair at the back.
+  // Lights: a pair at the front in the body; the pair at the back is a part of its own (below),
+  // so the game can light it when the car brakes.
   const float lamp_y = std::min(bottom + 0.36f, hull_top - 0.08f);
+  Part tail{.name = "tail_lights"};
   for (float side : {-1.0f, 1.0f}) {
-    const float x0 = side * (half - 0.12f), x1 = side * (half - 0.42f);
+    const float x0 = side * (half - 0.10f), x1 = side * (half - 0.46f);
     body.with("lamp_head")
-        .box({std::min(x0, x1), lamp_y - 0.06f, front - 0.04f}, {std::max(x0, x1), lamp_y + 0.06f, front + 0.015f});
-    body.with("lamp_tail")
-        .box({std::min(x0, x1), lamp_y - 0.05f, back - 0.015f}, {std::max(x0, x1), lamp_y + 0.05f, back + 0.04f});
+        .box({std::min(x0, x1), lamp_y - 0.08f, front - 0.04f}, {std::max(x0, x1), lamp_y + 0.07f, front + 0.02f});
+    tail.with("lamp_tail")
+        .box({std::min(x0, x1), lamp_y - 0.07f, back - 0.02f}, {std::max(x0, x1), lamp_y + 0.07f, back + 0.04f});
   }
   if (s.bed) {
     // The load bed's walls behind the cab.
@@ -143,13 +147,223 @@ Model car_model(const vortelo::CarSpec& car_spec) {
                .translation = {side * (half - tyre_width * 0.5f + 0.02f), r, w < 2 ? axle_front : axle_rear}};
     // The wheel part turns to steer; the tyre under it rolls.
     Part spin{.name = std::string(names[w]) + "_tyre"};
-    spin.with("tyre").drum({0, 0, 0}, r, tyre_width, 12);
-    spin.with("rim").drum({side * (tyre_width * 0.5f + 0.005f), 0, 0}, r * 0.62f, 0.02f, 6);
+    spin.with("tyre").drum({0, 0, 0}, r, tyre_width, 24, /*smooth=*/true);
+    // The rim's disc, a hub on it and five spokes, so the wheel is seen to roll.
+    const float face_x = side * (tyre_width * 0.5f + 0.005f);
+    spin.with("rim").drum({face_x, 0, 0}, r * 0.64f, 0.02f, 16);
+    spin.with("trim").drum({face_x + side * 0.012f, 0, 0}, r * 0.18f, 0.012f, 10);
+    for (int k = 0; k < 5; ++k) {
+      const float a = 2.0f * 3.14159265f * static_cast<float>(k) / 5.0f;
+      const float ca = std::cos(a), sa = std::sin(a), reach = r * 0.56f, thick = r * 0.07f;
+      // A thin quad from the hub out towards the rim's edge, standing just off the disc.
+      const float x = face_x + side * 0.014f;
+      spin.with("trim").face({{x, (ca * thick), (-sa * thick)},
+                              {x, (ca * thick + sa * reach), (-sa * thick + ca * reach)},
+                              {x, (-ca * thick + sa * reach), (sa * thick + ca * reach)},
+                              {x, (-ca * thick), (sa * thick)}},
+                             {face_x - side * 0.5f, 0, 0});
+    }
     wheel.children.push_back(std::move(spin));
     model.parts.push_back(std::move(wheel));
   }
+  // The tail lights, after the wheels: the body stays the first part and the wheels the next four.
+  tail.translation = {};
+  model.parts.push_back(std::move(tail));
   return model;
 }
+
+namespace {
+
+// A number in 0..1 for (a, b), the same on every run: the landmarks' irregular edges.
+float jitter(unsigned a, unsigned b) {
+  unsigned h = a * 374761393u + b * 668265263u + 0x9e3779b9u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+
+// The themes' landmarks, in the props' unit box: the race stands them beside the road, scaled to
+// tens of metres, as looks only. Where one faces the road, the road is on its -x side.
+std::vector<Model> landmark_models() {
+  std::vector<Model> models;
+  auto prop = [&](const std::string& kind, std::vector<Material> materials) -> Part& {
+    models.push_back({.name = "prop_" + kind, .materials = std::move(materials), .parts = {Part{.name = kind}}});
+    return models.back().parts.back();
+  };
+  const Material bark{.name = "bark", .r = 0.36f, .g = 0.24f, .b = 0.14f};
+  const Material metal{.name = "metal", .r = 0.55f, .g = 0.57f, .b = 0.60f, .metallic = 0.8f};
+  const Material white{.name = "white", .r = 0.90f, .g = 0.90f, .b = 0.88f};
+  const Material window{
+      .name = "lamp_window", .r = 0.16f, .g = 0.20f, .b = 0.28f, .er = 1.0f, .eg = 0.78f, .eb = 0.40f};
+  const Material bulb{.name = "lamp_bulb", .r = 0.95f, .g = 0.92f, .b = 0.80f, .er = 1.0f, .eg = 0.90f, .eb = 0.60f};
+
+  {  // A canyon wall: red rock in layers, each stepped back a little from the one below and
+     // broken into blocks along the road, pale bands between the red.
+    const Material red{.name = "cliff_red", .r = 0.66f, .g = 0.34f, .b = 0.22f};
+    const Material pale{.name = "cliff_pale", .r = 0.82f, .g = 0.60f, .b = 0.42f};
+    Part& p = prop("canyon_wall", {red, pale});
+    constexpr int kLayers = 6, kBlocks = 5;
+    for (int layer = 0; layer < kLayers; ++layer) {
+      const float y0 = static_cast<float>(layer) / kLayers, y1 = static_cast<float>(layer + 1) / kLayers;
+      for (int block = 0; block < kBlocks; ++block) {
+        const float z0 = -0.5f + static_cast<float>(block) / kBlocks, z1 = z0 + 1.0f / kBlocks;
+        const float front = -0.5f + 0.05f * static_cast<float>(layer) +
+                            0.10f * jitter(static_cast<unsigned>(layer), static_cast<unsigned>(block));
+        const float top = y1 - (layer == kLayers - 1 ? 0.12f * jitter(9u, static_cast<unsigned>(block)) : 0.0f);
+        p.with(layer % 3 == 1 ? "cliff_pale" : "cliff_red").box({front, y0, z0}, {0.5f, top, z1});
+      }
+    }
+  }
+  {  // A mesa: a flat-topped hill of layered rock, seen across the plain.
+    const Material red{.name = "cliff_red", .r = 0.62f, .g = 0.33f, .b = 0.22f};
+    const Material pale{.name = "cliff_pale", .r = 0.80f, .g = 0.58f, .b = 0.40f};
+    Part& p = prop("mesa", {red, pale});
+    p.with("cliff_red").frustum(0.0f, 0.45f, 0.5f, -0.5f, 0.5f, 0.40f, -0.40f, 0.40f);
+    p.with("cliff_pale").frustum(0.45f, 0.6f, 0.40f, -0.40f, 0.40f, 0.36f, -0.36f, 0.36f);
+    p.with("cliff_red").frustum(0.6f, 1.0f, 0.36f, -0.36f, 0.36f, 0.30f, -0.30f, 0.30f);
+  }
+  {  // A sand dune: a long soft mound, most of it under the ground.
+    const Material sand{.name = "dune", .r = 0.90f, .g = 0.74f, .b = 0.50f};
+    prop("dune", {sand}).with("dune").ball({0, 0.1f, 0}, {0.5f, 0.9f, 0.5f}, 0.04f, 31, 5, 10);
+  }
+  {  // A green hill on the horizon.
+    const Material grass{.name = "hill_grass", .r = 0.36f, .g = 0.52f, .b = 0.28f};
+    prop("hill", {grass}).with("hill_grass").ball({0, 0.1f, 0}, {0.5f, 0.9f, 0.5f}, 0.10f, 32, 5, 10);
+  }
+  {  // A pool of standing water with a muddy edge, a few centimetres above the ground.
+    const Material water{.name = "water", .r = 0.16f, .g = 0.26f, .b = 0.30f, .roughness = 0.05f};
+    const Material mud{.name = "mud", .r = 0.30f, .g = 0.26f, .b = 0.18f};
+    Part& p = prop("water", {water, mud});
+    std::vector<engine::Vec3> edge, shore;
+    for (int i = 0; i < 18; ++i) {
+      const float a = 2.0f * 3.14159265f * static_cast<float>(i) / 18.0f;
+      shore.push_back({0.5f * std::cos(a), 0.4f, 0.5f * std::sin(a)});
+      edge.push_back({0.44f * std::cos(a), 1.0f, 0.44f * std::sin(a)});
+    }
+    p.with("mud").face(shore, {0, -1, 0});
+    p.with("water").face(edge, {0, -1, 0});
+  }
+  for (const auto& [kind, crop] :
+       {std::pair{"field_wheat", Material{.name = "crop", .r = 0.86f, .g = 0.70f, .b = 0.30f}},
+        std::pair{"field_green", Material{.name = "crop", .r = 0.38f, .g = 0.56f, .b = 0.22f}}}) {
+    // A field: ploughed soil with rows of a crop along it.
+    const Material soil{.name = "soil", .r = 0.40f, .g = 0.30f, .b = 0.20f};
+    Part& p = prop(kind, {soil, crop});
+    p.with("soil").box({-0.5f, 0, -0.5f}, {0.5f, 0.25f, 0.5f});
+    constexpr int kRows = 12;
+    for (int row = 0; row < kRows; ++row) {
+      const float x = -0.5f + (static_cast<float>(row) + 0.5f) / kRows;
+      Mesh& m = p.with("crop");
+      const size_t first = m.positions.size();
+      m.frustum(0.25f, 1.0f, 0.45f / kRows, -0.48f, 0.48f, 0.15f / kRows, -0.47f, 0.47f);
+      for (size_t i = first; i < m.positions.size(); ++i) m.positions[i].x += x;
+    }
+  }
+  {  // A wood: pines of several heights and two broadleaf trees in one clump.
+    const Material pine{.name = "pine", .r = 0.16f, .g = 0.36f, .b = 0.20f};
+    const Material leaves{.name = "leaves", .r = 0.24f, .g = 0.48f, .b = 0.20f};
+    Part& p = prop("wood", {bark, pine, leaves});
+    for (int t = 0; t < 9; ++t) {
+      const float x = -0.38f + 0.76f * jitter(40u, static_cast<unsigned>(t));
+      const float z = -0.38f + 0.76f * jitter(41u, static_cast<unsigned>(t));
+      const float h = 0.55f + 0.45f * jitter(42u, static_cast<unsigned>(t));
+      p.with("bark").post({x, 0, z}, h * 0.3f, 0.02f, 0.015f, 5);
+      if (t % 4 == 3) {
+        p.with("leaves").ball({x, h * 0.62f, z}, {0.11f, h * 0.32f, 0.11f}, 0.12f, 50u + static_cast<unsigned>(t), 4,
+                              7);
+      } else {
+        for (int tier = 0; tier < 3; ++tier) {
+          const float y = h * (0.22f + 0.24f * static_cast<float>(tier));
+          p.with("pine").post({x, y, z}, h * (0.42f - 0.08f * static_cast<float>(tier)),
+                              0.10f - 0.025f * static_cast<float>(tier), 0.0f, 7);
+        }
+      }
+    }
+  }
+  {  // A pine on its own.
+    const Material pine{.name = "pine", .r = 0.16f, .g = 0.36f, .b = 0.20f};
+    Part& p = prop("pine", {bark, pine});
+    p.with("bark").post({0, 0, 0}, 0.3f, 0.06f, 0.045f, 6);
+    for (int tier = 0; tier < 3; ++tier)
+      p.with("pine").post({0, 0.2f + 0.24f * static_cast<float>(tier), 0}, 0.42f - 0.08f * static_cast<float>(tier),
+                          0.48f - 0.12f * static_cast<float>(tier), 0.0f, 8);
+  }
+  {  // A city block's skyline: towers of glass, concrete and brick, their floors in bands, the
+     // lit ones glowing at dusk and at night.
+    const Material glass{.name = "glass", .r = 0.24f, .g = 0.34f, .b = 0.46f, .metallic = 0.6f, .roughness = 0.1f};
+    const Material concrete{.name = "concrete", .r = 0.58f, .g = 0.59f, .b = 0.62f};
+    const Material brick{.name = "brick", .r = 0.55f, .g = 0.32f, .b = 0.25f};
+    const Material dark{.name = "dark", .r = 0.12f, .g = 0.13f, .b = 0.16f};
+    Part& p = prop("skyline", {glass, concrete, brick, window, dark});
+    struct Tower {
+      float x, z, half, height;
+      const char* skin;
+    };
+    const Tower towers[] = {
+        {-0.34f, -0.30f, 0.14f, 0.62f, "concrete"}, {0.02f, -0.32f, 0.13f, 1.00f, "glass"},
+        {0.33f, -0.28f, 0.15f, 0.48f, "brick"},     {-0.30f, 0.08f, 0.12f, 0.82f, "glass"},
+        {0.06f, 0.10f, 0.16f, 0.70f, "concrete"},   {0.36f, 0.16f, 0.12f, 0.90f, "glass"},
+        {-0.10f, 0.38f, 0.12f, 0.40f, "brick"},     {0.26f, 0.40f, 0.10f, 0.56f, "concrete"},
+    };
+    unsigned t = 0;
+    for (const Tower& tower : towers) {
+      p.with(tower.skin).box({tower.x - tower.half, 0, tower.z - tower.half},
+                             {tower.x + tower.half, tower.height, tower.z + tower.half});
+      p.with("dark").box({tower.x - tower.half * 0.8f, tower.height, tower.z - tower.half * 0.8f},
+                         {tower.x + tower.half * 0.8f, tower.height + 0.02f, tower.z + tower.half * 0.8f});
+      const int floors = static_cast<int>(tower.height / 0.06f);
+      for (int f = 1; f < floors; ++f) {
+        const float y = 0.06f * static_cast<float>(f);
+        // About half the floors lit, in no pattern.
+        const bool lit = jitter(60u + t, static_cast<unsigned>(f)) > 0.45f;
+        const float out = tower.half + 0.004f;
+        p.with(lit ? "lamp_window" : "dark")
+            .box({tower.x - out, y, tower.z - out}, {tower.x + out, y + 0.025f, tower.z + out});
+      }
+      ++t;
+    }
+  }
+  {  // An arena's stand: tiers of a cheering crowd rising away from the track, a roof on posts
+     // and a banner along its front.
+    const Material concrete{.name = "concrete", .r = 0.62f, .g = 0.62f, .b = 0.64f};
+    const Material crowd_a{.name = "crowd_a", .r = 0.85f, .g = 0.22f, .b = 0.18f};
+    const Material crowd_b{.name = "crowd_b", .r = 0.20f, .g = 0.42f, .b = 0.82f};
+    const Material crowd_c{.name = "crowd_c", .r = 0.95f, .g = 0.80f, .b = 0.25f};
+    const Material banner{.name = "banner", .r = 0.92f, .g = 0.30f, .b = 0.10f};
+    Part& p = prop("arena_stand", {concrete, crowd_a, crowd_b, crowd_c, banner, white, metal});
+    constexpr int kTiers = 7, kChunks = 12;
+    const char* crowds[3] = {"crowd_a", "crowd_b", "crowd_c"};
+    for (int tier = 0; tier < kTiers; ++tier) {
+      const float x0 = -0.5f + 0.12f * static_cast<float>(tier), y = 0.08f + 0.09f * static_cast<float>(tier);
+      p.with("concrete").box({x0, 0, -0.5f}, {x0 + 0.12f, y, 0.5f});
+      for (int chunk = 0; chunk < kChunks; ++chunk) {
+        const float z0 = -0.49f + 0.98f * static_cast<float>(chunk) / kChunks;
+        const int pick =
+            static_cast<int>(jitter(70u + static_cast<unsigned>(tier), static_cast<unsigned>(chunk)) * 2.99f);
+        p.with(crowds[pick]).box({x0 + 0.02f, y, z0}, {x0 + 0.07f, y + 0.05f, z0 + 0.98f / kChunks - 0.005f});
+      }
+    }
+    p.with("concrete").box({0.34f, 0, -0.5f}, {0.5f, 0.72f, 0.5f});
+    p.with("banner").box({-0.51f, 0.02f, -0.5f}, {-0.49f, 0.07f, 0.5f});
+    for (float z : {-0.45f, 0.0f, 0.45f}) p.with("metal").box({0.44f, 0.72f, z - 0.01f}, {0.48f, 0.95f, z + 0.01f});
+    p.with("white").frustum(0.95f, 1.0f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f);
+  }
+  {  // A floodlight mast: a pole of steel up to a bank of lamps facing the track (-x).
+    Part& p = prop("floodlight", {metal, bulb});
+    p.with("metal").post({0, 0, 0}, 0.86f, 0.06f, 0.035f, 6);
+    p.with("metal").box({-0.12f, 0.84f, -0.45f}, {0.08f, 1.0f, 0.45f});
+    p.with("lamp_bulb").box({-0.14f, 0.86f, -0.42f}, {-0.11f, 0.98f, 0.42f});
+  }
+  {  // A street light: a post at the kerb and an arm out over the road (-x) with its lamp.
+    Part& p = prop("street_light", {metal, bulb});
+    p.with("metal").box({0.39f, 0, -0.3f}, {0.47f, 0.96f, 0.3f});
+    p.with("metal").box({-0.40f, 0.93f, -0.2f}, {0.47f, 0.97f, 0.2f});
+    p.with("lamp_bulb").box({-0.46f, 0.89f, -0.5f}, {-0.14f, 0.93f, 0.5f});
+  }
+  return models;
+}
+
+}  // namespace
 
 std::vector<Model> prop_models() {
   std::vector<Model> models;
@@ -414,6 +628,7 @@ std::vector<Model> prop_models() {
     for (float x : {-0.5f, 0.5f}) sides.face({{x, 0, -0.5f}, {x, 0, 0.5f}, {x, 1, 0.5f}}, {0, 0.3f, 0.2f});
     sides.face({{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 1, 0.5f}, {-0.5f, 1, 0.5f}}, {0, 0.3f, 0});
   }
+  for (Model& m : landmark_models()) models.push_back(std::move(m));
   return models;
 }
 
@@ -446,11 +661,113 @@ std::vector<Model> effect_models() {
   return models;
 }
 
+std::vector<Model> showroom_models() {
+  std::vector<Model> models;
+  constexpr float kPi = 3.14159265f;
+  auto ring_point = [](float radius, float angle, float y) {
+    return Vec3{radius * std::cos(angle), y, radius * std::sin(angle)};
+  };
+  {
+    const Material backdrop{.name = "backdrop", .r = 0.30f, .g = 0.32f, .b = 0.37f, .roughness = 0.9f};
+    const Material ceiling{.name = "ceiling", .r = 0.07f, .g = 0.075f, .b = 0.09f};
+    const Material truss{.name = "truss", .r = 0.22f, .g = 0.22f, .b = 0.24f, .metallic = 0.8f, .roughness = 0.4f};
+    const Material housing{.name = "housing", .r = 0.09f, .g = 0.09f, .b = 0.10f, .metallic = 0.5f};
+    const Material lens{.name = "lamp_lens", .r = 1.0f, .g = 0.96f, .b = 0.86f, .er = 1.0f, .eg = 0.95f, .eb = 0.82f};
+    const Material ring{.name = "lamp_ring", .r = 1.0f, .g = 0.72f, .b = 0.2f, .er = 0.95f, .eg = 0.62f, .eb = 0.12f};
+    Model set{.name = "set_showroom", .materials = {backdrop, ceiling, truss, housing, lens, ring}};
+
+    // The backdrop: a round studio wall the floor sweeps up into without a corner (a cove), so
+    // the car stands in front of one even surface whichever way the camera turns.
+    Part walls{.name = "backdrop"};
+    constexpr int kSides = 64;
+    constexpr float kWall = 38.0f, kHeight = 26.0f;
+    const std::vector<std::pair<float, float>> profile = {
+        {33.0f, 0.0f}, {35.6f, 0.35f}, {37.1f, 1.3f}, {37.8f, 2.8f}, {kWall, 4.6f}, {kWall, kHeight}};
+    Mesh& wall = walls.with("backdrop");
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const auto [r0, y0] = profile[k];
+        const auto [r1, y1] = profile[k + 1];
+        const Vec3 outside = ring_point(kWall * 2.0f, (a0 + a1) * 0.5f, (y0 + y1) * 0.5f);
+        wall.face({ring_point(r0, a0, y0), ring_point(r0, a1, y0), ring_point(r1, a1, y1), ring_point(r1, a0, y1)},
+                  outside);
+      }
+    }
+    set.parts.push_back(std::move(walls));
+
+    Part roof{.name = "ceiling"};
+    std::vector<Vec3> disc;
+    for (int i = 0; i < kSides; ++i) disc.push_back(ring_point(kWall, 2.0f * kPi * static_cast<float>(i) / kSides, kHeight));
+    roof.with("ceiling").face(disc, {0, kHeight + 10.0f, 0});
+    set.parts.push_back(std::move(roof));
+
+    // The turntable's edge: a glowing ring flush with the floor, 8.6 m across.
+    Part table{.name = "turntable"};
+    Mesh& glow = table.with("lamp_ring");
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      glow.face({ring_point(4.2f, a0, 0.02f), ring_point(4.2f, a1, 0.02f), ring_point(4.32f, a1, 0.02f),
+                 ring_point(4.32f, a0, 0.02f)},
+                {0, -1, 0});
+    }
+    set.parts.push_back(std::move(table));
+
+    // The lighting rig: a square truss 9 m up, hung from the ceiling, with six spot lamps round
+    // it; each lamp is a part of its own ("spot_1".."spot_6", the lens at its origin), where the
+    // game hangs a spot light aimed at the car.
+    Part rig{.name = "rig"};
+    Mesh& bars = rig.with("truss");
+    constexpr float kRig = 6.5f, kRigHeight = 9.6f;
+    for (int k = 0; k < 4; ++k) {
+      const float a0 = kPi * 0.5f * static_cast<float>(k) + kPi * 0.25f, a1 = a0 + kPi * 0.5f;
+      const Vec3 p0 = ring_point(kRig * 1.414f, a0, kRigHeight), p1 = ring_point(kRig * 1.414f, a1, kRigHeight);
+      const Vec3 low{std::min(p0.x, p1.x) - 0.15f, kRigHeight - 0.15f, std::min(p0.z, p1.z) - 0.15f};
+      const Vec3 high{std::max(p0.x, p1.x) + 0.15f, kRigHeight + 0.15f, std::max(p0.z, p1.z) + 0.15f};
+      bars.box(low, high);
+      bars.box({p0.x - 0.05f, kRigHeight, p0.z - 0.05f}, {p0.x + 0.05f, kHeight, p0.z + 0.05f});
+    }
+    set.parts.push_back(std::move(rig));
+    for (int k = 0; k < 6; ++k) {
+      const float a = 2.0f * kPi * static_cast<float>(k) / 6.0f + kPi / 6.0f;
+      Part lamp{.name = "spot_" + std::to_string(k + 1), .translation = ring_point(kRig, a, kRigHeight - 0.9f)};
+      lamp.with("housing").post({0, 0.05f, 0}, 0.55f, 0.26f, 0.2f, 10);
+      lamp.with("housing").box({-0.04f, 0.6f, -0.04f}, {0.04f, 0.9f, 0.04f});
+      lamp.with("lamp_lens").post({0, 0, 0}, 0.05f, 0.22f, 0.22f, 10);
+      set.parts.push_back(std::move(lamp));
+    }
+    models.push_back(std::move(set));
+  }
+  {  // The truck's loading base: a round steel plate, flush with the floor and as round as the
+     // turntable, so the truck turns on it, ringed by hazard stripes.
+    const Material steel{.name = "steel", .r = 0.30f, .g = 0.31f, .b = 0.33f, .metallic = 0.7f, .roughness = 0.5f};
+    const Material yellow{.name = "stripe_yellow", .r = 0.95f, .g = 0.72f, .b = 0.10f};
+    const Material black{.name = "stripe_black", .r = 0.06f, .g = 0.06f, .b = 0.07f};
+    Model base{.name = "set_truck_base", .materials = {steel, yellow, black}, .parts = {Part{.name = "base"}}};
+    Part& p = base.parts.back();
+    constexpr int kSides = 48;
+    constexpr float kInner = 3.6f, kOuter = 4.1f;
+    std::vector<Vec3> plate;
+    for (int i = 0; i < kSides; ++i) plate.push_back(ring_point(kInner, 2.0f * kPi * static_cast<float>(i) / kSides, 0.03f));
+    p.with("steel").face(plate, {0, -1, 0});
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      p.with(i % 2 == 0 ? "stripe_yellow" : "stripe_black")
+          .face({ring_point(kInner, a0, 0.035f), ring_point(kInner, a1, 0.035f), ring_point(kOuter, a1, 0.035f),
+                 ring_point(kOuter, a0, 0.035f)},
+                {0, -1, 0});
+    }
+    models.push_back(std::move(base));
+  }
+  return models;
+}
+
 std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue) {
   std::vector<Model> models;
   for (const vortelo::CarSpec& car : catalogue.cars) models.push_back(car_model(car));
   for (Model& m : prop_models()) models.push_back(std::move(m));
   for (Model& m : effect_models()) models.push_back(std::move(m));
+  for (Model& m : showroom_models()) models.push_back(std::move(m));
   return models;
 }
 

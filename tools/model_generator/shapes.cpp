@@ -111,15 +111,35 @@ void Mesh::post(Vec3 base, float height, float r0, float r1, int segments, float
   if (r1 > 1e-4f) face(top, inside);
 }
 
-void Mesh::drum(Vec3 centre, float radius, float width, int segments) {
+void Mesh::drum(Vec3 centre, float radius, float width, int segments, bool smooth) {
   auto rim = [&](int i, float x) {
     const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
     return centre + Vec3{x, radius * std::cos(a), radius * std::sin(a)};
   };
+  auto out_of_axle = [&](int i) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    return Vec3{0, std::cos(a), std::sin(a)};
+  };
   const float h = width * 0.5f;
   std::vector<Vec3> left, right;
   for (int i = 0; i < segments; ++i) {
-    face({rim(i, -h), rim(i + 1, -h), rim(i + 1, h), rim(i, h)}, centre);
+    if (smooth) {
+      const auto base = static_cast<uint32_t>(positions.size());
+      for (const auto& [p, n] : {std::pair{rim(i, -h), out_of_axle(i)}, std::pair{rim(i + 1, -h), out_of_axle(i + 1)},
+                                 std::pair{rim(i + 1, h), out_of_axle(i + 1)}, std::pair{rim(i, h), out_of_axle(i)}}) {
+        positions.push_back(p);
+        normals.push_back(n);
+      }
+      // Wound as face() winds a quad seen from outside.
+      const Vec3 flat = engine::cross(rim(i + 1, -h) - rim(i, -h), rim(i + 1, h) - rim(i, -h));
+      if (engine::dot(flat, out_of_axle(i)) >= 0.0f) {
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      } else {
+        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+      }
+    } else {
+      face({rim(i, -h), rim(i + 1, -h), rim(i + 1, h), rim(i, h)}, centre);
+    }
     left.push_back(rim(i, -h));
     right.push_back(rim(i, h));
   }

@@ -33,8 +33,9 @@ struct Mesh {
   void post(Vec3 base, float height, float r0, float r1, int segments, float depth = 1.0f);
   // A cone along -z from a ring of `radius` about `base` to its tip `length` behind (a flame).
   void plume(Vec3 base, float radius, float length, int segments);
-  // A wheel-like cylinder along x about `centre`.
-  void drum(Vec3 centre, float radius, float width, int segments);
+  // A wheel-like cylinder along x about `centre`. A `smooth` one's tread is shaded round (its
+  // normals point out from the axle), so a tyre reads as round rather than as a prism.
+  void drum(Vec3 centre, float radius, float width, int segments, bool smooth = false);
   // A lumpy ball (tree crowns, rocks, bushes): a low sphere of radii `radii` about `centre`,
   // each corner pushed in or out by up to `lumps` of its radius, the same for the same `seed`.
   void ball(Vec3 centre, Vec3 radii, float lumps, unsigned seed, int rings = 5, int segments = 8);

@@ -726,16 +726,108 @@ CameraPlace camera_at(std::string_view tag, Vec3 position, Vec3 target) {
   return {std::string(tag), {position, Quat::look_rotation(target - position)}};
 }
 
-void place_cameras(LevelData& level, const TrackPath& road) {
+// Whether a prop stands between `eye` and `target`, or right at the lens, so that it would fill
+// the shot instead of the place.
+bool view_blocked(const LevelData& level, Vec3 eye, Vec3 target) {
+  const float dx = target.x - eye.x, dz = target.z - eye.z;
+  const float span = std::max(dx * dx + dz * dz, 1e-4f);
+  for (const Prop& prop : level.props) {
+    if (prop.size.y < 0.5f) continue;  // a pond or a patch lies under every view
+    const Vec3 at = prop.pose.position;
+    const float radius = footprint_radius(prop.size) + 0.8f;
+    if (distance(at, Vec3{eye.x, at.y, eye.z}) < radius + 3.0f && prop.size.y + 1.0f > eye.y) return true;
+    const float u = std::clamp(((at.x - eye.x) * dx + (at.z - eye.z) * dz) / span, 0.0f, 1.0f);
+    if (u >= 0.97f) continue;  // the thing looked at
+    if (std::hypot(eye.x + u * dx - at.x, eye.z + u * dz - at.z) > radius) continue;
+    const float height = eye.y + u * (target.y - eye.y);
+    if (height < at.y + prop.size.y + 0.5f) return true;
+  }
+  return false;
+}
+
+// The first of `places` (eye, target) that no prop blocks; the first of them when all are.
+CameraPlace clear_camera(const LevelData& level, std::string_view tag, const std::vector<std::pair<Vec3, Vec3>>& places) {
+  for (const auto& [eye, target] : places) {
+    if (!view_blocked(level, eye, target)) return camera_at(tag, eye, target);
+  }
+  return camera_at(tag, places.front().first, places.front().second);
+}
+
+// The intro's three shots show the place, each the first of its choices that no prop blocks: a
+// high pass over the level's landmark (its biggest piece of scenery beside the road, not the
+// grandstand every level has) with the road before it, the first corner seen from outside it,
+// and the grid from high behind, where the countdown takes over.
+void place_intro_cameras(LevelData& level, const TrackPath& road) {
   const float half = level.road.width * 0.5f;
   const Vec3 player = level.player_start.pose.position;
-  const Vec3 grid = road.point_at(kPlayerGrid + 1.5f * kGridGap);
-  // Ahead of the grid on the right, beside it on the left, and high behind it.
-  level.intro_cameras.push_back(
-      camera_at(names::kIntroCameraTags[0], lifted(road.offset_point(45.0f, half + 6.0f), 5.0f), player));
-  level.intro_cameras.push_back(
-      camera_at(names::kIntroCameraTags[1], lifted(road.offset_point(15.0f, -(half + 8.0f)), 3.0f), grid));
-  level.intro_cameras.push_back(camera_at(names::kIntroCameraTags[2], lifted(road.point_at(-20.0f), 9.0f), player));
+  const float length = road.length();
+
+  const Prop* landmark = nullptr;
+  float best = 0.0f;
+  for (const Prop& prop : level.props) {
+    if (prop.kind == "grandstand" || prop.kind == "lamp" || prop.kind == "fence" || prop.kind == "guard_rail" ||
+        prop.kind == "tyre_wall")
+      continue;
+    const auto near = road.project(prop.pose.position);
+    // Beside the road, and away from the grid, which the third shot and the countdown show.
+    if (near.distance > 70.0f || distance(prop.pose.position, player) < 90.0f) continue;
+    const float score = std::max(prop.size.x, prop.size.z) * (prop.size.y + 2.0f);
+    if (score > best) {
+      best = score;
+      landmark = &prop;
+    }
+  }
+  std::vector<std::pair<Vec3, Vec3>> over;
+  if (landmark != nullptr) {
+    const Vec3 at = landmark->pose.position;
+    const float s = road.project(at).s;
+    const Vec3 on_road = road.point_at(s);
+    Vec3 away{at.x - on_road.x, 0.0f, at.z - on_road.z};
+    away = away.length() > 0.1f ? away.normalized() : Vec3{1, 0, 0};
+    // Looking down at it from above its middle, so the ground and the road before it show.
+    const Vec3 look = lifted(at, std::min(landmark->size.y * 0.4f, 5.0f));
+    for (const float rise : {10.0f, 18.0f, 26.0f}) {
+      for (const float back : {18.0f, 30.0f}) {
+        const Vec3 eye = on_road - away * (half + back);
+        over.push_back({lifted(eye, std::max(rise, landmark->size.y + 4.0f)), look});
+      }
+    }
+  }
+  // Without a landmark: high over the road a quarter of the way round, looking along it.
+  for (const float height : {16.0f, 26.0f}) {
+    const float s = length * 0.25f;
+    over.push_back({lifted(road.offset_point(s, half + 20.0f), height), lifted(road.point_at(s + 60.0f), 1.0f)});
+  }
+  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[0], over));
+
+  // The first corner: the sharpest bend in the first stretch after the start.
+  float corner = 80.0f, sharpest = 0.0f;
+  for (float s = 40.0f; s < std::min(450.0f, length * 0.6f); s += 4.0f) {
+    const float rate = std::fabs(road.turn_rate_at(s, 20.0f));
+    if (rate > sharpest) {
+      sharpest = rate;
+      corner = s;
+    }
+  }
+  const float outside = road.turn_rate_at(corner, 20.0f) > 0.0f ? -1.0f : 1.0f;
+  std::vector<std::pair<Vec3, Vec3>> bend;
+  for (const float height : {7.0f, 12.0f, 18.0f}) {
+    for (const float out : {14.0f, 24.0f}) {
+      bend.push_back({lifted(road.offset_point(corner + 12.0f, outside * (half + out)), height),
+                      lifted(road.point_at(corner - 6.0f), 1.0f)});
+    }
+  }
+  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[1], bend));
+
+  std::vector<std::pair<Vec3, Vec3>> grid;
+  for (const float height : {9.0f, 13.0f, 18.0f}) {
+    for (const float back : {20.0f, 14.0f, 28.0f}) grid.push_back({lifted(road.point_at(-back), height), player});
+  }
+  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[2], grid));
+}
+
+void place_cameras(LevelData& level, const TrackPath& road) {
+  const float half = level.road.width * 0.5f;
   // The finish camera stands down the road from the line and well out to the side, and looks
   // back across the stretch where the car crosses the line and comes to a stop: the car drives
   // in at the picture's edge, over the chequered band, and stands near its middle some 20-25 m
@@ -908,6 +1000,7 @@ LevelData build_level(const LevelDesign& design) {
 
   place_cameras(level, road);
   place_props(level, road);
+  place_intro_cameras(level, road);
 
   // Speeds: each opponent covers its own path (a little longer or shorter than the centre
   // line) from its grid place to the line after the last lap in its share of the race time.
