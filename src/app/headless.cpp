@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/kept_controls.h"
 #include "app/scenario.h"
 #include "app/startup.h"
+#include "app/window_settings.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
@@ -25,6 +27,10 @@ int run_headless(const Options& options) {
   engine::Engine& engine = game.engine();
   log_startup(engine, options);
   apply_run_settings(engine, options);
+  // The player's keys and rumble, as the settings panel shows and changes them.
+  const std::filesystem::path settings = settings_file(engine::resolve_data_dir(options.data_dir));
+  load_controls(engine, game.controls(), settings);
+  KeptControls kept_controls(engine, settings);
 
   if (options.script) return run_scenario_file(engine, *options.script);
 

@@ -72,8 +72,6 @@ class RaceRecordings final : public engine::EngineSystem {
   std::shared_ptr<const RaceRecording> pending_replay;  // the next race scene plays this back
   std::shared_ptr<const RaceRecording> playing;         // the replay the race scene plays now
   std::unique_ptr<engine::PrefStore> player_store;      // the player's own store, aside meanwhile
-  int level_before = 0;                                 // the menu's chosen level before it
-  int car_before = 0;                                   // and its chosen car
 
  private:
   std::optional<std::filesystem::path> dir_;  // the "replays" folder

@@ -31,6 +31,7 @@ GameRuntime::GameRuntime(RuntimeOptions options)
       input_(engine_),
       tweens_(engine_),
       panels_(engine_),
+      controls_(engine_),
       recordings_(options.recordings_dir) {
   engine_.add_system(recordings_);
   // The records' replay buttons watch a race again: the race scene plays it back.

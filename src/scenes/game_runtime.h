@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ads/ads_host.h"
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -50,6 +51,7 @@ class GameRuntime {
   engine::Input& input() { return input_; }
   engine::Tweens& tweens() { return tweens_; }
   engine::PanelStack& panels() { return panels_; }
+  engine::Controls& controls() { return controls_; }
   RaceRecordings& recordings() { return recordings_; }
 
  private:
@@ -58,6 +60,7 @@ class GameRuntime {
   engine::Input input_;           // touches, keys and button clicks, fed by the window or a script
   engine::Tweens tweens_;         // the interface's entrances and fades
   engine::PanelStack panels_;     // which panel is on top: modal panels take every input while up
+  engine::Controls controls_;     // the player's keys and rumble, shown and changed in settings
   RaceRecordings recordings_;     // the races kept to be watched again, and the best runs' ghosts
 };
 

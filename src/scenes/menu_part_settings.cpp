@@ -22,6 +22,8 @@ const UiWiring<settings> kSettingsWiring = {
     wire("settingPanel", &settings::settingPanel), wire("tabsData", &settings::tabsData),
     wire("tabsbuttons", &settings::tabsbuttons),   wire("graphics", &settings::graphics),
     wire("qualityImg", &settings::qualityImg),     wire("languageText", &settings::languageText),
+    wire("controlRows", &settings::controlRows),   wire("rumbleText", &settings::rumbleText),
+    wire("ghostToggleLabel", &settings::ghostToggleLabel),
 };
 
 const UiWiring<AudioManager> kAudioWiring = {

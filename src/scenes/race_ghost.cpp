@@ -22,8 +22,9 @@ namespace vortelo {
 
 namespace {
 
-// How see-through the ghost is.
-constexpr float kGhostOpacity = 0.38f;
+// How see-through the ghost is, and the pale paint that tells it from the cars racing.
+constexpr float kGhostOpacity = 0.42f;
+constexpr engine::Color kGhostPaint{0.72f, 0.9f, 1.0f, 1.0f};
 // The gap stays on the HUD this long after a checkpoint.
 constexpr float kGapSeconds = 3.0f;
 
@@ -127,10 +128,10 @@ int add_race_ghost(engine::Scene& scene, const UiLayout& ui, engine::GameObject&
   }
   const auto catalogue = game_car_catalogue();
   if (!catalogue->ok()) return 0;
-  // The ghost is the car that ran the best run, in its own paint.
+  // The ghost is the car that ran the best run, painted pale.
   const CarSpec& spec = catalogue->catalogue->car(run->car);
   engine::GameObject& ghost = scene.create("ghostCar");
-  add_car_look(ghost, spec, spec.colour, engine.log(), /*steer=*/false);
+  add_car_look(ghost, spec, kGhostPaint, engine.log(), /*steer=*/false);
   make_see_through(ghost);
   auto& driver = ghost.add_component<RaceGhost>();
   driver.track = ghost_track(*run);

@@ -38,13 +38,14 @@ const engine::Fields& TouchControlsFade::fields() const {
       {"always", &TouchControlsFade::always},
       {"fade_out", &TouchControlsFade::fade_out},
       {"fade_in", &TouchControlsFade::fade_in},
+      {"shown_alpha", &TouchControlsFade::shown_alpha},
   });
   return table;
 }
 
 void TouchControlsFade::start() {
   // A race starts as the last one was driven: no controls popping up for a keyboard player.
-  if (engine::CanvasGroup* group = controls.get()) group->set_alpha(always || touch_in_use ? 1.0f : 0.0f);
+  if (engine::CanvasGroup* group = controls.get()) group->set_alpha(always || touch_in_use ? shown_alpha : 0.0f);
 }
 
 void TouchControlsFade::update() {
@@ -64,7 +65,8 @@ void TouchControlsFade::update() {
   // Real time, so the controls come back at a touch while the race is paused too.
   const float dt = engine().time().unscaled_delta();
   const float seconds = shown ? fade_in : fade_out;
-  group->set_alpha(approach(group->alpha(), shown ? 1.0f : 0.0f, seconds > 0.0f ? dt / seconds : 1.0f));
+  group->set_alpha(
+      approach(group->alpha(), shown ? shown_alpha : 0.0f, seconds > 0.0f ? shown_alpha * dt / seconds : 1.0f));
 }
 
 // --- PositionBadges ---
@@ -146,6 +148,42 @@ void PositionBadges::late_update() {
     object->transform().set_local_scale({side, side, side});
     object->transform().set_local_position({0.0f, badge.roof + side * 0.6f, 0.0f});
   }
+}
+
+// --- FinishCameraMove ---
+
+const engine::Fields& FinishCameraMove::fields() const {
+  static const auto table = engine::Fields::of<FinishCameraMove>({
+      {"closest", &FinishCameraMove::closest},
+      {"height", &FinishCameraMove::height},
+      {"rate", &FinishCameraMove::rate},
+      {"swing", &FinishCameraMove::swing},
+  });
+  return table;
+}
+
+void FinishCameraMove::on_enable() {
+  if (!car) car = engine().find_with_tag("Player");
+}
+
+void FinishCameraMove::late_update() {
+  const engine::GameObject* followed = car.get();
+  if (followed == nullptr) return;
+  const float dt = engine().time().delta();
+  engine::Transform& own = *transform();
+  // Looking a little over the car, so that it stands below the middle of the picture, under the
+  // finish banner.
+  const engine::Vec3 aim = followed->transform().position() + engine::Vec3{0.0f, 2.0f, 0.0f};
+  engine::Vec3 away = own.position() - aim;
+  const float rise = away.y;
+  away.y = 0.0f;
+  float across = away.length();
+  if (across < 0.1f) return;
+  const float share = std::min(1.0f, dt * rate);
+  across += (closest - across) * share;
+  const engine::Vec3 round = engine::Quat::euler(0.0f, swing * dt, 0.0f) * away.normalized();
+  const engine::Vec3 at = aim + round * across + engine::Vec3{0.0f, rise + (height - rise) * share, 0.0f};
+  own.set_position_and_rotation(at, engine::Quat::look_rotation(aim - at));
 }
 
 // --- BoostView ---

@@ -28,6 +28,7 @@ class TouchControlsFade : public engine::Behaviour {
  public:
   engine::Handle<engine::CanvasGroup> controls;  // the group over the controls
   bool always = false;                           // the tutorial: never faded
+  float shown_alpha = 0.8f;                      // how opaque they are when shown: the race shows through
   float fade_out = 0.8f;                         // seconds from shown to gone
   float fade_in = 0.15f;                         // seconds from gone to shown
 
@@ -72,6 +73,25 @@ class PositionBadges : public engine::Behaviour {
 
  private:
   std::vector<engine::Handle<engine::Camera>> cameras_;  // every camera of the scene
+};
+
+// Moves the finish camera once it shows: from its place beside the line it keeps the player's
+// car in the middle of the picture, closes in on it while it brakes to a stop and slowly swings
+// round it, as a broadcast's camera follows the winner over the line.
+class FinishCameraMove : public engine::Behaviour {
+ public:
+  engine::Handle<engine::GameObject> car;  // the player's car; found when the camera shows
+  float closest = 9.0f;                    // metres from the car it closes in to
+  float height = 2.6f;                     // over the car's roof line it ends at, metres
+  float rate = 1.1f;                       // how fast it closes in, per second
+  float swing = 9.0f;                      // degrees a second it turns round the car
+
+  std::string_view type_name() const override { return "FinishCameraMove"; }
+  const engine::Fields& fields() const override;
+
+ protected:
+  void on_enable() override;
+  void late_update() override;
 };
 
 // Widens the main camera's view a little while the nitro's blur is on, and eases back after.

@@ -165,6 +165,8 @@ int attach_race_recording(engine::Scene& scene, const UiLayout& ui, gameplayMana
   }
 
   // An ordinary race: taped, recorded, and raced against the level's best run when there is one.
+  // Its replay button watches this race, once it is kept, and no race before it.
+  RaceRecorder::last_kept.clear();
   auto& recorder = scene.create("RaceRecorder").add_component<RaceRecorder>();
   RaceRecording& r = recorder.recording;
   r.level = level;
@@ -205,11 +207,6 @@ std::string watch_replay(engine::Engine& engine, const std::filesystem::path& fi
     }
     return error;
   }
-  // The menu's choice comes back when the replay ends.
-  if (!shelf->player_store) {
-    shelf->level_before = LevelSelection::instance ? LevelSelection::instance->currentLevel : 0;
-    shelf->car_before = MenuManager::instance ? MenuManager::instance->car_counter : 0;
-  }
   choose_race(engine, recording->level, recording->car);
   shelf->pending_replay = std::make_shared<const RaceRecording>(std::move(*recording));
   return {};
@@ -223,6 +220,11 @@ const engine::Fields& RaceRecorder::fields() const {
       {"kept_file", &RaceRecorder::kept_file},
   });
   return table;
+}
+
+void RaceRecorder::on_destroy() {
+  if (kept) return;
+  if (engine::Input* input = engine::Input::of(engine()); input != nullptr && input->taping()) input->stop_tape();
 }
 
 void RaceRecorder::sample(float time) {
@@ -348,6 +350,12 @@ void RaceReplay::show_state() {
 
 void RaceReplay::update() {
   if (!replaying()) return;
+  // The keys the player presses are the viewer's, as the race's keys follow the tape: the
+  // camera key switches the camera, Back skips to the end.
+  if (const engine::Input* input = engine::Input::of(engine())) {
+    if (input->live_key_down(engine::Key::Camera)) replay_camera();
+    if (input->live_key_down(engine::Key::Back)) replay_skip();
+  }
   show_state();
   if (is_shown(resultPanel)) {
     result_shown_for_ = std::max(0.0f, result_shown_for_) + engine().time().delta();
@@ -363,9 +371,9 @@ void RaceReplay::end_replay() {
   if (engine::GameObject* bar = replayControls.get()) bar->set_active(false);
   RaceRecordings* shelf = RaceRecordings::of(engine());
   if (shelf == nullptr) return;
+  // The race's choice of level stays as the replayed race's end left it, as after the race
+  // itself: Retry races it again, Next goes on to the next level.
   if (shelf->player_store) engine().exchange_prefs(std::move(shelf->player_store));
-  if (LevelSelection::instance) LevelSelection::instance->currentLevel = shelf->level_before;
-  if (MenuManager::instance) MenuManager::instance->car_counter = shelf->car_before;
   // The replay went another way than its race: the game is not what recorded it.
   if (const auto& played = shelf->playing) {
     const wrongDirection* rules = wrongDirection::instance.get();

@@ -91,6 +91,8 @@ class RaceRecorder : public engine::Behaviour {
  protected:
   // After the physics has placed the car for the frame, as it is drawn.
   void late_update() override;
+  // A race left before its end (Home from the pause panel, the tutorial) is not kept: the tape stops.
+  void on_destroy() override;
 
  private:
   void sample(float time);
@@ -130,7 +132,7 @@ class RaceReplay : public engine::Behaviour {
   // A replay is playing and has not ended.
   bool replaying() const;
 
-  // Ends the replay: the player's store and the menu's choice come back, the viewer goes.
+  // Ends the replay: the player's store comes back, the viewer goes.
   void end_replay();
 
  protected:

@@ -274,6 +274,7 @@ void fill_level(GameObject& root, const LevelData& level) {
   finish_camera.set_tag(level.finish_camera.tag);
   place(finish_camera, level.finish_camera.pose);
   finish_camera.add_component<engine::Camera>().depth = 2;
+  finish_camera.add_component<FinishCameraMove>();
 
   GameObject& props = root.create_child("Props");
   for (const Prop& prop : level.props) {

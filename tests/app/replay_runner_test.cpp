@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "scenes/level_data.h"
 #include "support/run_game.h"
+#include "support/scenario_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -112,6 +114,33 @@ TEST(ReplayRunner, ARefusedRecordingSaysWhyMovesAsideAndPlaysNothing) {
   const GameRun folder = run_game("--headless --replay " + data.path().string());
   EXPECT_EQ(folder.exit_code, 1);
   EXPECT_NE(folder.output.find("is a directory, not a file"), std::string::npos) << folder.output;
+}
+
+class ReplayScenario : public test::ScenarioFolder {};
+
+// Through the binary as a player goes: level 3 raced and won, its record and its replay in the
+// top-players panel, the replay watched to its result (paying nothing), and the race again
+// against the best run's ghost.
+TEST_F(ReplayScenario, RaceLevel3OpenTheRecordsWatchTheReplayAndRaceTheGhost) {
+  const auto script = vortelo::asset_dir() / "scenarios" / "replay_and_ghost.txt";
+  const GameRun run = run_game("--verbose --script " + script.string() + " --data-dir " + (dir_ / "data").string());
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  auto v = test::numbered_values(run);
+  EXPECT_EQ(v["field wrongDirection.pos#1"], "1");
+  EXPECT_EQ(v["field RaceRecorder.kept#1"], "1");
+  EXPECT_EQ(v["shown recordsPanel#1"], "1");
+  EXPECT_EQ(v["field PlayerRecords.races_listed#1"], "1");
+  EXPECT_EQ(v["drawn recordsRace0Text#1"].rfind("3 · #1 · 1:", 0), 0u) << v["drawn recordsRace0Text#1"];
+  EXPECT_EQ(v["scene#2"], "after");
+  EXPECT_EQ(v["shown replayControls#1"], "1");
+  EXPECT_EQ(v["field RaceReplay.ended#1"], "1");
+  EXPECT_EQ(v["shown completePanel1#1"], "1");
+  EXPECT_EQ(v["field wrongDirection.pos#2"], "1") << "the replay finishes where its race did";
+  EXPECT_EQ(v["int cash#2"], v["int cash#1"]) << "watching a race again pays nothing";
+  EXPECT_EQ(v["shown ghostCar#1"], "1");
+  EXPECT_GT(std::stoi(v["field RaceGhost.checkpoints_passed#1"]), 0);
+  EXPECT_EQ(run.output.find("the replay finished"), std::string::npos) << "the replay went as its race";
+  EXPECT_NE(run.output.find("the ghost: racing the best run of level 3"), std::string::npos);
 }
 
 }  // namespace

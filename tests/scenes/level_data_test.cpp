@@ -404,8 +404,16 @@ TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
 TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
   // The first two shots are out on the track, away from the grid every level shares (a
   // landmark, the first corner), the third high behind the grid; each looks down a little at
-  // the ground before it; along its sight line for the first 30 m no piece of scenery taller
-  // than the sight line stands, and none at the lens.
+  // the ground before it; and all the while it shows, turning round the grid as the race turns
+  // the intro's cameras (12 degrees a second while the first shows, 15 the other way while the
+  // second does, 18 while the third does), no piece of scenery stands in its sight line (for
+  // 30 m, or to the ground it looks at), nor close to the lens and up to its height.
+  auto turned_at = [](float t) {
+    const float turns[3] = {12.0f, -15.0f, 18.0f};
+    float turned = 0.0f;
+    for (int k = 0; k < 3; ++k) turned += turns[k] * std::clamp(t - static_cast<float>(k), 0.0f, 1.0f);
+    return turned;
+  };
   for (int l = 1; l <= vortelo::kLevelCount; ++l) {
     SCOPED_TRACE(testing::Message() << "level " << l);
     const vortelo::LevelLoadResult level = vortelo::load_level(l);
@@ -413,24 +421,33 @@ TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
     const Vec3 grid = level.level->player_start.pose.position;
     ASSERT_EQ(level.level->intro_cameras.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-      SCOPED_TRACE(testing::Message() << "shot " << i + 1);
       const vortelo::CameraPlace& shot = level.level->intro_cameras[i];
-      const Vec3 eye = shot.pose.position;
-      const Vec3 forward = shot.pose.rotation * Vec3::forward();
-      if (i < 2) {
-        EXPECT_GT(engine::distance(eye, grid), 40.0f) << "out on the track, not at the grid";
-      }
-      EXPECT_LT(forward.y, -0.02f) << "looking down at the place";
-      EXPECT_GT(forward.y, -0.8f) << "not straight down";
-      for (const vortelo::Prop& prop : level.level->props) {
-        if (prop.size.y < 0.5f) continue;
-        const Vec3 c = prop.pose.position;
-        const float reach = 0.5f * std::hypot(prop.size.x, prop.size.z);
-        for (float along = 0.0f; along <= 30.0f; along += 0.5f) {
-          const Vec3 p = eye + forward * along;
-          if (p.y > c.y + prop.size.y) continue;
-          ASSERT_GT(std::hypot(p.x - c.x, p.z - c.z), reach)
-              << "the " << prop.kind << " at " << c.x << ", " << c.z << " fills the shot " << along << " m out";
+      for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
+        SCOPED_TRACE(testing::Message() << "shot " << i + 1 << ", " << t << " s into it");
+        const engine::Quat turn = engine::Quat::angle_axis(turned_at(static_cast<float>(i) + t), Vec3::up());
+        const Vec3 eye = grid + turn * (shot.pose.position - grid);
+        const Vec3 forward = turn * (shot.pose.rotation * Vec3::forward());
+        if (i < 2) {
+          EXPECT_GT(engine::distance(eye, grid), 40.0f) << "out on the track, not at the grid";
+        }
+        EXPECT_LT(forward.y, -0.02f) << "looking down at the place";
+        EXPECT_GT(forward.y, -0.8f) << "not straight down";
+        for (const vortelo::Prop& prop : level.level->props) {
+          if (prop.size.y < 0.5f) continue;
+          const Vec3 c = prop.pose.position;
+          const float reach = 0.5f * std::hypot(prop.size.x, prop.size.z);
+          if (c.y + prop.size.y > eye.y - 3.0f) {
+            ASSERT_GT(std::hypot(eye.x - c.x, eye.z - c.z), reach + 3.0f) << "the " << prop.kind << " is at the lens";
+          }
+          // Short of where the sight line meets the ground, the place the shot looks at (what
+          // stands there is what the shot shows).
+          const float ground = forward.y < 0.0f ? 0.7f * eye.y / -forward.y : 30.0f;
+          for (float along = 0.0f; along <= std::min(30.0f, ground); along += 0.5f) {
+            const Vec3 p = eye + forward * along;
+            if (p.y > c.y + prop.size.y) continue;
+            ASSERT_GT(std::hypot(p.x - c.x, p.z - c.z), reach)
+                << "the " << prop.kind << " at " << c.x << ", " << c.z << " fills the shot " << along << " m out";
+          }
         }
       }
     }

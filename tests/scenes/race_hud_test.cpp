@@ -48,6 +48,10 @@ struct DrivenRace {
   float controls_alpha() const {
     return game.engine.find_including_hidden("touchControls")->get_component<engine::CanvasGroup>()->alpha();
   }
+  // How opaque the controls are while shown.
+  float shown_alpha() const {
+    return game.engine.find_including_hidden("TouchControlsFade")->get_component<vortelo::TouchControlsFade>()->shown_alpha;
+  }
   test::RaceGame game;
 };
 
@@ -134,7 +138,8 @@ TEST(RaceHud, TheHudCoversLittleOfTheScreenWhileRacingAtEveryWindowSize) {
 
 TEST(RaceHud, TheDrivingControlsFadeAfterAKeyAndComeBackAtATouch) {
   DrivenRace race(3);
-  EXPECT_FLOAT_EQ(race.controls_alpha(), 1.0f) << "a race no key has driven shows them";
+  EXPECT_GT(race.shown_alpha(), 0.5f);
+  EXPECT_FLOAT_EQ(race.controls_alpha(), race.shown_alpha()) << "a race no key has driven shows them";
   race.key_tap(engine::Key::Right);
   race.game.seconds(1.0);
   EXPECT_FLOAT_EQ(race.controls_alpha(), 0.0f) << "the keyboard drives: gone";
@@ -143,7 +148,7 @@ TEST(RaceHud, TheDrivingControlsFadeAfterAKeyAndComeBackAtATouch) {
   EXPECT_TRUE(nitro->usable());
   race.touch_tap();
   race.game.seconds(0.3);
-  EXPECT_FLOAT_EQ(race.controls_alpha(), 1.0f) << "a touch brings them back";
+  EXPECT_FLOAT_EQ(race.controls_alpha(), race.shown_alpha()) << "a touch brings them back";
 
   // The next race starts as this one was last driven.
   race.key_tap(engine::Key::Left);
@@ -156,7 +161,7 @@ TEST(RaceHud, TheDrivingControlsFadeAfterAKeyAndComeBackAtATouch) {
   DrivenRace tutorial(1);
   tutorial.key_tap(engine::Key::Left);
   tutorial.game.seconds(1.0);
-  EXPECT_FLOAT_EQ(tutorial.controls_alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(tutorial.controls_alpha(), tutorial.shown_alpha());
 }
 
 // The badge over opponent `tag` and the car it rides on.

@@ -646,18 +646,18 @@ struct Bound {
   const char* op;
 };
 constexpr Bound kRaceBindings[] = {
-    {"newGui/arrowLeft", "on_press", "GamePlayController", "steeringleftdown"},
-    {"newGui/arrowLeft", "on_press", "tutorial", "Left_side"},
-    {"newGui/arrowLeft", "on_release", "GamePlayController", "steeringleftup"},
-    {"newGui/arrowRight", "on_press", "GamePlayController", "steeringrightdown"},
-    {"newGui/arrowRight", "on_press", "tutorial", "Right_side"},
-    {"newGui/arrowRight", "on_release", "GamePlayController", "steeringrightup"},
-    {"newGui/NOS", "on_press", "tutorial", "Booster"},
-    {"newGui/NOS1", "on_press", "tutorial", "Booster"},
-    {"newGui/cameraBtn", "on_click", "gameplayManager", "camChanger"},
-    {"newGui/cameraBtn", "on_click", "tutorial", "Cameras"},
-    {"newGui/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
-    {"newGui/respawnBtn", "on_click", "tutorial", "respawn_button"},
+    {"newGui/touchControls/arrowLeft", "on_press", "GamePlayController", "steeringleftdown"},
+    {"newGui/touchControls/arrowLeft", "on_press", "tutorial", "Left_side"},
+    {"newGui/touchControls/arrowLeft", "on_release", "GamePlayController", "steeringleftup"},
+    {"newGui/touchControls/arrowRight", "on_press", "GamePlayController", "steeringrightdown"},
+    {"newGui/touchControls/arrowRight", "on_press", "tutorial", "Right_side"},
+    {"newGui/touchControls/arrowRight", "on_release", "GamePlayController", "steeringrightup"},
+    {"newGui/touchControls/NOS", "on_press", "tutorial", "Booster"},
+    {"newGui/touchControls/NOS1", "on_press", "tutorial", "Booster"},
+    {"newGui/touchControls/cameraBtn", "on_click", "gameplayManager", "camChanger"},
+    {"newGui/touchControls/cameraBtn", "on_click", "tutorial", "Cameras"},
+    {"newGui/touchControls/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
+    {"newGui/touchControls/respawnBtn", "on_click", "tutorial", "respawn_button"},
     {"newGui/pauseBtn", "on_click", "gameplayManager", "pause"},
     {"completePanel1/resultCard/shareShot", "on_click", "captureandshare_vemp", "shareit_kesdo"},
     {"completePanel1/resultCard/shareMessageBtn", "on_click", "simple_share_kesdo", "share_kesdo"},
@@ -818,6 +818,11 @@ TEST_F(RaceLayout, TheHudAndTheDrivingControlsStayApartOnEveryWindowShape) {
       for (size_t i = 0; i < root->child_count(); ++i) {
         GameObject* part = root->child(i);
         if (part->name() == "nameLabel") continue;  // follows the car in the world
+        if (part->name() == "touchControls") {      // the controls that fade together: each on its own
+          for (size_t k = 0; k < part->child_count(); ++k)
+            parts.emplace_back(part->child(k)->name(), engine::canvas_rect(*part->child(k), canvas));
+          continue;
+        }
         parts.emplace_back(part->name(), engine::canvas_rect(*part, canvas));
       }
     }

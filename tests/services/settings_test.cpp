@@ -244,6 +244,19 @@ TEST(Settings, TheBackKeyAndTheCloseButtonShutThePanel) {
   }
 }
 
+TEST(Settings, TheGhostChoiceIsKeptAndShown) {
+  MenuFixture menu;
+  menu.open();
+  menu.open_settings(1);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "开 ON") << "races show the best run's ghost unless told not to";
+  menu.tap("ghostToggle");
+  EXPECT_EQ(menu.engine.prefs().get_int(keys::ghostCar, 1), 0);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "关 OFF");
+  menu.tap("ghostToggle");
+  EXPECT_EQ(menu.engine.prefs().get_int(keys::ghostCar, 1), 1);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "开 ON");
+}
+
 TEST(AudioManager, TheSlidersChangeThePlayingSourcesAtOnceAndAreKept) {
   MenuFixture menu;
   menu.open();

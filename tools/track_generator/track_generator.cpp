@@ -728,29 +728,73 @@ CameraPlace camera_at(std::string_view tag, Vec3 position, Vec3 target) {
 
 // Whether a prop stands between `eye` and `target`, or right at the lens, so that it would fill
 // the shot instead of the place.
-bool view_blocked(const LevelData& level, Vec3 eye, Vec3 target) {
-  const float dx = target.x - eye.x, dz = target.z - eye.z;
-  const float span = std::max(dx * dx + dz * dz, 1e-4f);
+bool view_blocked(const LevelData& level, Vec3 eye, Vec3 target, const Prop* looked_at) {
+  const Vec3 forward = (target - eye).normalized();
+  // Along the sight line, short of the ground it looks at: what stands there is what it shows.
+  const float reach = forward.y < 0.0f ? std::min(32.0f, 0.65f * eye.y / -forward.y) : 32.0f;
   for (const Prop& prop : level.props) {
-    if (prop.size.y < 0.5f) continue;  // a pond or a patch lies under every view
+    if (prop.size.y < 0.5f || &prop == looked_at) continue;  // a pond or a patch lies under every view
     const Vec3 at = prop.pose.position;
     const float radius = footprint_radius(prop.size) + 0.8f;
-    if (distance(at, Vec3{eye.x, at.y, eye.z}) < radius + 3.0f && prop.size.y + 1.0f > eye.y) return true;
-    const float u = std::clamp(((at.x - eye.x) * dx + (at.z - eye.z) * dz) / span, 0.0f, 1.0f);
-    if (u >= 0.97f) continue;  // the thing looked at
-    if (std::hypot(eye.x + u * dx - at.x, eye.z + u * dz - at.z) > radius) continue;
-    const float height = eye.y + u * (target.y - eye.y);
-    if (height < at.y + prop.size.y + 0.5f) return true;
+    if (distance(at, Vec3{eye.x, at.y, eye.z}) < radius + 3.0f && at.y + prop.size.y + 1.0f > eye.y) return true;
+    for (float along = 0.0f; along <= reach; along += 0.5f) {
+      const Vec3 p = eye + forward * along;
+      if (p.y < at.y + prop.size.y + 0.5f && std::hypot(p.x - at.x, p.z - at.z) < radius) return true;
+    }
   }
   return false;
 }
 
-// The first of `places` (eye, target) that no prop blocks; the first of them when all are.
-CameraPlace clear_camera(const LevelData& level, std::string_view tag, const std::vector<std::pair<Vec3, Vec3>>& places) {
-  for (const auto& [eye, target] : places) {
-    if (!view_blocked(level, eye, target)) return camera_at(tag, eye, target);
+// While the intro runs, the race turns all three of its cameras round the player's car on the
+// grid (the scene behaviour camramove): by 12 degrees a second about the up axis while the first
+// shot shows, 15 the other way while the second does, 18 while the third does. The degrees every
+// camera has turned `t` seconds into the intro:
+float intro_turn_at(float t) {
+  constexpr float kTurns[3] = {12.0f, -15.0f, 18.0f};
+  float turned = 0.0f;
+  for (int k = 0; k < 3; ++k) turned += kTurns[k] * std::clamp(t - static_cast<float>(k), 0.0f, 1.0f);
+  return turned;
+}
+
+Vec3 turned_round(Vec3 p, Vec3 centre, float degrees) { return centre + Quat::angle_axis(degrees, Vec3::up()) * (p - centre); }
+
+// Shot `shot` (0..2) of the intro from the first of `places` (eye, target: how it is to look when
+// it comes on) that no prop blocks or stands close by all the while it shows, turning; the first
+// of them when all are. The camera is stored turned back by what the turning before its shot
+// adds, so that it comes on as asked.
+CameraPlace intro_camera(const LevelData& level, int shot, const std::vector<std::pair<Vec3, Vec3>>& places,
+                         const Prop* looked_at = nullptr) {
+  const Vec3 centre = level.player_start.pose.position;
+  const float before = intro_turn_at(static_cast<float>(shot));
+  auto stored = [&](const std::pair<Vec3, Vec3>& place) {
+    return camera_at(names::kIntroCameraTags[static_cast<std::size_t>(shot)], turned_round(place.first, centre, -before),
+                     turned_round(place.second, centre, -before));
+  };
+  // Each place by the moments of its shot that something spoils; the first place none spoils.
+  const std::pair<Vec3, Vec3>* best = &places.front();
+  int fewest = 1 << 30;
+  for (const auto& place : places) {
+    int spoilt = 0;
+    for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
+      const float turn = intro_turn_at(static_cast<float>(shot) + t) - before;
+      const Vec3 eye = turned_round(place.first, centre, turn);
+      bool clear = !view_blocked(level, eye, turned_round(place.second, centre, turn), looked_at);
+      for (const Prop& prop : level.props) {
+        if (&prop == looked_at) continue;
+        // Close by and tall enough to rise into the lower part of the picture.
+        if (prop.size.y >= 0.5f && prop.pose.position.y + prop.size.y + 6.0f > eye.y &&
+            std::hypot(prop.pose.position.x - eye.x, prop.pose.position.z - eye.z) < footprint_radius(prop.size) + 12.0f)
+          clear = false;
+      }
+      if (!clear) ++spoilt;
+    }
+    if (spoilt == 0) return stored(place);
+    if (spoilt < fewest) {
+      fewest = spoilt;
+      best = &place;
+    }
   }
-  return camera_at(tag, places.front().first, places.front().second);
+  return stored(*best);
 }
 
 // The intro's three shots show the place, each the first of its choices that no prop blocks: a
@@ -786,10 +830,13 @@ void place_intro_cameras(LevelData& level, const TrackPath& road) {
     away = away.length() > 0.1f ? away.normalized() : Vec3{1, 0, 0};
     // Looking down at it from above its middle, so the ground and the road before it show.
     const Vec3 look = lifted(at, std::min(landmark->size.y * 0.4f, 5.0f));
+    const Vec3 ahead = road.point_at(s + 1.0f) - on_road;
     for (const float rise : {10.0f, 18.0f, 26.0f}) {
-      for (const float back : {18.0f, 30.0f}) {
-        const Vec3 eye = on_road - away * (half + back);
-        over.push_back({lifted(eye, std::max(rise, landmark->size.y + 4.0f)), look});
+      for (const float back : {18.0f, 30.0f, 44.0f}) {
+        for (const float along : {0.0f, -20.0f, 20.0f}) {
+          const Vec3 eye = on_road - away * (half + back) + ahead * along;
+          over.push_back({lifted(eye, std::max(rise, landmark->size.y + 4.0f)), look});
+        }
       }
     }
   }
@@ -798,7 +845,7 @@ void place_intro_cameras(LevelData& level, const TrackPath& road) {
     const float s = length * 0.25f;
     over.push_back({lifted(road.offset_point(s, half + 20.0f), height), lifted(road.point_at(s + 60.0f), 1.0f)});
   }
-  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[0], over));
+  level.intro_cameras.push_back(intro_camera(level, 0, over, landmark));
 
   // The first corner: the sharpest bend in the first stretch after the start.
   float corner = 80.0f, sharpest = 0.0f;
@@ -811,19 +858,26 @@ void place_intro_cameras(LevelData& level, const TrackPath& road) {
   }
   const float outside = road.turn_rate_at(corner, 20.0f) > 0.0f ? -1.0f : 1.0f;
   std::vector<std::pair<Vec3, Vec3>> bend;
-  for (const float height : {7.0f, 12.0f, 18.0f}) {
-    for (const float out : {14.0f, 24.0f}) {
-      bend.push_back({lifted(road.offset_point(corner + 12.0f, outside * (half + out)), height),
-                      lifted(road.point_at(corner - 6.0f), 1.0f)});
+  // From outside the bend first, else from inside it; at its apex, else before or after it.
+  for (const float aim : {-6.0f, -24.0f, 12.0f}) {
+    for (const float side : {outside, -outside}) {
+      for (const float height : {7.0f, 12.0f, 18.0f, 24.0f, 32.0f, 40.0f}) {
+        for (const float out : {14.0f, 24.0f, 36.0f}) {
+          for (const float past : {12.0f, 24.0f, 0.0f}) {
+            bend.push_back({lifted(road.offset_point(corner + past, side * (half + out)), height),
+                            lifted(road.point_at(corner + aim), 1.0f)});
+          }
+        }
+      }
     }
   }
-  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[1], bend));
+  level.intro_cameras.push_back(intro_camera(level, 1, bend));
 
   std::vector<std::pair<Vec3, Vec3>> grid;
   for (const float height : {9.0f, 13.0f, 18.0f}) {
     for (const float back : {20.0f, 14.0f, 28.0f}) grid.push_back({lifted(road.point_at(-back), height), player});
   }
-  level.intro_cameras.push_back(clear_camera(level, names::kIntroCameraTags[2], grid));
+  level.intro_cameras.push_back(intro_camera(level, 2, grid));
 }
 
 void place_cameras(LevelData& level, const TrackPath& road) {
@@ -1024,3 +1078,4 @@ std::vector<GeneratedFile> generate_level_files() {
 }
 
 }  // namespace vortelo::tracks
+

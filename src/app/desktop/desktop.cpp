@@ -15,6 +15,7 @@
 
 #include "ads/aa.h"
 #include "app/background.h"
+#include "app/kept_controls.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
@@ -38,6 +39,7 @@
 #include "scenes/game_runtime.h"
 #include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 #ifdef VORTELO_AUDIO
@@ -211,27 +213,11 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
-  // The player's own keys from the settings, in place of the usual ones.
-  {
-    std::string keys_error;
-    for (const auto& [name, keys] : chosen_keys(settings, keys_error)) {
-      const auto* at = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name);
-      std::vector<SDL_Keycode> codes;
-      for (const std::string& key : keys) {
-        const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
-        if (code == SDLK_UNKNOWN) {
-          engine.log().warning("settings: keys: no keyboard key called '" + key + "' (for " + name + ")");
-        } else {
-          codes.push_back(code);
-        }
-      }
-      if (!codes.empty()) {
-        sdl_input.choose_keys(static_cast<engine::Key>(at - std::begin(kGameKeyNames)), codes);
-        engine.log().info("settings: " + name + " is on the player's own keys");
-      }
-    }
-    if (!keys_error.empty()) engine.log().warning("settings: " + keys_error);
-  }
+  // The player's own keys and rumble from the settings, in place of the usual ones; changed in
+  // the settings panel, they are applied at once and kept there.
+  load_controls(engine, game.controls(), settings);
+  KeptControls kept_controls(engine, settings);
+  sdl_input.follow(game.controls());
 
   FrameLog frame_log(options.frame_log);
   if (options.frame_log && !frame_log.writing()) {
@@ -254,7 +240,7 @@ int run_desktop(const Options& options) {
   note_place();
   // The controllers rumble on a crash, a landing and the nitro, unless the settings say no.
   RumbleWatch rumbles([&](const Rumble& r) { controllers.rumble(r); });
-  const bool rumble_on = !screenshot && rumble_wanted(settings);
+  const bool rumble_on = !screenshot;
   if (rumble_on) engine.add_system(rumbles);
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
@@ -331,6 +317,14 @@ int run_desktop(const Options& options) {
   if (options.demo) {
     register_demo_scene(engine.scenes());
     engine.scenes().load_now(kDemoScene);
+  } else if (options.replay) {
+    // A race recording watched again in the window; the result panel's Home goes on to the menu.
+    if (const std::string refused = watch_replay(engine, *options.replay); !refused.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", refused.c_str());
+      engine.remove_system(renderer);
+      return 1;
+    }
+    engine.scenes().load_now(kRaceScene);
   } else if (!options.race_asked && !options.autopilot) {
     engine.scenes().load_now(kBootScene);
   } else {
@@ -347,6 +341,7 @@ int run_desktop(const Options& options) {
   size_t next_press = 0;         // the first of options.presses not yet fed
   std::vector<double> frame_ms;  // with --frame-stats: each frame's work, in milliseconds
   Clock::time_point last = Clock::now();
+  double owed = 0;  // frames of the game owed to real time, below one
   for (bool running = !limit || *limit > 0; running;) {
     const Clock::time_point frame_start = Clock::now();
     SDL_Event event;
@@ -382,9 +377,27 @@ int run_desktop(const Options& options) {
     const double real_seconds =
         screenshot || frames == 0 ? kFrameSeconds : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
+    // The window plays the game in whole frames of 1/70 s, as a headless run does, so that a
+    // race recorded here plays again the same anywhere: as many as real time has come to (the
+    // last of them drawn), or none, when a still frame answers the input and draws. A replay's
+    // pace plays more or fewer of them: half, double speed, paused, skipping to the end.
+    int due = 1;
+    if (!screenshot) {
+      const double pace = engine.time().pace();
+      owed += std::min(real_seconds, static_cast<double>(engine::Time::kMaximumDelta)) * kFrameRate * pace;
+      due = static_cast<int>(owed);
+      owed -= due;
+      // A stall is not caught up on beyond a few frames (more when skipping ahead).
+      const int most = pace > 2.0 ? static_cast<int>(pace * 1.5) : 4;
+      if (due > most) {
+        due = most;
+        owed = 0;
+      }
+    }
     render::PassTimes& passes = renderer.pass_times();
     passes.begin_frame();
-    engine.frame(real_seconds);
+    if (due == 0) engine.still_frame();
+    for (int i = 0; i < due; ++i) engine.frame(kFrameSeconds, /*draw=*/i + 1 == due);
     passes.mark("after the drawing");
     ++frames;
     // The quit button: the store is written and the window closes.
