@@ -158,34 +158,72 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 v_ndc;
-uniform vec3 u_right;
-uniform vec3 u_up;
-uniform vec3 u_forward;
-uniform vec2 u_half_extent;
+
+// The sky: a dome of directions round the camera, at the far end of the depth range, only from
+// a little below the horizon up (the ground hides everything lower, so no pixel there is
+// worked out for it). Its colour (the gradient from the horizon up and the glow about the sun)
+// changes slowly across the sky, so it is worked out at the dome's corners and blended between
+// them, not for every pixel: on a software renderer a pixel's work is what a frame pays for. The
+// night's stars are fixed to directions and pixel-sharp, so the starry form (STARS, defined in
+// front of these texts) finds each pixel's direction as well.
+const char* kDomeVertex = R"(
+layout(location = 0) in vec3 a_direction;
+uniform mat4 u_turn_projection;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_glow;
 uniform vec3 u_sun_direction;
-uniform float u_stars;
-out vec4 frag_color;
+out vec3 v_sky;
+#if STARS
+out vec3 v_look;
+#endif
 void main() {
-  vec3 dir = normalize(u_forward + u_right * v_ndc.x * u_half_extent.x + u_up * v_ndc.y * u_half_extent.y);
+  vec3 dir = a_direction;
   float t = pow(clamp(dir.y, 0.0, 1.0), 0.6);
   vec3 sky = mix(u_horizon, u_zenith, t);
   // A soft glow about the sun, strongest low in the sky.
   sky += u_glow * pow(max(dot(dir, u_sun_direction), 0.0), 6.0) * (1.0 - 0.5 * t);
-  if (u_stars > 0.0 && dir.y > 0.04) {
-    // Stars fixed to directions, so they stay put as the camera turns; fewer near the horizon.
-    vec3 cell = floor(dir * 300.0);
-    float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-    sky += vec3(step(0.9975, h) * u_stars * smoothstep(0.04, 0.3, dir.y));
-  }
+  v_sky = sky;
+#if STARS
+  v_look = dir;
+#endif
+  // Infinitely far: only the camera's turn moves it, and it lies on the far end of the depth.
+  gl_Position = (u_turn_projection * vec4(dir, 0.0)).xyww;
+}
+)";
+
+const char* kDomeFragment = R"(
+precision highp float;
+in vec3 v_sky;
+#if STARS
+in vec3 v_look;
+uniform float u_stars;
+#endif
+out vec4 frag_color;
+void main() {
+  vec3 sky = v_sky;
+#if STARS
+  // Stars fixed to directions, so they stay put as the camera turns; fewer near the horizon.
+  vec3 dir = normalize(v_look);
+  vec3 cell = floor(dir * 300.0);
+  float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+  sky += vec3(step(0.9975, h) * u_stars * smoothstep(0.04, 0.3, dir.y));
+#endif
   frag_color = vec4(sky, 1.0);
 }
 )";
+
+// The sky's forms: by day, and with the stars.
+std::string sky_source(const char* text, bool stars) {
+  return std::string("#version 300 es\n#define STARS ") + (stars ? "1" : "0") + "\n" + text;
+}
+
+// The sky dome's steps round the horizon and up to the zenith (closer together low down, where
+// the gradient bends), and how far below the horizon it reaches (the ground's far edge lies
+// just below it; higher cameras see it a little lower).
+constexpr int kSkyAround = 64;
+constexpr int kSkyUp = 24;
+constexpr float kSkyBelowDegrees = 8.0f;
 
 // The see-through plate a map is drawn on: a dark rounded square over the picture beneath it.
 const char* kInsetFragment = R"(#version 300 es
@@ -380,7 +418,10 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     : pictures_(pictures),
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
       puff_(std::make_unique<ShaderProgram>("puff", kPuffVertex, kPuffFragment)),
-      sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
+      sky_(std::make_unique<ShaderProgram>("sky", sky_source(kDomeVertex, false).c_str(),
+                                           sky_source(kDomeFragment, false).c_str())),
+      starry_sky_(std::make_unique<ShaderProgram>("starry sky", sky_source(kDomeVertex, true).c_str(),
+                                                  sky_source(kDomeFragment, true).c_str())),
       inset_(std::make_unique<ShaderProgram>("inset", kSkyVertex, kInsetFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
@@ -411,6 +452,8 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   glUseProgram(0);
   if (error_.empty() && !sky_->ok())
     error_ = sky_->error();
+  else if (error_.empty() && !starry_sky_->ok())
+    error_ = starry_sky_->error();
   else if (error_.empty() && !sprite_->ok())
     error_ = sprite_->error();
   else if (error_.empty() && !puff_->ok())
@@ -420,6 +463,36 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   else if (error_.empty() && !beam_->ok())
     error_ = beam_->error();
   glGenVertexArrays(1, &sky_vertices_);
+  // The sky's dome, ring by ring from below the horizon to the zenith, two triangles a cell.
+  {
+    std::vector<float> corners;
+    auto direction = [](int around, int up) {
+      const float share = static_cast<float>(up) / static_cast<float>(kSkyUp);
+      const float below = kSkyBelowDegrees * engine::kDegToRad;
+      // The first step reaches the horizon, the rest climb in ever larger steps.
+      const float elevation = up == 0 ? -below : 0.5f * 3.14159265f * share * share;
+      const float heading = 6.28318531f * static_cast<float>(around) / static_cast<float>(kSkyAround);
+      return Vec3{std::cos(elevation) * std::sin(heading), std::sin(elevation), std::cos(elevation) * std::cos(heading)};
+    };
+    for (int up = 0; up < kSkyUp; ++up) {
+      for (int around = 0; around < kSkyAround; ++around) {
+        const Vec3 a = direction(around, up), b = direction(around + 1, up);
+        const Vec3 c = direction(around + 1, up + 1), d = direction(around, up + 1);
+        for (const Vec3& v : {a, b, c, a, c, d}) corners.insert(corners.end(), {v.x, v.y, v.z});
+      }
+    }
+    dome_corners_ = static_cast<int>(corners.size() / 3);
+    glGenVertexArrays(1, &dome_vertices_);
+    glGenBuffers(1, &dome_buffer_);
+    glBindVertexArray(dome_vertices_);
+    glBindBuffer(GL_ARRAY_BUFFER, dome_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
   // Twice mid grey leaves a surface's colour as it is.
   const uint8_t grey[4] = {128, 128, 128, 255};
   glGenTextures(1, &plain_tile_);
@@ -446,6 +519,8 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
 
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
+  if (dome_vertices_ != 0) glDeleteVertexArrays(1, &dome_vertices_);
+  if (dome_buffer_ != 0) glDeleteBuffers(1, &dome_buffer_);
   if (plain_tile_ != 0) glDeleteTextures(1, &plain_tile_);
   if (sprite_array_ != 0) glDeleteVertexArrays(1, &sprite_array_);
   if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
@@ -546,6 +621,10 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
+  // A road's mesh is kept while any view of a frame draws it (the main view its surface, the
+  // mini-map its band): those no view drew last frame go now.
+  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   engine::Camera* camera = camera_in_charge(engine);
   if (camera != nullptr && camera->game_object() != nullptr)
     draw_view(engine, *camera, {0, 0, size.width, size.height});
@@ -575,26 +654,26 @@ void SceneRenderer::draw_insets(engine::Engine& engine, PixelSize size) {
   glViewport(0, 0, size.width, size.height);
 }
 
-void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3 forward, float fov, float aspect) {
+void SceneRenderer::draw_sky(const palette::Sky& look, Quat rotation, float fov, float aspect) {
   const Vec3 sun = look.sun.normalized();
   // Drawn after the solid world, only where the depth is still that of the cleared picture.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  sky_->use();
-  const float half_height = std::tan(fov * engine::kDegToRad * 0.5f);
-  glUniform3f(sky_->uniform("u_right"), right.x, right.y, right.z);
-  glUniform3f(sky_->uniform("u_up"), up.x, up.y, up.z);
-  glUniform3f(sky_->uniform("u_forward"), forward.x, forward.y, forward.z);
-  glUniform2f(sky_->uniform("u_half_extent"), half_height * aspect, half_height);
-  set_color3(sky_->uniform("u_zenith"), look.zenith);
-  set_color3(sky_->uniform("u_horizon"), look.horizon);
-  set_color3(sky_->uniform("u_glow"), look.glow);
-  glUniform3f(sky_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
-  glUniform1f(sky_->uniform("u_stars"), look.stars);
-  glBindVertexArray(sky_vertices_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const bool stars = look.stars > 0.0f;
+  const ShaderProgram& sky = stars ? *starry_sky_ : *sky_;
+  sky.use();
+  // The camera's turn alone (the sky is infinitely far), seen in perspective.
+  const Mat4 turn = perspective(fov, aspect, kNear, kFar) * view_matrix(Vec3{}, rotation);
+  glUniformMatrix4fv(sky.uniform("u_turn_projection"), 1, GL_FALSE, turn.m.data());
+  set_color3(sky.uniform("u_zenith"), look.zenith);
+  set_color3(sky.uniform("u_horizon"), look.horizon);
+  set_color3(sky.uniform("u_glow"), look.glow);
+  glUniform3f(sky.uniform("u_sun_direction"), sun.x, sun.y, sun.z);
+  if (stars) glUniform1f(sky.uniform("u_stars"), look.stars);
+  glBindVertexArray(dome_vertices_);
+  glDrawArrays(GL_TRIANGLES, 0, dome_corners_);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
@@ -872,9 +951,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     draw_ground(1.0f - reflection);
     mark("ground");
   }
-  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, false); });
-  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
   mark("objects");
 
   if (inset) {
@@ -890,7 +967,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
 
   // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
   // ground, the road and everything on them hide it without it being worked out under them.
-  draw_sky(look, right, up, forward, fov, aspect);
+  draw_sky(look, eye_rotation, fov, aspect);
   active = nullptr;  // the sky's program is in use now
   mark("sky");
 

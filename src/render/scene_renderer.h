@@ -72,9 +72,8 @@ class SceneRenderer {
   // ground, shadows and particles; an inset (a camera with a viewport, the mini-map) gets a dark
   // backdrop and only what is on its layers, without fog.
   void draw_view(engine::Engine& engine, engine::Camera& camera, ViewRect view);
-  // The sky gradient behind everything, for a camera looking along `forward`.
-  void draw_sky(const palette::Sky& look, engine::Vec3 right, engine::Vec3 up, engine::Vec3 forward, float fov,
-                float aspect);
+  // The sky gradient behind everything, for a camera turned by `rotation`.
+  void draw_sky(const palette::Sky& look, engine::Quat rotation, float fov, float aspect);
 
   // A road's mesh, kept while its points and width stay the same.
   struct RibbonEntry {
@@ -84,7 +83,7 @@ class SceneRenderer {
     GpuMesh kerb_red;                  // a road's red kerb stripes (empty for other ribbons)
     GpuMesh kerb_white;                // and its white ones
     bool road = false;                 // a road: drawn as asphalt with its markings
-    bool seen = false;                 // drawn this frame; unseen entries go
+    bool seen = false;                 // drawn (or made ready) since the frame began; unseen entries go
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
 
@@ -147,6 +146,7 @@ class SceneRenderer {
   std::array<LitForm, static_cast<size_t>(Form::Count)> lit_;  // shaded surfaces, by form
   long views_drawn_ = 0;                                       // views drawn so far, main and insets
   std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
+  std::unique_ptr<ShaderProgram> starry_sky_;                  // and with the night's stars
   std::unique_ptr<ShaderProgram> inset_;                       // an inset's see-through plate
   GpuMesh box_;                                                // unit cube
   GpuMesh cylinder_;                                           // unit cylinder along x
@@ -155,6 +155,9 @@ class SceneRenderer {
   std::unique_ptr<ShaderProgram> beam_;                        // spot lights' beams through the air
   GpuMesh beam_mesh_;                                          // the cone a beam is drawn on
   uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  uint32_t dome_vertices_ = 0;                                 // the sky's dome
+  uint32_t dome_buffer_ = 0;                                   // its corners
+  int dome_corners_ = 0;                                       // and how many
   uint32_t plain_tile_ = 0;                                    // mid grey: a surface whose tile is missing
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
   std::map<std::string, ModelMeshes> models_;                  // uploaded models by name

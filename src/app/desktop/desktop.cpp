@@ -28,9 +28,12 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/screen_capture.h"
+#include "kit/main_camera.h"
 #include "progress/game.h"
+#include "race/race_rules.h"
 #include "render/game_renderer.h"
 #include "render/picture.h"
+#include "render/scene_renderer.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
 #include "scenes/game_runtime.h"
@@ -101,6 +104,46 @@ void print_frame_stats(std::vector<double> frame_ms) {
   std::printf("vortelo: %zu frames: median %.2f ms (%.2f of the %.1f ms budget), 95th percentile %.2f ms (%.2f)\n",
               frame_ms.size(), median, median / kBudgetMs, kBudgetMs, p95, p95 / kBudgetMs);
 }
+
+// --frame-log: a line per frame with its time, the scene it drew and what it drew the race in
+// (the nitro's blur, the jump camera), for the benchmarks to tell the race's states and its
+// first frame apart. An engine system, so that it notes what the frame drew as it is drawn.
+class FrameLog final : public engine::EngineSystem {
+ public:
+  explicit FrameLog(const std::optional<std::string>& file) {
+    if (file) out_ = std::fopen(file->c_str(), "w");
+  }
+  ~FrameLog() override {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  // Whether there is a log to write.
+  bool writing() const { return out_ != nullptr; }
+
+  void on_render(engine::Engine& engine) override {
+    if (out_ == nullptr) return;
+    if (scene_ != engine.active_scene().name()) scene_ = engine.active_scene().name();
+    state_ = "-";
+    const auto& jump_camera = vortelo::race_rule_hooks().jump_camera;
+    if (const engine::GameObject* jump = jump_camera ? jump_camera() : nullptr; jump && jump->active_in_hierarchy()) {
+      state_ = "jump";
+    } else if (engine::Camera* camera = render::camera_in_charge(engine); camera && camera->game_object()) {
+      const auto* main = camera->game_object()->get_component<kit::MainCamera>();
+      if (main != nullptr && main->radial_blur.enabled) state_ = "nitro";
+    }
+  }
+  // The frame just shown took `ms` milliseconds.
+  void add(double ms) {
+    if (out_ == nullptr) return;
+    std::fprintf(out_, "%.3f\t%s\t%s\n", ms, scene_.c_str(), state_);
+  }
+
+ private:
+  std::FILE* out_ = nullptr;  // the log, when asked for
+  std::string scene_;         // the scene the frame drew
+  const char* state_ = "-";   // and what it drew it in
+};
 
 }  // namespace
 
@@ -176,6 +219,13 @@ int run_desktop(const Options& options) {
   KeptControls kept_controls(engine, settings);
   sdl_input.follow(game.controls());
 
+  FrameLog frame_log(options.frame_log);
+  if (options.frame_log && !frame_log.writing()) {
+    std::fprintf(stderr, "vortelo: cannot write the frame log %s\n", options.frame_log->c_str());
+    return 1;
+  }
+  engine.add_system(frame_log);
+
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
   auto note_place = [&] {
@@ -222,6 +272,8 @@ int run_desktop(const Options& options) {
   if (options.script) {
     window->set_vsync(0);
     ScenarioDisplay display;
+    // A frame of the script lasts from the end of the one before to its own swap.
+    Clock::time_point shown = Clock::now();
     display.present = [&] {
       SDL_Event event;
       while (SDL_PollEvent(&event) != 0) {
@@ -230,6 +282,13 @@ int run_desktop(const Options& options) {
         sdl_input.handle(event);
       }
       window->swap();
+      render::PassTimes& passes = renderer.pass_times();
+      passes.mark("swap");
+      passes.end_frame();
+      const Clock::time_point now = Clock::now();
+      frame_log.add(std::chrono::duration<double, std::milli>(now - shown).count());
+      shown = now;
+      passes.begin_frame();
     };
     // The script's window events go through the desktop's event queue, as the desktop's own do.
     display.window_event = [&](const std::string& what) {
@@ -250,8 +309,11 @@ int run_desktop(const Options& options) {
       std::printf("vortelo: wrote %s (%dx%d)\n", file.c_str(), pixels.width, pixels.height);
       return std::string();
     };
+    renderer.pass_times().begin_frame();
     const int status = run_scenario_file(engine, *options.script, &display);
+    if (options.pass_stats) std::fputs(renderer.pass_times().summary().c_str(), stdout);
     engine.remove_system(renderer);
+    engine.remove_system(frame_log);
     if (rumble_on) engine.remove_system(rumbles);
     return status;
   }
@@ -366,9 +428,9 @@ int run_desktop(const Options& options) {
     window->swap();
     passes.mark("swap");
     passes.end_frame();
-    if (options.frame_stats) {
-      frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count());
-    }
+    const double frame_took = std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count();
+    if (options.frame_stats) frame_ms.push_back(frame_took);
+    frame_log.add(frame_took);
 
     // The frame rate the game asks for; vertical sync may hold it lower still.
     const int target = engine.time().target_frame_rate();
@@ -378,6 +440,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  engine.remove_system(frame_log);
   if (rumble_on) engine.remove_system(rumbles);
   // The next run opens the window as this one leaves it; a screenshot run's window is the
   // run's own and is not kept.
