@@ -15,10 +15,10 @@
 
 #include "ads/aa.h"
 #include "app/background.h"
-#include "app/kept_controls.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/kept_controls.h"
 #include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
@@ -245,23 +245,23 @@ int run_desktop(const Options& options) {
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
-  // A script run follows its own "window" lines only: the focus the desktop gives and takes
-  // (other windows opening on the same display, as the window tests do side by side) would
-  // pause its race at a moment the script did not choose. The script's events carry a mark.
-  constexpr Sint32 kFromScript = 0x5c417;
+  // A script run follows its own window events (sent through the queue with this mark) and not
+  // the desktop's: another window opening on the same display takes the focus, and a script
+  // plays the same whatever the desktop does around it.
+  constexpr Sint32 kScriptsOwn = 0x5c41;
   auto window_event = [&](const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
-    const bool own = !options.script || event.window.data1 == kFromScript;
+    const bool followed = !screenshot && (!options.script || event.window.data1 == kScriptsOwn);
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MOVED: note_place(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!screenshot && own) enter_background(engine);
+        if (followed) enter_background(engine);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
-        if (!screenshot && own) return_to_foreground(engine);
+        if (followed) return_to_foreground(engine);
         break;
       default: break;
     }
@@ -299,7 +299,7 @@ int run_desktop(const Options& options) {
                            : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
                                                     : SDL_WINDOWEVENT_RESTORED;
-      event.window.data1 = kFromScript;
+      event.window.data1 = kScriptsOwn;
       SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
