@@ -167,16 +167,7 @@ InterfaceRenderer::InterfaceRenderer(TextRenderer& text, TextureStore& textures)
     form.gradient = program.uniform("u_gradient");
     form.ring = program.uniform("u_ring");
   }
-  // A picture of one white point, for running the picture forms once before they are needed.
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertex_array_);
@@ -192,7 +183,6 @@ InterfaceRenderer::InterfaceRenderer(TextRenderer& text, TextureStore& textures)
 }
 
 InterfaceRenderer::~InterfaceRenderer() {
-  if (white_ != 0) glDeleteTextures(1, &white_);
   if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
   if (vertex_array_ != 0) glDeleteVertexArrays(1, &vertex_array_);
 }
@@ -307,21 +297,38 @@ void InterfaceRenderer::warm_next(const Use& use, size_t nothing) {
   // triangle with no area, so it is ready before a piece first needs it.
   struct Warm {
     FormKind form;
-    int texture;  // 0 none, 1 a picture, 2 the glyphs
+    int texture;  // -1 none, -2 the glyphs, else a picture of that kind of size
   };
-  constexpr Warm kWarm[kWarmCount] = {{FormKind::Flat, 0},    {FormKind::Rounded, 0}, {FormKind::Glyph, 2},
-                            {FormKind::Picture, 1}, {FormKind::Any, 0},     {FormKind::Any, 1},
-                            {FormKind::Any, 2}};
+  constexpr Warm kWarm[kWarmCount] = {
+      {FormKind::Flat, -1},   {FormKind::Rounded, -1}, {FormKind::Glyph, -2}, {FormKind::Picture, 0},
+      {FormKind::Picture, 1}, {FormKind::Picture, 2},  {FormKind::Any, -1},   {FormKind::Any, -2},
+      {FormKind::Any, 0},     {FormKind::Any, 1},      {FormKind::Any, 2}};
   const Warm& warm = kWarm[warmed_++];
   use(forms_[static_cast<size_t>(warm.form)]);
-  glBindTexture(GL_TEXTURE_2D, warm.texture == 1 ? white_ : warm.texture == 2 ? text_.texture() : 0);
+  const uint32_t texture = warm.texture == -1   ? 0
+                           : warm.texture == -2 ? text_.texture()
+                                                : textures_.sample_shapes()[static_cast<size_t>(warm.texture)];
+  glBindTexture(GL_TEXTURE_2D, texture);
   glDrawArrays(GL_TRIANGLES, static_cast<GLint>(nothing), 3);
 }
 
-void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
-  // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
-  // glyphs) are ready within its intro and countdown.
-  constexpr int kGlyphsPerFrame = 4;
+void InterfaceRenderer::prepare_scene(engine::Engine& engine) {
+  if (!error_.empty()) return;
+  auto visit = [&](auto& self, engine::GameObject& object) -> void {
+    for (const auto& component : object.components()) {
+      if (const auto* image = dynamic_cast<const engine::Image*>(component.get()); image && !image->sprite.empty()) {
+        textures_.find(image->sprite);
+      } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(component.get()); raw && !raw->texture.empty()) {
+        textures_.find(raw->texture);
+      }
+    }
+    for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i));
+  };
+  for (size_t i = 0; i < engine.active_scene().root_count(); ++i) visit(visit, *engine.active_scene().root(i));
+  gather_hidden_texts(engine);
+}
+
+void InterfaceRenderer::gather_hidden_texts(engine::Engine& engine) {
   if (hidden_texts_scene_ != engine.scenes_activated()) {
     hidden_texts_scene_ = engine.scenes_activated();
     hidden_texts_.clear();
@@ -336,6 +343,13 @@ void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
     for (size_t i = 0; i < engine.active_scene().root_count(); ++i) gather(gather, *engine.active_scene().root(i));
     std::reverse(hidden_texts_.begin(), hidden_texts_.end());  // the first in scene order at the back
   }
+}
+
+void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
+  // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
+  // glyphs) are ready within its intro and countdown.
+  constexpr int kGlyphsPerFrame = 4;
+  gather_hidden_texts(engine);
   int budget = kGlyphsPerFrame;
   while (budget > 0 && !hidden_texts_.empty()) {
     const HiddenText& next = hidden_texts_.back();

@@ -48,6 +48,9 @@ class InterfaceRenderer {
 
   // Draws over what is in the viewport of `size` pixels.
   void draw(engine::Engine& engine, PixelSize size);
+  // Reads in the pictures of the new scene's widgets, shown or not yet, at the end of the frame
+  // it came in, so that the frame that first shows one does not stall on reading its file.
+  void prepare_scene(engine::Engine& engine);
 
  private:
   // A canvas-to-canvas mapping (turns and the pressed shrink).
@@ -102,6 +105,8 @@ class InterfaceRenderer {
   int pixel_size_of(const engine::Text& text) const;
   // Rasterises a few glyphs of the scene's hidden texts (see hidden_texts_).
   void prepare_hidden_texts(engine::Engine& engine);
+  // Gathers the hidden texts of a scene that has just come in, once.
+  void gather_hidden_texts(engine::Engine& engine);
   // Limits the batches that follow to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
 
@@ -118,12 +123,11 @@ class InterfaceRenderer {
   template <class Use>
   void warm_next(const Use& use, size_t nothing);
   // Forms and kinds of texture run once before they are needed.
-  static constexpr size_t kWarmCount = 7;
+  static constexpr size_t kWarmCount = 11;
 
   TextRenderer& text_;         // fonts and glyphs
   TextureStore& textures_;     // pictures by name
   std::array<Form, static_cast<size_t>(FormKind::Count)> forms_;  // the interface program, by form
-  uint32_t white_ = 0;         // a picture of one white point
   size_t warmed_ = 0;          // forms run once so far
   long frames_ = 0;            // frames drawn
   std::string error_;          // why drawing is impossible, if it is

@@ -517,6 +517,104 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void SceneRenderer::warm_next(int target) {
+  if (!error_.empty()) return;
+  if (target != warm_target_) {
+    warm_target_ = target;
+    warmed_ = 0;
+  }
+  // The lit forms in the solid world's state (the ground's with its depth offset and its tile,
+  // the road's with its tile, the shadow's without writing depth), as draw_view draws them.
+  // After the lit forms: the light pools (the shadow's form, added), the beams, the two skies,
+  // the particles and the badges with each kind of picture.
+  const size_t lit_forms = lit_.size();
+  const size_t pools = lit_forms, beams = lit_forms + 1, skies = lit_forms + 2;
+  const size_t count = skies + 2 + 1 + 3;
+  if (warmed_ >= count) return;
+  const size_t next = warmed_++;
+  const Mat4 nowhere = [] {
+    Mat4 m;
+    m.m = {};
+    return m;
+  }();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (next < lit_forms || next == pools || next == beams) {
+    const auto form = next == pools ? Form::Shadow : static_cast<Form>(next);
+    const ShaderProgram& program = next == beams ? *beam_ : *lit_[static_cast<size_t>(form)].program;
+    const bool ground = form == Form::Ground || (form >= Form::Sand && form < Form::Count);
+    program.use();
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, nowhere.m.data());
+    glUniformMatrix4fv(program.uniform("u_model"), 1, GL_FALSE, nowhere.m.data());
+    glActiveTexture(GL_TEXTURE0);
+    if (ground) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 4.0f);
+      const int pattern = form == Form::Ground ? 0 : 1 + static_cast<int>(form) - static_cast<int>(Form::Sand);
+      bind_tile(palette::surface_tile(static_cast<palette::GroundPattern>(pattern)));
+    } else if (form == Form::Road && next != beams) {
+      bind_tile("surface_asphalt");
+    }
+    if (form == Form::Shadow || next == beams) glDepthMask(GL_FALSE);
+    if (next == pools || next == beams) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    (next == beams ? beam_mesh_ : box_).draw();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else if (next < skies + 2) {
+    const ShaderProgram& sky = next == skies ? *sky_ : *starry_sky_;
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky.use();
+    glUniformMatrix4fv(sky.uniform("u_turn_projection"), 1, GL_FALSE, nowhere.m.data());
+    glBindVertexArray(dome_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+  } else {
+    const bool badge = next >= skies + 3;
+    ShaderProgram& program = badge ? *sprite_ : *puff_;
+    program.use();
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, nowhere.m.data());
+    glDepthMask(GL_FALSE);
+    if (badge) {
+      glUniform1i(program.uniform("u_picture"), 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, pictures_.sample_shapes()[next - skies - 3]);
+    }
+    std::vector<SpriteVertex> nothing(3);
+    draw_sprites(nothing);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+  }
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::prepare_scene(engine::Engine& engine) {
+  if (!error_.empty()) return;
+  // What is shown now has its meshes made; a badge's picture is read whether it shows yet or
+  // not (the cars' badges come on as the race starts), as there are few of them.
+  auto visit = [&](auto& self, engine::GameObject& object, bool shown) -> void {
+    shown = shown && object.active_self();
+    for (const engine::Renderer* renderer : object.get_components<engine::Renderer>()) {
+      if (renderer->mesh == engine::MeshKind::Billboard) pictures_.find(renderer->material);
+      if (!shown || !renderer->enabled()) continue;
+      if (renderer->mesh == engine::MeshKind::Model) model_meshes(renderer->model);
+      if (renderer->mesh == engine::MeshKind::Ribbon) ribbon_for(*renderer);
+    }
+    for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i), shown);
+  };
+  for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) visit(visit, *scene->root(i), true);
+  }
+}
+
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
   if (dome_vertices_ != 0) glDeleteVertexArrays(1, &dome_vertices_);
@@ -560,7 +658,7 @@ const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Render
   if (entry.mesh.empty() || entry.points != renderer.ribbon_points || entry.width != renderer.ribbon_width) {
     entry.points = renderer.ribbon_points;
     entry.width = renderer.ribbon_width;
-    entry.mesh = GpuMesh(ribbon_mesh(entry.points, entry.width));
+    entry.mesh.update(ribbon_mesh(entry.points, entry.width));
     // Roads (tagged so by the race scene) get kerbs along their edges; skid marks and other
     // strips do not.
     const engine::GameObject* object = renderer.game_object();
@@ -837,6 +935,18 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     for (size_t column = 0; column < 3; ++column) normals[column * 3 + 1] = -normals[column * 3 + 1];
     return normals;
   };
+  // The solid shapes the right way up (models and boxes; not the roads, which things lie on) are
+  // gathered, then drawn nearest first: the software renderer works out a pixel only when it is
+  // nearer than what is there, so what stands behind (hills, woods, houses) costs little where
+  // the cars and the roadside hide it. Seen-through ones keep their place.
+  solids_.clear();
+  auto solid = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color colour, Vec3 scale,
+                   const Surface& surface) {
+    const Sphere ball = placed(mesh.bounds(), model, scale);
+    if (!seen.sees(ball)) return;
+    solids_.push_back({&mesh, model, normals, colour, scale, surface,
+                       std::max(0.0f, (ball.centre - eye_position).length() - ball.radius)});
+  };
   // Draws one shown object; `mirrored`: its reflection in the floor, solid shapes only.
   auto draw_object = [&](engine::GameObject& object, bool mirrored) {
     if (!camera->shows_layer(object.layer())) return;
@@ -901,8 +1011,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
             const Vec3 glow = part.emissive * (part.lamp ? lamps : 1.0f);
-            use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
-            draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour, scale);
+            const Surface surface{.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}};
+            const engine::Color colour = part.paint ? renderer->color : part.colour;
+            if (mirrored || colour.a < 1.0f) {
+              use_surface(surface);
+              draw_mesh(part.mesh, model, normals, colour, scale);
+            } else {
+              solid(part.mesh, model, normals, colour, scale, surface);
+            }
           }
           continue;
         }
@@ -918,15 +1034,18 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite, scale);
         continue;
       }
-      if (renderer->material == kChequered) {
-        use_surface(
-            {.mode = 4,
-             .extent = {std::max(1.0f, std::round(scale.x / 0.8f)), std::max(1.0f, std::round(scale.z / 0.8f))}});
+      const Surface surface =
+          renderer->material == kChequered
+              ? Surface{.mode = 4,
+                        .extent = {std::max(1.0f, std::round(scale.x / 0.8f)), std::max(1.0f, std::round(scale.z / 0.8f))}}
+              : Surface{};
+      const GpuMesh& shape = renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_;
+      if (mirrored || renderer->color.a < 1.0f) {
+        use_surface(surface);
+        draw_mesh(shape, model, normals, renderer->color, scale);
       } else {
-        use_surface(Surface{});
+        solid(shape, model, normals, renderer->color, scale, surface);
       }
-      draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color,
-                scale);
     }
   };
   // The ground goes along under the camera, so it reaches the fog in every direction; it is
@@ -952,6 +1071,12 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     mark("ground");
   }
   for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, false); });
+  std::stable_sort(solids_.begin(), solids_.end(),
+                   [](const SolidDraw& a, const SolidDraw& b) { return a.distance < b.distance; });
+  for (const SolidDraw& draw : solids_) {
+    use_surface(draw.surface);
+    draw_mesh(*draw.mesh, draw.model, draw.normals, draw.colour, draw.scale);
+  }
   mark("objects");
 
   if (inset) {

@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "engine/widgets.h"
+#include "render/matrix.h"
 #include "render/mesh.h"
 #include "render/palette.h"
 #include "render/particles.h"
@@ -51,6 +52,17 @@ class SceneRenderer {
   // Draws the cameras that show into an interface object's rectangle (the mini-map), after the
   // main camera's filters, so that the nitro's blur leaves them sharp.
   void draw_insets(engine::Engine& engine, PixelSize size);
+
+  // Runs the next of the world's programs not yet run once into the picture being drawn into
+  // (`target` says which kind: the window, or an offscreen picture and its samples), on
+  // triangles with no area, in the state it is drawn in. The software renderer makes a
+  // program's code for each picture format and state the first time it draws with them, which
+  // would stall the race's first frame by tens of milliseconds; one a frame from the game's
+  // first frames on, they are all ready long before. Starts again when the target changes.
+  void warm_next(int target);
+  // Makes ready what the new scene draws (its roads' and trails' meshes, its models, its badges'
+  // pictures), at the end of the frame it came in: the race's first frame then only draws.
+  void prepare_scene(engine::Engine& engine);
 
   // Nearest and farthest distances drawn, and where distant things have faded into the sky.
   static constexpr float kNear = 0.3f;
@@ -135,7 +147,21 @@ class SceneRenderer {
   // Draws `vertices` with the sprite program (already in use), into the stream buffer.
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
+  // A solid shape to draw in a view, gathered to be drawn nearest first.
+  struct SolidDraw {
+    const GpuMesh* mesh;    // its triangles
+    Mat4 model;             // placed
+    Mat3 normals;           // and their turn
+    engine::Color colour;   // drawn in
+    engine::Vec3 scale;     // its size, for culling its pieces
+    Surface surface;        // how it is shaded
+    float distance = 0.0f;  // from the camera to its nearest side
+  };
+  std::vector<SolidDraw> solids_;  // this view's, kept to spare a new list every frame
+
   std::string error_;                                          // why drawing is impossible, if it is
+  int warm_target_ = -1;                                       // the kind of picture warmed for
+  size_t warmed_ = 0;                                          // programs run once for it so far
   PassTimes* times_ = nullptr;                                 // the main view's passes timed here
   TextureStore& pictures_;                                     // billboards' pictures
   std::unique_ptr<ShaderProgram> sprite_;                      // billboards
