@@ -38,6 +38,9 @@ class RenderSettings : public Component {
  public:
   std::string skybox;   // sky material name from the scene's assets; empty: the default sky
   std::string theme;    // the surroundings the level file names (city, desert, ...): the air and ground under the sky
+  // How much the ground mirrors what stands on it, 0..1 (a polished showroom floor); 0 for a
+  // level's ground, which mirrors nothing.
+  float floor_reflection = 0.0f;
   DrawQuality quality;  // read from the persistent scene's settings only (see draw_quality)
 };
 

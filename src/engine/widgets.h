@@ -586,4 +586,15 @@ class Renderer : public Component {
                                     // sky's lamps (brake lights); below 0, as the sky says
 };
 
+// A spot light hung over the scene, shining along its object's forward axis: the renderer draws
+// its beam, a soft cone of light through the air that fades away from the lamp, down to the
+// ground, and the pool of light it throws where it meets the ground. It lights the air and the
+// floor, not the objects' shading (the scene's sky does that).
+class SpotLight : public Component {
+ public:
+  Color color{1.0f, 0.94f, 0.82f, 1.0f};  // its light; alpha: how strong the beam and the pool are
+  float angle = 30.0f;                    // the cone's full opening, degrees (1 to 120)
+  float beam = 0.35f;                     // how strong the beam in the air is beside the pool, 0..1
+};
+
 }  // namespace engine

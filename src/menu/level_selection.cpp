@@ -132,10 +132,13 @@ void LevelSelection::show_stage_locks() {
   const int stars = manager != nullptr ? manager->total_stars : 0;
   const int crowns = manager != nullptr ? manager->total_crowns : 0;
   const bool all = engine().prefs().get_int(keys::unlockAllLevels) == 1;
-  // A closed stage's banner wears a lock; the first level of stages 2, 3 and 4 is button 6, 11, 16.
+  // A closed stage's banner wears a lock and its ground lies in shadow under a big one; the
+  // first level of stages 2, 3 and 4 is button 6, 11, 16.
   for (const auto& [stage, first] : {std::pair{2, 6}, std::pair{3, 11}, std::pair{4, 16}}) {
-    if (engine::GameObject* lock = engine().find_including_hidden("stage" + std::to_string(stage) + "BannerLock")) {
-      lock->set_active(!all && !stage_open(first, stars, crowns));
+    const bool closed = !all && !stage_open(first, stars, crowns);
+    for (const char* part : {"BannerLock", "GroundClosed"}) {
+      if (engine::GameObject* lock = engine().find_including_hidden("stage" + std::to_string(stage) + part))
+        lock->set_active(closed);
     }
   }
 }

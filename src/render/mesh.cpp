@@ -67,6 +67,27 @@ MeshData cylinder_mesh(int segments) {
   return mesh;
 }
 
+MeshData beam_mesh(int segments) {
+  if (segments < 3) segments = 3;
+  MeshData mesh;
+  // A ring of vertices at the apex and one at the base, each with the smooth normal of the
+  // cone's side there, so a beam's edge can fade by how squarely it is seen.
+  const float slant = 1.0f / std::sqrt(2.0f);
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec3 normal{c * slant, s * slant, -slant};
+    const float u = static_cast<float>(i) / static_cast<float>(segments);
+    mesh.vertices.push_back({{0, 0, 0}, normal, {u, 0}});
+    mesh.vertices.push_back({{c, s, 1}, normal, {u, 1}});
+  }
+  for (int i = 0; i < segments; ++i) {
+    const auto k = static_cast<uint32_t>(2 * i);
+    mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+  }
+  return mesh;
+}
+
 namespace {
 
 // The points of a line without repeats, which would have no direction.

@@ -45,6 +45,10 @@ KerbMeshes kerb_meshes(const std::vector<engine::Vec3>& points, float road_width
                        float stripe_length);
 // A square of side `size` on the ground plane (y = 0) about the origin, facing up.
 MeshData ground_mesh(float size);
+// A spot light's beam: the side of a cone from its apex at the origin along +z to a ring of
+// radius 1 at z = 1, open at the base, with smooth normals out of its side; its surface
+// coordinates run round it (u) and from the apex (v = 0) to the base (v = 1).
+MeshData beam_mesh(int segments = 24);
 // A square of side 1 on the ground plane about the origin, facing up, its surface coordinates
 // running from -1 to 1 across it: the patch a soft shadow is drawn on.
 MeshData patch_mesh();

@@ -91,8 +91,23 @@ inline constexpr Sky kNightSky{.zenith = {0.02f, 0.04f, 0.12f, 1.0f},
                                .fog_start = 70.0f,
                                .fog_end = 520.0f};
 
+// The garage's showroom: a dark studio under a rig of spot lights, the key light from above and
+// in front, a soft fill from the walls; the far walls fade into the dark.
+inline constexpr Sky kShowroomSky{.zenith = {0.05f, 0.055f, 0.07f, 1.0f},
+                                  .horizon = {0.045f, 0.05f, 0.065f, 1.0f},
+                                  .glow = {0.0f, 0.0f, 0.0f, 1.0f},
+                                  .sun_light = {0.80f, 0.78f, 0.74f, 1.0f},
+                                  .sky_light = {0.46f, 0.48f, 0.54f, 1.0f},
+                                  .bounce_light = {0.20f, 0.20f, 0.23f, 1.0f},
+                                  .sun = {-0.35f, 0.85f, -0.40f},
+                                  .lamps = 1.0f,
+                                  .fog_start = 30.0f,
+                                  .fog_end = 150.0f,
+                                  .haze_weight = 0.0f};
+
 // The sky for a sky material name; the clear afternoon for one it does not know.
 constexpr const Sky& sky_for(std::string_view material) {
+  if (material == "sky_showroom") return kShowroomSky;
   if (material == "sky_meadow") return kMeadowSky;
   if (material == "sky_desert") return kDesertSky;
   if (material == "sky_dusk") return kDuskSky;
@@ -175,8 +190,13 @@ inline constexpr Surroundings kDesertMarsh{.haze = {0.80f, 0.82f, 0.72f, 1.0f},
 inline constexpr Surroundings kArenaPark{
     .haze = {0.76f, 0.85f, 0.92f, 1.0f}, .bounce = {0.28f, 0.32f, 0.22f, 1.0f}, .haze_share = 0.4f};
 
+// The showroom's polished floor: big concrete tiles.
+inline constexpr Surroundings kShowroomFloor{
+    .haze = {0.05f, 0.05f, 0.06f, 1.0f}, .bounce = {0.2f, 0.2f, 0.23f, 1.0f}, .ground = GroundPattern::Paving};
+
 // The surroundings for a level theme; open land for one it does not know.
 constexpr const Surroundings& surroundings_for(std::string_view theme) {
+  if (theme == "showroom") return kShowroomFloor;
   if (theme == "city") return kCityStreets;
   if (theme == "town") return kTownStreets;
   if (theme == "countryside") return kCountry;

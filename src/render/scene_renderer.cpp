@@ -254,6 +254,25 @@ void main() {
 }
 )";
 
+// A spot light's beam: light in the air, added over what lies behind it, strongest by the lamp
+// and where the cone is seen across (its middle), fading to nothing at its silhouette and at the
+// ground, so it reads as a soft shaft, not a solid cone.
+const char* kBeamFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform vec3 u_camera;
+out vec4 frag_color;
+void main() {
+  float across = abs(dot(normalize(v_normal), normalize(u_camera - v_world)));
+  float along = 1.0 - v_uv.y;
+  frag_color = vec4(u_color.rgb, u_color.a * across * across * along * (0.3 + 0.7 * along));
+}
+)";
+
 // Camera space to clip space without perspective: `half_height` metres above and below the
 // view's axis, as wide as the aspect asks, depth from -1 at near to 1 at far.
 Mat4 straight_view(float half_height, float aspect, float near_distance, float far_distance) {
@@ -293,6 +312,16 @@ void for_each_shown(engine::Engine& engine, const Visit& visit) {
   for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
     for (size_t i = 0; i < scene->root_count(); ++i) walk(*scene->root(i));
   }
+}
+
+// How much the active scene's ground mirrors what stands on it; read only, as scene_look.
+float scene_reflection(engine::Engine& engine) {
+  engine::Scene& scene = engine.active_scene();
+  for (size_t i = 0; i < scene.root_count(); ++i) {
+    if (auto* settings = scene.root(i)->get_component<engine::RenderSettings>())
+      return engine::clamp01(settings->floor_reflection);
+  }
+  return 0.0f;
 }
 
 // The sky and surroundings the active scene asks for; read only, so a scene without settings
@@ -339,7 +368,9 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)),
-      patch_(patch_mesh()) {
+      patch_(patch_mesh()),
+      beam_(std::make_unique<ShaderProgram>("beam", kLitVertex, kBeamFragment)),
+      beam_mesh_(beam_mesh()) {
   for (size_t form = 0; form < lit_.size(); ++form) {
     LitForm& lit = lit_[form];
     const std::string fragment = lit_fragment_source(static_cast<int>(form));
@@ -367,6 +398,8 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     error_ = sprite_->error();
   else if (error_.empty() && !puff_->ok())
     error_ = puff_->error();
+  else if (error_.empty() && !beam_->ok())
+    error_ = beam_->error();
   glGenVertexArrays(1, &sky_vertices_);
   // Twice mid grey leaves a surface's colour as it is.
   const uint8_t grey[4] = {128, 128, 128, 255};
@@ -667,17 +700,55 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
 
-  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
-  for_each_shown(engine, [&](engine::GameObject& object) {
+  // Spot lights' beams and pools, drawn over the solid world.
+  struct SpotAt {
+    Vec3 position;         // the lamp
+    Quat turn;             // its turn: it shines along its forward axis
+    Vec3 axis;             // that axis, of unit length
+    engine::Color colour;  // its light and strength
+    float half_angle;      // half the cone's opening, radians
+    float beam;            // the beam's strength beside the pool's
+  };
+  std::vector<SpotAt> spots;
+
+  // A polished floor mirrors what stands on it: the solid world is drawn once upside down under
+  // the ground first, then the ground over it as a glaze, then the world the right way up.
+  const float reflection = inset ? 0.0f : scene_reflection(engine);
+  Mat4 mirror;
+  mirror.at(1, 1) = -1.0f;
+  auto mirrored_normals = [](Mat3 normals) {
+    for (size_t column = 0; column < 3; ++column) normals[column * 3 + 1] = -normals[column * 3 + 1];
+    return normals;
+  };
+  // Draws one shown object; `mirrored`: its reflection in the floor, solid shapes only.
+  auto draw_object = [&](engine::GameObject& object, bool mirrored) {
     if (!camera->shows_layer(object.layer())) return;
-    for (const engine::ParticleEmitter* emitter : object.get_components<engine::ParticleEmitter>()) {
-      if (emitter->is_active_and_enabled())
-        emitters.push_back({emitter, object.transform().position(), object.transform().rotation()});
+    if (!mirrored) {
+      for (const engine::ParticleEmitter* emitter : object.get_components<engine::ParticleEmitter>()) {
+        if (emitter->is_active_and_enabled())
+          emitters.push_back({emitter, object.transform().position(), object.transform().rotation()});
+      }
+      for (const engine::SpotLight* light : object.get_components<engine::SpotLight>()) {
+        if (!light->is_active_and_enabled()) continue;
+        const engine::Transform& t = object.transform();
+        spots.push_back({t.position(), t.rotation(), t.forward().normalized(), light->color,
+                         engine::clamp(light->angle, 1.0f, 120.0f) * 0.5f * engine::kDegToRad,
+                         engine::clamp01(light->beam)});
+      }
     }
     for (const engine::Renderer* renderer : object.get_components<engine::Renderer>()) {
       if (!renderer->is_active_and_enabled()) continue;
       const engine::Transform& t = object.transform();
       const Vec3 scale = t.lossy_scale();
+      if (mirrored && renderer->mesh != engine::MeshKind::Model && renderer->mesh != engine::MeshKind::Box &&
+          renderer->mesh != engine::MeshKind::Cylinder) {
+        if (renderer->mesh == engine::MeshKind::Ground) ground_colour = renderer->color;
+        continue;
+      }
+      const Mat4 placement = model_matrix(t.position(), t.rotation(), scale);
+      const Mat4 model = mirrored ? mirror * placement : placement;
+      const Mat3 normals =
+          mirrored ? mirrored_normals(normal_matrix(t.rotation(), scale)) : normal_matrix(t.rotation(), scale);
       switch (renderer->mesh) {
         case engine::MeshKind::Ground: ground_colour = renderer->color; continue;
         case engine::MeshKind::Shadow: {
@@ -704,8 +775,6 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
-          const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
-          const Mat3 normals = normal_matrix(t.rotation(), scale);
           // Lamps glow as the sky says, or brighter where the object says so (brake lights).
           const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
@@ -717,8 +786,6 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         }
         default: break;
       }
-      const Mat4 model = model_matrix(t.position(), t.rotation(), scale);
-      const Mat3 normals = normal_matrix(t.rotation(), scale);
       if (renderer->mesh == engine::MeshKind::Ribbon) {
         const RibbonEntry& ribbon = ribbon_for(*renderer);
         if (ribbon.road) bind_tile("surface_asphalt");
@@ -739,7 +806,31 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
       draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color,
                 scale);
     }
-  });
+  };
+  // The ground goes along under the camera, so it reaches the fog in every direction; it is
+  // pushed back a little in depth so that roads lying on it win.
+  auto draw_ground = [&](float opacity) {
+    use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
+    bind_tile(palette::surface_tile(world.ground));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+    const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f,
+                            std::round(eye_position.z / 20.0f) * 20.0f};
+    engine::Color colour = ground_colour;
+    colour.a *= opacity;
+    draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
+              normal_matrix(engine::Quat::identity(), Vec3::one()), colour, Vec3::one());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  };
+  if (reflection > 0.0f) {
+    for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, true); });
+    mark("reflections");
+    draw_ground(1.0f - reflection);
+    mark("ground");
+  }
+  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
+  for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, false); });
   std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
   mark("objects");
 
@@ -749,24 +840,59 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     return;
   }
 
-  // The ground goes along under the camera, so it reaches the fog in every direction; it is
-  // pushed back a little in depth so that roads lying on it win.
-  use_surface({.mode = 1, .ground = static_cast<int>(world.ground)});
-  bind_tile(palette::surface_tile(world.ground));
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 4.0f);
-  const Vec3 ground_place{std::round(eye_position.x / 20.0f) * 20.0f, 0.0f, std::round(eye_position.z / 20.0f) * 20.0f};
-  draw_mesh(ground_, model_matrix(ground_place, engine::Quat::identity(), Vec3::one()),
-            normal_matrix(engine::Quat::identity(), Vec3::one()), ground_colour, Vec3::one());
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  mark("ground");
+  if (reflection <= 0.0f) {
+    draw_ground(1.0f);
+    mark("ground");
+  }
 
   // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
   // ground, the road and everything on them hide it without it being worked out under them.
   draw_sky(look, right, up, forward, fov, aspect);
   active = nullptr;  // the sky's program is in use now
   mark("sky");
+
+  // The spot lights' pools on the floor, then their beams through the air: light added over what
+  // is there, writing no depth. A pool lies where the light's axis meets the ground, stretched
+  // the more the light slants.
+  if (!spots.empty()) {
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    use_surface({.mode = 3});
+    const Mat3 flat = normal_matrix(Quat::identity(), Vec3::one());
+    auto ground_reach = [](const SpotAt& spot) { return spot.position.y / std::max(-spot.axis.y, 0.05f); };
+    for (const SpotAt& spot : spots) {
+      if (spot.axis.y > -0.05f || spot.position.y <= 0.0f) continue;  // it never meets the ground
+      const float reach = ground_reach(spot);
+      const Vec3 hit = spot.position + spot.axis * reach;
+      const float radius = reach * std::tan(spot.half_angle);
+      const Vec3 size{2.0f * radius, 1.0f, 2.0f * radius / -spot.axis.y};
+      const float heading = std::atan2(spot.axis.x, spot.axis.z) * engine::kRadToDeg;
+      draw_mesh(patch_, model_matrix({hit.x, kShadowLift * 0.5f, hit.z}, Quat::euler(0, heading, 0), size), flat,
+                spot.colour, size);
+    }
+    beam_->use();
+    active = nullptr;
+    glUniformMatrix4fv(beam_->uniform("u_view_projection"), 1, GL_FALSE, view_projection.m.data());
+    glUniform3f(beam_->uniform("u_camera"), eye_position.x, eye_position.y, eye_position.z);
+    const int beam_model = beam_->uniform("u_model"), beam_normals = beam_->uniform("u_normal_matrix"),
+              beam_colour = beam_->uniform("u_color");
+    for (const SpotAt& spot : spots) {
+      if (spot.beam <= 0.0f) continue;
+      const float reach = spot.axis.y < -0.05f && spot.position.y > 0.0f ? ground_reach(spot) : 20.0f;
+      const float radius = reach * std::tan(spot.half_angle);
+      const Vec3 size{radius, radius, reach};
+      const Mat4 model = model_matrix(spot.position, spot.turn, size);
+      if (!seen.sees(placed(beam_mesh_.bounds(), model, size))) continue;
+      const Mat3 normals = normal_matrix(spot.turn, size);
+      glUniformMatrix4fv(beam_model, 1, GL_FALSE, model.m.data());
+      glUniformMatrix3fv(beam_normals, 1, GL_FALSE, normals.data());
+      glUniform4f(beam_colour, spot.colour.r, spot.colour.g, spot.colour.b, spot.colour.a * spot.beam);
+      beam_mesh_.draw();
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    mark("lights");
+  }
 
   if (!shadows.empty()) {
     use_surface({.mode = 3});

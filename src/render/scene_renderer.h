@@ -151,6 +151,8 @@ class SceneRenderer {
   GpuMesh cylinder_;                                           // unit cylinder along x
   GpuMesh ground_;                                             // the ground square
   GpuMesh patch_;                                              // the square a soft shadow is drawn on
+  std::unique_ptr<ShaderProgram> beam_;                        // spot lights' beams through the air
+  GpuMesh beam_mesh_;                                          // the cone a beam is drawn on
   uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
   uint32_t plain_tile_ = 0;                                    // mid grey: a surface whose tile is missing
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them

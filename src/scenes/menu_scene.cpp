@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/render_settings.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "menu/cam_orbit.h"
@@ -61,19 +62,6 @@ const UiWiring<GameServicesScript> kServicesWiring = {
     wire("leaderboardNotice", &GameServicesScript::leaderboardNotice),
 };
 
-// A shape to look at, on the showroom's layer.
-GameObject& look(GameObject& parent, Vec3 size, engine::Color colour, Vec3 offset,
-                 engine::MeshKind mesh = engine::MeshKind::Box) {
-  GameObject& shape = parent.create_child("look");
-  shape.set_layer(kShowroomLayer);
-  shape.transform().set_local_position(offset);
-  shape.transform().set_local_scale(size);
-  auto& renderer = shape.add_component<engine::Renderer>();
-  renderer.color = colour;
-  renderer.mesh = mesh;
-  return shape;
-}
-
 // Puts an object and everything under it on the showroom's picture layer.
 void on_showroom_layer(GameObject& object) {
   object.set_layer(kShowroomLayer);
@@ -92,28 +80,47 @@ void make_showroom_car(GameObject& cars, const CarSpec& model, engine::Log& log)
   on_showroom_layer(car);
 }
 
-// The showroom: a round stage on a floor, the turntable "cars" with the eight cars, and the
-// camera that circles them.
+// The set from the showroom's model, on the showroom's layer: without the file the car stands
+// on the bare floor, with one line in the log.
+void add_set(engine::Scene& scene, GameObject& holder, const std::string& model) {
+  std::string error;
+  if (!add_model(holder, model, engine::Color::white(), error))
+    scene.engine().log().error("menu scene: model " + model + ": " + error + "; the showroom goes without it");
+  on_showroom_layer(holder);
+}
+
+// The showroom: a lit studio (a polished floor that mirrors the car, a round backdrop, a rig of
+// spot lights whose beams and pools fall on the turntable), the turntable "cars" with the eight
+// cars, and the camera that circles them.
 void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
+  engine::RenderSettings& look = engine::render_settings(scene);
+  look.skybox = "sky_showroom";
+  look.theme = "showroom";
+  look.floor_reflection = 0.3f;
   GameObject& floor = scene.create("showroomFloor");
   floor.set_layer(kShowroomLayer);
-  // The showroom's polished concrete floor reaches the horizon all round the stage.
+  // The floor of dark polished concrete reaches the backdrop all round.
   auto& ground = floor.add_component<engine::Renderer>();
   ground.mesh = engine::MeshKind::Ground;
-  ground.color = {0.3f, 0.33f, 0.4f, 1};
-  GameObject& stage = scene.create("showroomStage");
-  stage.set_layer(kShowroomLayer);
-  // A cylinder lies along its x axis: turned upright, it is a round stage of 8 m.
-  look(stage, {0.25f, 8, 8}, {0.62f, 0.64f, 0.7f, 1}, {0, -0.125f, 0}, engine::MeshKind::Cylinder)
-      .transform()
-      .set_local_euler_angles({0, 0, 90});
+  ground.color = {0.2f, 0.21f, 0.24f, 1};
+  GameObject& set = scene.create("showroomSet");
+  add_set(scene, set, "set_showroom");
+  // A spot light in every lamp of the rig, aimed at the middle of the car on the turntable.
+  for (size_t i = 0; i < set.child_count(); ++i) {
+    GameObject& lamp = *set.child(i);
+    if (!lamp.name().starts_with("spot_")) continue;
+    const Vec3 from = lamp.transform().position();
+    lamp.transform().set_rotation(engine::Quat::look_rotation(Vec3{0, 0.6f, 0} - from));
+    auto& light = lamp.add_component<engine::SpotLight>();
+    light.color = {1.0f, 0.93f, 0.80f, 0.13f};
+    light.angle = 30;
+    light.beam = 0.8f;
+  }
 
   // The truck stands on a broad loading base of its own, shown while it is on show.
   GameObject& truck_base = scene.create("base_for_truck");
   truck_base.set_active(false);
-  look(truck_base, {5.2f, 0.26f, 8.4f}, {0.36f, 0.3f, 0.24f, 1}, {0, -0.11f, 0});
-  look(truck_base, {5.6f, 0.12f, 8.8f}, {0.95f, 0.7f, 0.1f, 1}, {0, -0.2f, 0});
-  on_showroom_layer(truck_base);
+  add_set(scene, truck_base, "set_truck_base");
 
   GameObject& cars = scene.create("cars");
   cars.set_layer(kShowroomLayer);

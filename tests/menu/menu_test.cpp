@@ -455,7 +455,7 @@ TEST(LevelSelection, TheMapReadsInOrderEachLevelUnderItsStagesBanner) {
     EXPECT_TRUE(f.shown(lock)) << lock;
 }
 
-TEST(LevelSelection, AStageItsStarsAndCrownsOpenLosesItsLock) {
+TEST(LevelSelection, AStageItsStarsAndCrownsOpenLosesItsLockAndItsShadow) {
   MenuFixture f;
   // 15 stars and 9 crowns over the first levels open stage 2 (13 and 9), not stage 3 (26 and 20).
   for (int level = 1; level <= 5; ++level) {
@@ -466,6 +466,10 @@ TEST(LevelSelection, AStageItsStarsAndCrownsOpenLosesItsLock) {
   EXPECT_FALSE(f.shown("stage2BannerLock"));
   EXPECT_TRUE(f.shown("stage3BannerLock"));
   EXPECT_TRUE(f.shown("stage4BannerLock"));
+  // The closed stages' grounds lie in shadow; the open one shows its picture.
+  EXPECT_FALSE(f.shown("stage2GroundClosed"));
+  EXPECT_TRUE(f.shown("stage3GroundClosed"));
+  EXPECT_TRUE(f.shown("stage4GroundClosed"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,35 @@ TEST(ModelFiles, TheRampRisesFromItsFootToItsLipAndTheEffectsGlowWhereTheGamePut
       EXPECT_FALSE(m.lamp) << m.name << " glows by day too";
     }
   }
+}
+
+TEST(ModelFiles, TheShowroomStandsOnTheFloorRoundTheTurntableWithSixLampsOverTheCar) {
+  // The floor mirrors the set: anything under the floor would show above it in the reflection.
+  for (const char* file : {"set_showroom.gltf", "set_truck_base.gltf"}) {
+    SCOPED_TRACE(file);
+    const engine::ModelLoad load = engine::read_model_file(kModelDir / file);
+    ASSERT_NE(load.model, nullptr) << load.error;
+    EXPECT_GE(bounds_of(*load.model).lo.y, -1e-4f);
+  }
+  const engine::ModelLoad set = engine::read_model_file(kModelDir / "set_showroom.gltf");
+  ASSERT_NE(set.model, nullptr) << set.error;
+  const Bounds b = bounds_of(*set.model);
+  // Round the truck framed from furthest (the orbit's 16 m times its size) with room to spare.
+  EXPECT_GT(std::min({-b.lo.x, b.hi.x, -b.lo.z, b.hi.z}), 35.0f);
+  int lamps = 0;
+  for (const engine::ModelNode& node : set.model->nodes) {
+    if (node.name.rfind("spot_", 0) != 0) continue;
+    ++lamps;
+    EXPECT_GT(node.translation.y, 6.0f) << node.name << " hangs over the car";
+    EXPECT_LT(std::hypot(node.translation.x, node.translation.z), 10.0f) << node.name << " is near enough to aim at it";
+  }
+  EXPECT_EQ(lamps, 6);
+  // The base stays within the turntable's glowing ring (4.2 m out) as the truck turns on it.
+  const engine::ModelLoad base = engine::read_model_file(kModelDir / "set_truck_base.gltf");
+  ASSERT_NE(base.model, nullptr) << base.error;
+  const Bounds plate = bounds_of(*base.model);
+  EXPECT_LT(std::max({-plate.lo.x, plate.hi.x, -plate.lo.z, plate.hi.z}), 4.2f);
+  EXPECT_GT(std::min({-plate.lo.x, plate.hi.x, -plate.lo.z, plate.hi.z}), 3.2f) << "wider than the truck is long";
 }
 
 TEST(ModelFiles, TheReaderRefusesWhatIsNotAModel) {

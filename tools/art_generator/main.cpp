@@ -994,91 +994,164 @@ void level_node_selected(Canvas& canvas, Fonts&) {
   }
 }
 
-// --- stage banners, 600 x 150: the four stages across the map, each in its sky's colours ---
+// --- the map's grounds, one per stage, each as wide as its stage's part of the map and 400
+// high, laid under the level buttons and the road the map draws between them: a meadow, a
+// desert, a town at dusk and a city at night, seen from above. No road and no words: the map
+// draws the road from node to node, and the stage's name is a text on its banner ---
 
-struct StageLook {
-  const char* title;  // "STAGE 1"
-  const char* name;   // its place, in Chinese and English
-  Color from, to;     // the banner's sweep
-};
-
-const StageLook kStages[] = {
-    {"STAGE 1", "草原 · MEADOW", hex(0x2f9e44), hex(0x1c6b5a)},
-    {"STAGE 2", "沙漠 · DESERT", hex(0xe09a2c), hex(0xa8552a)},
-    {"STAGE 3", "黄昏 · DUSK", hex(0xd9534f), hex(0x5b2d83)},
-    {"STAGE 4", "夜城 · NIGHT CITY", hex(0x2a4d9c), hex(0x101a40)},
-};
-
-void stage_banner(Canvas& canvas, Fonts& fonts, int stage) {
-  const StageLook& look = kStages[stage - 1];
-  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
-  canvas.fill_all(linear({0, 0}, {w, h}, {{0, look.from}, {1, look.to}}));
-  for (int k = 0; k < 6; ++k) {
-    const float x = 200 + 70.0f * k;
-    canvas.fill(polygon({{x, 0}, {x + 26, 0}, {x - 30, h}, {x - 56, h}}), solid({1, 1, 1, 0.05f}));
-  }
-  canvas.fill(rounded_rect(0, 0, w, 4, 0), solid({1, 1, 1, 0.25f}));
-  canvas.fill(rounded_rect(0, h - 4, w, 4, 0), solid({0, 0, 0, 0.2f}));
-  // The stage's number on a medal at the left.
-  const Point c{78, h * 0.5f};
-  drop_shadow(canvas, circle(c.x, c.y, 52), 4, 6, 0.35f);
-  canvas.fill(circle(c.x, c.y, 52), vertical(c.y - 52, c.y + 52, kGold.light, kGold.dark));
-  canvas.fill(circle(c.x, c.y, 41), vertical(c.y - 41, c.y + 41, hex(0x3a4763), hex(0x18202f)));
-  label(canvas, fonts, std::to_string(stage), {c.x, c.y}, style(58, kAccent, true, 3));
-  label(canvas, fonts, look.title, {w * 0.5f + 60, h * 0.5f - 22}, style(50, kWhite, true, 4));
-  label(canvas, fonts, look.name, {w * 0.5f + 60, h * 0.5f + 34}, style(28, {1, 1, 1, 0.9f}, false, 2));
-  round_corners(canvas, 16);
+// A tree seen from above: its shadow cast to the lower right, then its crown lit from the top
+// left.
+void tree_top(Canvas& canvas, float x, float y, float r, Color leaves) {
+  canvas.fill(circle(x + r * 0.35f, y + r * 0.4f, r), solid({0, 0, 0, 0.28f}), r * 0.35f);
+  canvas.fill(circle(x, y, r), radial({x - r * 0.35f, y - r * 0.4f}, r * 1.5f,
+                                      {{0, shaded(leaves, 1.3f)}, {0.6f, leaves}, {1, shaded(leaves, 0.7f)}}));
 }
 
-// --- the map, four sections of 1024 x 576 laid side by side under the level buttons: meadow,
-// desert, dusk, night; the road enters each at the left and leaves at the right at the same
-// height, so the sections join ---
-
-float map_road_y(float x, float w, float h) {
-  // One gentle wave across a section, level at both ends.
-  return h * 0.56f + h * 0.16f * std::sin(x / w * 2.0f * kPi);
-}
-
-void map_section(Canvas& canvas, Fonts&, int stage) {
+// Soft patches of lighter and darker ground, so a large plain reads as land, not paint.
+void ground_patches(Canvas& canvas, Scatter& scatter, int count, Color light, Color dark) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
-  Scatter scatter(1000u + static_cast<uint32_t>(stage));
-  const Color grounds[4][2] = {{hex(0x7cc35a), hex(0x4f9a3e)},
-                               {hex(0xf0cf8a), hex(0xd9a35a)},
-                               {hex(0xc98a6b), hex(0x7a4b5e)},
-                               {hex(0x2c3a5e), hex(0x151d36)}};
-  canvas.fill_all(vertical(0, h, grounds[stage - 1][0], grounds[stage - 1][1]));
-  // Patches of the ground's texture: tufts, dunes, rocks or lit windows.
-  for (int k = 0; k < 70; ++k) {
+  for (int k = 0; k < count; ++k) {
     const float x = scatter.next() * w, y = scatter.next() * h;
-    if (std::fabs(y - map_road_y(x, w, h)) < 44) continue;
-    const float size = 6 + scatter.next() * 16;
-    switch (stage) {
-      case 1: tree(canvas, x, y, size * 2.2f, mix(hex(0x2f8a3a), hex(0x4fae48), scatter.next())); break;
-      case 2: canvas.fill(ellipse(x, y, size * 2.4f, size * 0.7f), solid({1, 0.95f, 0.8f, 0.35f}), 4); break;
-      case 3: canvas.fill(ellipse(x, y, size, size * 0.6f), solid(with_alpha(hex(0x5a3a44), 0.5f)), 2); break;
-      default:
-        canvas.fill(rounded_rect(x, y - size * 2, size * 1.6f, size * 2, 2), solid(hex(0x101528)));
-        for (int r = 0; r < 3; ++r) {
-          if (scatter.next() < 0.6f)
-            canvas.fill(rounded_rect(x + 3, y - size * 2 + 4 + r * size * 0.55f, size * 0.5f, size * 0.3f, 1),
-                        solid(hex(0xffd86b)));
-        }
-        break;
+    const float rx = 60 + scatter.next() * 140, ry = 30 + scatter.next() * 60;
+    canvas.fill(ellipse(x, y, rx, ry), solid(k % 2 == 0 ? light : dark), 40);
+  }
+}
+
+void map_meadow(Canvas& canvas, Scatter& scatter) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0x6fbf4f), hex(0x3f8f3a)));
+  ground_patches(canvas, scatter, 16, with_alpha(hex(0x9ad65e), 0.45f), with_alpha(hex(0x2f7a34), 0.35f));
+  // Fields in rows, a pond and hedges.
+  for (int k = 0; k < 5; ++k) {
+    const float x = 60 + scatter.next() * (w - 260), y = 30 + scatter.next() * (h - 140);
+    const float fw = 120 + scatter.next() * 90, fh = 70 + scatter.next() * 40;
+    canvas.fill(rounded_rect(x, y, fw, fh, 10), solid(with_alpha(hex(0xc9d86a), 0.55f)));
+    for (float row = y + 8; row < y + fh - 4; row += 12)
+      canvas.fill(capsule({x + 8, row}, {x + fw - 8, row}, 3), solid(with_alpha(hex(0x7fa43e), 0.6f)));
+  }
+  const float px = w * 0.55f, py = h * 0.78f;
+  canvas.fill(ellipse(px, py, 110, 46), solid(hex(0x3d8c4a)), 8);
+  canvas.fill(ellipse(px, py, 96, 38), vertical(py - 38, py + 38, hex(0x7fd0f0), hex(0x3a8fc8)));
+  canvas.fill(ellipse(px - 30, py - 12, 30, 6), solid({1, 1, 1, 0.45f}), 3);
+  // Flowers.
+  for (int k = 0; k < 260; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    const Color petals[] = {hex(0xffffff), hex(0xffe14d), hex(0xff8fb8), hex(0xc6a4ff)};
+    canvas.fill(circle(x, y, 2.2f + scatter.next() * 1.6f), solid(with_alpha(petals[k % 4], 0.9f)));
+  }
+  // Trees in clumps.
+  for (int clump = 0; clump < 9; ++clump) {
+    const float cx = scatter.next() * w, cy = scatter.next() * h;
+    for (int k = 0; k < 5; ++k) {
+      tree_top(canvas, cx + (scatter.next() - 0.5f) * 90, cy + (scatter.next() - 0.5f) * 60, 14 + scatter.next() * 12,
+               mix(hex(0x2e7d32), hex(0x55a84a), scatter.next()));
     }
   }
-  // The road: a dark band with a kerb each side and a dashed middle line, laid as short round
-  // strokes along its line (cheap to fill, and they join without seams).
-  std::vector<Point> line;
-  for (float x = -16; x <= w + 16; x += 8) line.push_back({x, map_road_y(x, w, h)});
-  for (size_t i = 1; i < line.size(); ++i) canvas.fill(capsule(line[i - 1], line[i], 72), solid(kKerbWhite));
-  const Color asphalt = stage == 4 ? hex(0x2a2f3a) : kAsphalt;
-  for (size_t i = 1; i < line.size(); ++i) canvas.fill(capsule(line[i - 1], line[i], 60), solid(asphalt));
-  for (float x = 0; x < w; x += 48) {
-    canvas.fill(capsule({x + 6, map_road_y(x + 6, w, h)}, {x + 26, map_road_y(x + 26, w, h)}, 4),
-                solid({1, 0.86f, 0.4f, 0.9f}));
+}
+
+void map_desert(Canvas& canvas, Scatter& scatter) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0xf2d38f), hex(0xd9a257)));
+  ground_patches(canvas, scatter, 14, with_alpha(hex(0xfbe6b4), 0.5f), with_alpha(hex(0xc4843f), 0.35f));
+  // Dunes: a lit crest over its shadowed lee, in long curves.
+  for (int k = 0; k < 14; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    const float len = 90 + scatter.next() * 120;
+    canvas.fill(ellipse(x, y + 8, len, 20), solid(with_alpha(hex(0xb87935), 0.45f)), 10);
+    canvas.fill(ellipse(x, y, len * 0.92f, 14), solid(with_alpha(hex(0xfff1cc), 0.55f)), 8);
   }
-  // The stage's soft light from the top.
-  canvas.fill_all(vertical(0, h, {{0, {1, 1, 1, stage == 4 ? 0.0f : 0.12f}}, {0.5f, {1, 1, 1, 0}}}));
+  // Wind ripples.
+  for (int k = 0; k < 120; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    canvas.fill(capsule({x, y}, {x + 26, y - 4}, 2), solid(with_alpha(hex(0xb98a4c), 0.35f)));
+  }
+  // Rocks with their shadows, and cacti.
+  for (int k = 0; k < 18; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h, r = 6 + scatter.next() * 12;
+    canvas.fill(ellipse(x + r * 0.5f, y + r * 0.5f, r * 1.2f, r * 0.8f), solid({0.3f, 0.15f, 0.05f, 0.3f}), 4);
+    canvas.fill(ellipse(x, y, r * 1.1f, r * 0.8f), vertical(y - r, y + r, hex(0xb08a6a), hex(0x7a5a42)));
+  }
+  for (int k = 0; k < 22; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h, r = 7 + scatter.next() * 5;
+    canvas.fill(circle(x + 4, y + 5, r), solid({0.3f, 0.15f, 0.05f, 0.3f}), 3);
+    canvas.fill(circle(x, y, r), radial({x - 2, y - 3}, r * 1.4f, {{0, hex(0x7cc46a)}, {1, hex(0x2f7d3a)}}));
+    canvas.fill(capsule({x - r * 1.6f, y}, {x + r * 1.6f, y}, r * 0.7f), solid(hex(0x3f8f45)));
+  }
+}
+
+void map_dusk(Canvas& canvas, Scatter& scatter) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0xb06a66), hex(0x4a2c58)));
+  // The low sun's warm light from the left, falling off across the stage.
+  canvas.fill_all(radial({-w * 0.1f, h * 0.2f}, w * 0.9f, {{0, {1.0f, 0.62f, 0.25f, 0.55f}}, {1, {1, 0.5f, 0.3f, 0}}}));
+  ground_patches(canvas, scatter, 14, with_alpha(hex(0xd98a6a), 0.35f), with_alpha(hex(0x3a2248), 0.35f));
+  // A small town: roofs with long shadows to the right and lit windows.
+  for (int k = 0; k < 34; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    const float bw = 26 + scatter.next() * 22, bh = 18 + scatter.next() * 14;
+    canvas.fill(turned_rect(x + bw * 0.55f, y + 4, bw * 1.5f, bh, 0.0f, 3), solid({0.1f, 0.03f, 0.15f, 0.35f}), 6);
+    canvas.fill(rounded_rect(x - bw * 0.5f, y - bh * 0.5f, bw, bh, 3),
+                linear({x - bw * 0.5f, y}, {x + bw * 0.5f, y}, {{0, hex(0xe07a4e)}, {1, hex(0x8a3f4f)}}));
+    canvas.fill(rounded_rect(x - 2, y - bh * 0.5f, 4, bh, 1), solid(with_alpha(hex(0x5a2a3e), 0.6f)));
+    if (scatter.next() < 0.7f) canvas.fill(circle(x + bw * 0.7f, y, 3), solid(hex(0xffd27a)), 2);
+  }
+  // Trees, dark against the evening ground.
+  for (int k = 0; k < 40; ++k) {
+    tree_top(canvas, scatter.next() * w, scatter.next() * h, 9 + scatter.next() * 9,
+             mix(hex(0x3a2a4a), hex(0x5a3a5a), scatter.next()));
+  }
+  // Lamps coming on: soft pools of light.
+  for (int k = 0; k < 24; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    canvas.fill(circle(x, y, 16), solid({1.0f, 0.82f, 0.45f, 0.28f}), 14);
+    canvas.fill(circle(x, y, 2.5f), solid(hex(0xfff0c0)));
+  }
+}
+
+void map_night(Canvas& canvas, Scatter& scatter) {
+  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+  canvas.fill_all(vertical(0, h, hex(0x1c2a52), hex(0x0c1430)));
+  // City blocks from above on a grid of streets, each roof with its lights; streets lit by lamps.
+  constexpr float kBlock = 92, kStreet = 22;
+  for (float by = -20; by < h; by += kBlock + kStreet) {
+    for (float bx = -30; bx < w; bx += kBlock + kStreet) {
+      const float ox = bx + (scatter.next() - 0.5f) * 10, oy = by + (scatter.next() - 0.5f) * 10;
+      canvas.fill(rounded_rect(ox, oy, kBlock, kBlock, 6), solid(hex(0x121a36)));
+      // Two to four buildings in the block.
+      const int buildings = 2 + static_cast<int>(scatter.next() * 3);
+      for (int k = 0; k < buildings; ++k) {
+        const float bw = 28 + scatter.next() * 30, bh = 28 + scatter.next() * 30;
+        const float x = ox + 6 + scatter.next() * (kBlock - bw - 12), y = oy + 6 + scatter.next() * (kBlock - bh - 12);
+        canvas.fill(rounded_rect(x + 5, y + 6, bw, bh, 3), solid({0, 0, 0, 0.35f}), 4);
+        canvas.fill(rounded_rect(x, y, bw, bh, 3), vertical(y, y + bh, hex(0x3a4a78), hex(0x243156)));
+        for (float wy = y + 6; wy < y + bh - 6; wy += 9) {
+          for (float wx = x + 6; wx < x + bw - 6; wx += 9) {
+            if (scatter.next() < 0.45f)
+              canvas.fill(rounded_rect(wx, wy, 4, 4, 1), solid(scatter.next() < 0.8f ? hex(0xffd86b) : hex(0x7fe0ff)));
+          }
+        }
+      }
+      // A lamp at the block's corner.
+      const float lx = ox + kBlock + kStreet * 0.5f, ly = oy + kBlock + kStreet * 0.5f;
+      canvas.fill(circle(lx, ly, 18), solid({1.0f, 0.85f, 0.5f, 0.22f}), 14);
+      canvas.fill(circle(lx, ly, 2.5f), solid(hex(0xfff2c8)));
+    }
+  }
+  // Neon over a few roofs.
+  for (int k = 0; k < 10; ++k) {
+    const float x = scatter.next() * w, y = scatter.next() * h;
+    canvas.fill(capsule({x, y}, {x + 30, y}, 4), solid(k % 2 == 0 ? hex(0xff4fd8) : hex(0x4ff0ff)), 3);
+  }
+}
+
+void map_ground(Canvas& canvas, Fonts&, int stage) {
+  Scatter scatter(1000u + static_cast<uint32_t>(stage));
+  switch (stage) {
+    case 1: map_meadow(canvas, scatter); break;
+    case 2: map_desert(canvas, scatter); break;
+    case 3: map_dusk(canvas, scatter); break;
+    default: map_night(canvas, scatter); break;
+  }
 }
 
 // --- the menu's loading pictures, 960 x 440 like the race's: the showroom, the podium, the map
@@ -1803,12 +1876,11 @@ std::vector<Picture> pictures() {
   all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
   all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
   all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});
+  // The map's grounds, as wide as their stages' parts of the map.
+  const int ground_widths[4] = {1223, 975, 975, 1027};
   for (int stage = 1; stage <= 4; ++stage) {
-    all.push_back(
-        {{"stage_" + std::to_string(stage)}, 600, 150, [stage](Canvas& c, Fonts& f) { stage_banner(c, f, stage); }});
-    all.push_back({{"map_stage_" + std::to_string(stage)}, 1024, 576, [stage](Canvas& c, Fonts& f) {
-                     map_section(c, f, stage);
-                   }});
+    all.push_back({{"map_stage_" + std::to_string(stage)}, ground_widths[stage - 1], 400,
+                   [stage](Canvas& c, Fonts& f) { map_ground(c, f, stage); }});
   }
   all.push_back({{"menu_loading_1"}, 960, 440, menu_loading_showroom});
   all.push_back({{"menu_loading_2"}, 960, 440, menu_loading_podium});

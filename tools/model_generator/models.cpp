@@ -661,11 +661,113 @@ std::vector<Model> effect_models() {
   return models;
 }
 
+std::vector<Model> showroom_models() {
+  std::vector<Model> models;
+  constexpr float kPi = 3.14159265f;
+  auto ring_point = [](float radius, float angle, float y) {
+    return Vec3{radius * std::cos(angle), y, radius * std::sin(angle)};
+  };
+  {
+    const Material backdrop{.name = "backdrop", .r = 0.30f, .g = 0.32f, .b = 0.37f, .roughness = 0.9f};
+    const Material ceiling{.name = "ceiling", .r = 0.07f, .g = 0.075f, .b = 0.09f};
+    const Material truss{.name = "truss", .r = 0.22f, .g = 0.22f, .b = 0.24f, .metallic = 0.8f, .roughness = 0.4f};
+    const Material housing{.name = "housing", .r = 0.09f, .g = 0.09f, .b = 0.10f, .metallic = 0.5f};
+    const Material lens{.name = "lamp_lens", .r = 1.0f, .g = 0.96f, .b = 0.86f, .er = 1.0f, .eg = 0.95f, .eb = 0.82f};
+    const Material ring{.name = "lamp_ring", .r = 1.0f, .g = 0.72f, .b = 0.2f, .er = 0.95f, .eg = 0.62f, .eb = 0.12f};
+    Model set{.name = "set_showroom", .materials = {backdrop, ceiling, truss, housing, lens, ring}};
+
+    // The backdrop: a round studio wall the floor sweeps up into without a corner (a cove), so
+    // the car stands in front of one even surface whichever way the camera turns.
+    Part walls{.name = "backdrop"};
+    constexpr int kSides = 64;
+    constexpr float kWall = 38.0f, kHeight = 26.0f;
+    const std::vector<std::pair<float, float>> profile = {
+        {33.0f, 0.0f}, {35.6f, 0.35f}, {37.1f, 1.3f}, {37.8f, 2.8f}, {kWall, 4.6f}, {kWall, kHeight}};
+    Mesh& wall = walls.with("backdrop");
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const auto [r0, y0] = profile[k];
+        const auto [r1, y1] = profile[k + 1];
+        const Vec3 outside = ring_point(kWall * 2.0f, (a0 + a1) * 0.5f, (y0 + y1) * 0.5f);
+        wall.face({ring_point(r0, a0, y0), ring_point(r0, a1, y0), ring_point(r1, a1, y1), ring_point(r1, a0, y1)},
+                  outside);
+      }
+    }
+    set.parts.push_back(std::move(walls));
+
+    Part roof{.name = "ceiling"};
+    std::vector<Vec3> disc;
+    for (int i = 0; i < kSides; ++i) disc.push_back(ring_point(kWall, 2.0f * kPi * static_cast<float>(i) / kSides, kHeight));
+    roof.with("ceiling").face(disc, {0, kHeight + 10.0f, 0});
+    set.parts.push_back(std::move(roof));
+
+    // The turntable's edge: a glowing ring flush with the floor, 8.6 m across.
+    Part table{.name = "turntable"};
+    Mesh& glow = table.with("lamp_ring");
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      glow.face({ring_point(4.2f, a0, 0.02f), ring_point(4.2f, a1, 0.02f), ring_point(4.32f, a1, 0.02f),
+                 ring_point(4.32f, a0, 0.02f)},
+                {0, -1, 0});
+    }
+    set.parts.push_back(std::move(table));
+
+    // The lighting rig: a square truss 9 m up, hung from the ceiling, with six spot lamps round
+    // it; each lamp is a part of its own ("spot_1".."spot_6", the lens at its origin), where the
+    // game hangs a spot light aimed at the car.
+    Part rig{.name = "rig"};
+    Mesh& bars = rig.with("truss");
+    constexpr float kRig = 6.5f, kRigHeight = 9.6f;
+    for (int k = 0; k < 4; ++k) {
+      const float a0 = kPi * 0.5f * static_cast<float>(k) + kPi * 0.25f, a1 = a0 + kPi * 0.5f;
+      const Vec3 p0 = ring_point(kRig * 1.414f, a0, kRigHeight), p1 = ring_point(kRig * 1.414f, a1, kRigHeight);
+      const Vec3 low{std::min(p0.x, p1.x) - 0.15f, kRigHeight - 0.15f, std::min(p0.z, p1.z) - 0.15f};
+      const Vec3 high{std::max(p0.x, p1.x) + 0.15f, kRigHeight + 0.15f, std::max(p0.z, p1.z) + 0.15f};
+      bars.box(low, high);
+      bars.box({p0.x - 0.05f, kRigHeight, p0.z - 0.05f}, {p0.x + 0.05f, kHeight, p0.z + 0.05f});
+    }
+    set.parts.push_back(std::move(rig));
+    for (int k = 0; k < 6; ++k) {
+      const float a = 2.0f * kPi * static_cast<float>(k) / 6.0f + kPi / 6.0f;
+      Part lamp{.name = "spot_" + std::to_string(k + 1), .translation = ring_point(kRig, a, kRigHeight - 0.9f)};
+      lamp.with("housing").post({0, 0.05f, 0}, 0.55f, 0.26f, 0.2f, 10);
+      lamp.with("housing").box({-0.04f, 0.6f, -0.04f}, {0.04f, 0.9f, 0.04f});
+      lamp.with("lamp_lens").post({0, 0, 0}, 0.05f, 0.22f, 0.22f, 10);
+      set.parts.push_back(std::move(lamp));
+    }
+    models.push_back(std::move(set));
+  }
+  {  // The truck's loading base: a round steel plate, flush with the floor and as round as the
+     // turntable, so the truck turns on it, ringed by hazard stripes.
+    const Material steel{.name = "steel", .r = 0.30f, .g = 0.31f, .b = 0.33f, .metallic = 0.7f, .roughness = 0.5f};
+    const Material yellow{.name = "stripe_yellow", .r = 0.95f, .g = 0.72f, .b = 0.10f};
+    const Material black{.name = "stripe_black", .r = 0.06f, .g = 0.06f, .b = 0.07f};
+    Model base{.name = "set_truck_base", .materials = {steel, yellow, black}, .parts = {Part{.name = "base"}}};
+    Part& p = base.parts.back();
+    constexpr int kSides = 48;
+    constexpr float kInner = 3.6f, kOuter = 4.1f;
+    std::vector<Vec3> plate;
+    for (int i = 0; i < kSides; ++i) plate.push_back(ring_point(kInner, 2.0f * kPi * static_cast<float>(i) / kSides, 0.03f));
+    p.with("steel").face(plate, {0, -1, 0});
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = 2.0f * kPi * static_cast<float>(i) / kSides, a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+      p.with(i % 2 == 0 ? "stripe_yellow" : "stripe_black")
+          .face({ring_point(kInner, a0, 0.035f), ring_point(kInner, a1, 0.035f), ring_point(kOuter, a1, 0.035f),
+                 ring_point(kOuter, a0, 0.035f)},
+                {0, -1, 0});
+    }
+    models.push_back(std::move(base));
+  }
+  return models;
+}
+
 std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue) {
   std::vector<Model> models;
   for (const vortelo::CarSpec& car : catalogue.cars) models.push_back(car_model(car));
   for (Model& m : prop_models()) models.push_back(std::move(m));
   for (Model& m : effect_models()) models.push_back(std::move(m));
+  for (Model& m : showroom_models()) models.push_back(std::move(m));
   return models;
 }
 

@@ -30,7 +30,13 @@ std::vector<Model> prop_models();
 // the start, its tip at its origin (fx_arrow).
 std::vector<Model> effect_models();
 
-// Every model the game uses: the catalogue's eight cars, the props and the effects.
+// The garage's showroom, in metres about the turntable's centre on the floor: the studio
+// (set_showroom: its round backdrop, ceiling, the turntable's glowing ring, the lighting rig and
+// its six spot lamps "spot_1".."spot_6", each lens at its part's origin) and the truck's loading
+// base (set_truck_base), flush with the floor.
+std::vector<Model> showroom_models();
+
+// Every model the game uses: the catalogue's eight cars, the props, the effects and the showroom.
 std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue);
 
 }  // namespace model_gen
