@@ -15,7 +15,7 @@ const std::string_view kUsage =
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--skip-intro] [--demo]\n"
     "               [--press NAME@S]... [--hold NAME@S]...\n"
-    "               [--frame-stats] [--pass-stats] [--developer]\n"
+    "               [--frame-stats] [--pass-stats] [--frame-log FILE] [--developer]\n"
     "               [--race L [--autopilot] [--autopilot-speed F]] [--replay FILE]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
     "               [--ads SETTING] [--language L] [--graphics N] [--switch-server URL]\n"
@@ -54,6 +54,9 @@ const std::string_view kUsage =
     "  --pass-stats       with a window: --frame-stats, and where the frames' time goes (the\n"
     "                     update, each drawing pass, the swap), each part finished before the\n"
     "                     next, so the frames are a little slower than without it\n"
+    "  --frame-log FILE   with a window (a --script run's too): write each frame's time in ms,\n"
+    "                     its scene and its state (nitro, jump, or -) to FILE, a line a\n"
+    "                     frame, tab-separated\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (in --race it otherwise stands still;\n"
     "                     in the window the player can still take the controls)\n"
@@ -162,7 +165,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (arg == "--help-script") {
       options.help_script = true;
     } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script" ||
-               arg == "--asset-dir" || arg == "--log-file" || arg == "--replay") {
+               arg == "--asset-dir" || arg == "--log-file" || arg == "--frame-log" || arg == "--replay") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) return wrong(*v, "a path");
@@ -171,6 +174,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
        : arg == "--script"    ? options.script
        : arg == "--asset-dir" ? options.asset_dir
        : arg == "--log-file"  ? options.log_file
+       : arg == "--frame-log" ? options.frame_log
        : arg == "--replay"    ? options.replay
                               : options.screenshot) = std::string(*v);
       if (arg == "--script") options.headless = true;
@@ -314,6 +318,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   if (options.headless && options.frame_stats) {
     error = std::string(options.pass_stats ? "--pass-stats" : "--frame-stats") +
             " times the window's frames; leave out --headless";
+    return std::nullopt;
+  }
+  if (options.headless && options.frame_log) {
+    error = "--frame-log times the window's frames; leave out --headless";
     return std::nullopt;
   }
   if (options.headless && !options.presses.empty()) {

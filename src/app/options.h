@@ -52,6 +52,7 @@ struct Options {
   bool developer = false;                    // --developer: the developer's controls (the daily window's clock buttons)
   bool frame_stats = false;  // --frame-stats: print the frame time's median and 95th percentile at the end
   bool pass_stats = false;   // --pass-stats: also where each frame's time goes, pass by pass
+  std::optional<std::string> frame_log;  // --frame-log: each window frame's time, scene and state, a line each
   bool race_asked = false;   // --level or --car was given
   bool help = false;         // --help: print the usage and stop
 

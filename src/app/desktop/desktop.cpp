@@ -15,10 +15,10 @@
 
 #include "ads/aa.h"
 #include "app/background.h"
-#include "app/kept_controls.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/kept_controls.h"
 #include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
@@ -28,9 +28,12 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/screen_capture.h"
+#include "kit/main_camera.h"
 #include "progress/game.h"
+#include "race/race_rules.h"
 #include "render/game_renderer.h"
 #include "render/picture.h"
+#include "render/scene_renderer.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
 #include "scenes/game_runtime.h"
@@ -101,6 +104,46 @@ void print_frame_stats(std::vector<double> frame_ms) {
   std::printf("vortelo: %zu frames: median %.2f ms (%.2f of the %.1f ms budget), 95th percentile %.2f ms (%.2f)\n",
               frame_ms.size(), median, median / kBudgetMs, kBudgetMs, p95, p95 / kBudgetMs);
 }
+
+// --frame-log: a line per frame with its time, the scene it drew and what it drew the race in
+// (the nitro's blur, the jump camera), for the benchmarks to tell the race's states and its
+// first frame apart. An engine system, so that it notes what the frame drew as it is drawn.
+class FrameLog final : public engine::EngineSystem {
+ public:
+  explicit FrameLog(const std::optional<std::string>& file) {
+    if (file) out_ = std::fopen(file->c_str(), "w");
+  }
+  ~FrameLog() override {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  // Whether there is a log to write.
+  bool writing() const { return out_ != nullptr; }
+
+  void on_render(engine::Engine& engine) override {
+    if (out_ == nullptr) return;
+    if (scene_ != engine.active_scene().name()) scene_ = engine.active_scene().name();
+    state_ = "-";
+    const auto& jump_camera = vortelo::race_rule_hooks().jump_camera;
+    if (const engine::GameObject* jump = jump_camera ? jump_camera() : nullptr; jump && jump->active_in_hierarchy()) {
+      state_ = "jump";
+    } else if (engine::Camera* camera = render::camera_in_charge(engine); camera && camera->game_object()) {
+      const auto* main = camera->game_object()->get_component<kit::MainCamera>();
+      if (main != nullptr && main->radial_blur.enabled) state_ = "nitro";
+    }
+  }
+  // The frame just shown took `ms` milliseconds.
+  void add(double ms) {
+    if (out_ == nullptr) return;
+    std::fprintf(out_, "%.3f\t%s\t%s\n", ms, scene_.c_str(), state_);
+  }
+
+ private:
+  std::FILE* out_ = nullptr;  // the log, when asked for
+  std::string scene_;         // the scene the frame drew
+  const char* state_ = "-";   // and what it drew it in
+};
 
 }  // namespace
 
@@ -176,6 +219,13 @@ int run_desktop(const Options& options) {
   KeptControls kept_controls(engine, settings);
   sdl_input.follow(game.controls());
 
+  FrameLog frame_log(options.frame_log);
+  if (options.frame_log && !frame_log.writing()) {
+    std::fprintf(stderr, "vortelo: cannot write the frame log %s\n", options.frame_log->c_str());
+    return 1;
+  }
+  engine.add_system(frame_log);
+
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
   auto note_place = [&] {
@@ -195,23 +245,23 @@ int run_desktop(const Options& options) {
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
-  // A script run follows its own "window" lines only: the focus the desktop gives and takes
-  // (other windows opening on the same display, as the window tests do side by side) would
-  // pause its race at a moment the script did not choose. The script's events carry a mark.
-  constexpr Sint32 kFromScript = 0x5c417;
+  // A script run follows its own window events (sent through the queue with this mark) and not
+  // the desktop's: another window opening on the same display takes the focus, and a script
+  // plays the same whatever the desktop does around it.
+  constexpr Sint32 kScriptsOwn = 0x5c41;
   auto window_event = [&](const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
-    const bool own = !options.script || event.window.data1 == kFromScript;
+    const bool followed = !screenshot && (!options.script || event.window.data1 == kScriptsOwn);
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MOVED: note_place(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!screenshot && own) enter_background(engine);
+        if (followed) enter_background(engine);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
-        if (!screenshot && own) return_to_foreground(engine);
+        if (followed) return_to_foreground(engine);
         break;
       default: break;
     }
@@ -222,6 +272,8 @@ int run_desktop(const Options& options) {
   if (options.script) {
     window->set_vsync(0);
     ScenarioDisplay display;
+    // A frame of the script lasts from the end of the one before to its own swap.
+    Clock::time_point shown = Clock::now();
     display.present = [&] {
       SDL_Event event;
       while (SDL_PollEvent(&event) != 0) {
@@ -230,6 +282,13 @@ int run_desktop(const Options& options) {
         sdl_input.handle(event);
       }
       window->swap();
+      render::PassTimes& passes = renderer.pass_times();
+      passes.mark("swap");
+      passes.end_frame();
+      const Clock::time_point now = Clock::now();
+      frame_log.add(std::chrono::duration<double, std::milli>(now - shown).count());
+      shown = now;
+      passes.begin_frame();
     };
     // The script's window events go through the desktop's event queue, as the desktop's own do.
     display.window_event = [&](const std::string& what) {
@@ -240,7 +299,7 @@ int run_desktop(const Options& options) {
                            : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
                                                     : SDL_WINDOWEVENT_RESTORED;
-      event.window.data1 = kFromScript;
+      event.window.data1 = kScriptsOwn;
       SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
@@ -250,8 +309,11 @@ int run_desktop(const Options& options) {
       std::printf("vortelo: wrote %s (%dx%d)\n", file.c_str(), pixels.width, pixels.height);
       return std::string();
     };
+    renderer.pass_times().begin_frame();
     const int status = run_scenario_file(engine, *options.script, &display);
+    if (options.pass_stats) std::fputs(renderer.pass_times().summary().c_str(), stdout);
     engine.remove_system(renderer);
+    engine.remove_system(frame_log);
     if (rumble_on) engine.remove_system(rumbles);
     return status;
   }
@@ -366,9 +428,9 @@ int run_desktop(const Options& options) {
     window->swap();
     passes.mark("swap");
     passes.end_frame();
-    if (options.frame_stats) {
-      frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count());
-    }
+    const double frame_took = std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count();
+    if (options.frame_stats) frame_ms.push_back(frame_took);
+    frame_log.add(frame_took);
 
     // The frame rate the game asks for; vertical sync may hold it lower still.
     const int target = engine.time().target_frame_rate();
@@ -378,6 +440,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  engine.remove_system(frame_log);
   if (rumble_on) engine.remove_system(rumbles);
   // The next run opens the window as this one leaves it; a screenshot run's window is the
   // run's own and is not kept.
