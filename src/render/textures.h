@@ -19,8 +19,8 @@ class TextureStore {
 
   // The GL texture for `name`, or 0 when there is no such picture (or the name is empty).
   uint32_t find(const std::string& name);
-  // The GL texture for `name` as a seamless tile the world lays over its surfaces: repeated,
-  // with smaller copies for the distance; 0 when there is no such picture.
+  // The GL texture for `name` as a seamless tile the world lays over its surfaces, repeated; 0
+  // when there is no such picture.
   uint32_t find_tiling(const std::string& name);
   // The GL texture of a picture file the game wrote (not one of the folder's), read again when
   // `version` differs from the last read; 0 when it cannot be read.
