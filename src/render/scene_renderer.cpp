@@ -103,11 +103,13 @@ void main() {
 #else
   const float tile = 14.0;
 #endif
+  // The tile's detail fades to its mean grey in the distance, where it would only shimmer.
   vec2 p = v_world.xz / tile;
   vec2 swell = abs(fract(v_world.xz * vec2(0.0061, 0.0047) + vec2(0.0, 0.3)) - 0.5);
-  base *= 2.0 * texture(u_surface, p).rgb * (0.86 + 0.56 * (swell.x + swell.y) * (1.0 - swell.x));
+  vec3 detail = mix(texture(u_surface, p).rgb, vec3(0.47), clamp(length(to_camera) / (tile * 12.0) - 0.5, 0.0, 1.0));
+  base *= 2.0 * detail * (0.86 + 0.56 * (swell.x + swell.y) * (1.0 - swell.x));
 #elif FORM == FORM_ROAD
-  base *= 2.0 * texture(u_surface, v_world.xz / 5.0).rgb;
+  base *= 2.0 * mix(texture(u_surface, v_world.xz / 5.0).rgb, vec3(0.5), clamp(length(to_camera) / 60.0 - 0.5, 0.0, 1.0));
   float edge = u_extent.x - 0.7;
   float across = v_uv.x;
   float paint = line_cover(abs(across) - edge, 0.14);

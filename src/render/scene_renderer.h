@@ -73,7 +73,7 @@ class SceneRenderer {
   // A shape whose radius would be less than this many pixels is not drawn.
   static constexpr float kSpeck = 1.2f;
   // Pools of light on the ground farther than this from the camera are left out.
-  static constexpr float kGlowReach = 140.0f;
+  static constexpr float kGlowReach = 100.0f;
   // Soft shadows lie this far above the ground, over the road and its kerbs.
   static constexpr float kShadowLift = 0.07f;
   // A box drawn with this material shows black and white squares of about 0.8 m (the finish line).

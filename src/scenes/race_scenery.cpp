@@ -178,14 +178,14 @@ std::vector<Landmark> theme_landmarks(const LevelData& level) {
     at.scatter("mesa", 4, 180.0f, 300.0f, {60, 30, 60}, {100, 60, 100}, 40.0f);
   } else if (theme == "swamp") {
     at.scatter("water", 22, 3.0f, 40.0f, {14, 0.08f, 12}, {32, 0.08f, 28}, 3.0f);
-    at.rows("reeds", 18.0f, 0.45f, 2.5f, 9.0f, {1.6f, 1.6f, 1.6f}, {2.6f, 2.4f, 2.6f}, 2.5f);
+    at.rows("reeds", 24.0f, 0.45f, 2.5f, 9.0f, {1.6f, 1.6f, 1.6f}, {2.6f, 2.4f, 2.6f}, 2.5f);
     at.scatter("dead_tree", 10, 8.0f, 45.0f, {3, 5, 3}, {4, 8, 4}, 5.0f);
     at.scatter("wood", 5, 60.0f, 130.0f, {24, 12, 24}, {34, 16, 34}, 20.0f);
   } else if (theme == "city") {
-    at.rows("street_light", 46.0f, 1.0f, 0.6f, 0.6f, {3.2f, 7.5f, 0.4f}, {3.2f, 7.5f, 0.4f}, 0.5f, true);
+    at.rows("street_light", 64.0f, 1.0f, 0.6f, 0.6f, {3.2f, 7.5f, 0.4f}, {3.2f, 7.5f, 0.4f}, 0.5f, true);
     at.scatter("skyline", 6, 40.0f, 150.0f, {50, 40, 50}, {80, 95, 80}, 25.0f);
   } else if (theme == "town") {
-    at.rows("street_light", 48.0f, 1.0f, 0.6f, 0.6f, {3.0f, 7.0f, 0.4f}, {3.0f, 7.0f, 0.4f}, 0.5f, true);
+    at.rows("street_light", 64.0f, 1.0f, 0.6f, 0.6f, {3.0f, 7.0f, 0.4f}, {3.0f, 7.0f, 0.4f}, 0.5f, true);
     at.rows("house", 32.0f, 0.55f, 10.0f, 16.0f, {8, 6, 8}, {11, 8, 10}, 8.0f);
     at.rows("tree", 30.0f, 0.4f, 4.0f, 9.0f, {3, 5, 3}, {4.5f, 7, 4.5f}, 3.5f);
     at.scatter("hill", 6, 160.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
@@ -198,11 +198,11 @@ std::vector<Landmark> theme_landmarks(const LevelData& level) {
     at.scatter("hill", 8, 150.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else if (theme == "arena") {
     // Stands packed with a crowd along the track, floodlights between them.
-    at.rows("arena_stand", 44.0f, 0.75f, 7.0f, 9.0f, {16, 13, 40}, {18, 15, 42}, 6.0f);
+    at.rows("arena_stand", 56.0f, 0.7f, 7.0f, 9.0f, {16, 13, 40}, {18, 15, 42}, 6.0f);
     at.rows("floodlight", 80.0f, 0.8f, 3.0f, 4.0f, {2, 26, 2}, {2, 28, 2}, 3.0f);
     at.scatter("hill", 6, 160.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else if (theme == "highway") {
-    at.rows("street_light", 56.0f, 1.0f, 0.8f, 0.8f, {3.2f, 8.0f, 0.4f}, {3.2f, 8.0f, 0.4f}, 0.5f, true);
+    at.rows("street_light", 70.0f, 1.0f, 0.8f, 0.8f, {3.2f, 8.0f, 0.4f}, {3.2f, 8.0f, 0.4f}, 0.5f, true);
     at.scatter("wood", 8, 40.0f, 120.0f, {24, 12, 24}, {34, 16, 34}, 20.0f);
     at.scatter("hill", 8, 160.0f, 300.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else {
