@@ -9,7 +9,7 @@
 # scripts/test --quick leaves out window, races and faults; the default and CI run everything.
 set(vortelo_test_labels
   window "^(WindowHabits|RaceWindow|RaceLayoutPreview|WindowTest|SmallWindowTest|PictureWindowTest|GameWindow|SkyTest|CameraFiltersTest|ScreenCaptureWindow|ShowroomWindow)\\."
-  races "^(RumbleRace|Levels2To21/EveryLevel|Race/PanelScenario|RaceScenario|RoughPlay|RampLevels/JumpCamera|RaceRunner|Scenario|MenuScenario|WholeRace|HeadlessRace|LevelRace|LevelPace)\\."
+  races "^(RumbleRace|Levels2To21/EveryLevel|Race/PanelScenario|RaceScenario|RoughPlay|RampLevels/JumpCamera|RaceRunner|Scenario|MenuScenario|WholeRace|HeadlessRace|LevelRace|LevelPace|ReplayLevels/EveryLevelReplay|ReplayRunner|ReplayScenario|RaceGhost)\\."
   faults "^(Kills/PrefStoreKilled|OpenAlWaveDeathTest)\\."
   threads "^(Stores/PrefStoreContract|PrefStoreFile|PrefChanges|Files/PrefStoreBadFile|PrefStoreBadFile|GameRuntime|AdsThreads|SwitchServerLoopback)\\.|^Scenes\\.Background"
 )

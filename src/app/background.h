@@ -2,7 +2,9 @@
 // The game sent to the background and back, as a phone sends an app away: the desktop's window
 // losing the focus or being minimised, and getting it back. In the background the sound is
 // quiet (the audio system asks the engine) and a race being driven pauses, through its pause
-// button as a tap on it would, so the player comes back to the pause panel; back in the
+// button as a tap on it would, so the player comes back to the pause panel (a race still in its
+// start, the intro cameras or the countdown, pauses through the race's own pause, as its pause
+// button is not shown yet); back in the
 // foreground the sound returns (the menu's music carries on) and a paused race waits for the
 // player to resume it.
 

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/kept_controls.h"
 #include "app/scenario.h"
 #include "app/startup.h"
+#include "app/window_settings.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
@@ -16,6 +18,7 @@
 #include "progress/keys.h"
 #include "scenes/game_runtime.h"
 #include "scenes/headless_race.h"
+#include "scenes/race_replay.h"
 
 namespace vortelo::app {
 
@@ -24,8 +27,23 @@ int run_headless(const Options& options) {
   engine::Engine& engine = game.engine();
   log_startup(engine, options);
   apply_run_settings(engine, options);
+  // The player's keys and rumble, as the settings panel shows and changes them.
+  const std::filesystem::path settings = settings_file(engine::resolve_data_dir(options.data_dir));
+  load_controls(engine, game.controls(), settings);
+  KeptControls kept_controls(engine, settings);
 
   if (options.script) return run_scenario_file(engine, *options.script);
+
+  if (options.replay) {
+    const HeadlessRaceResult result = play_headless_replay(game, *options.replay);
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", printable(result.error).c_str());
+      return 1;
+    }
+    std::fputs(summary(HeadlessRace{.level = result.level, .car = result.car, .autopilot = true}, result).c_str(),
+               stdout);
+    return result.timed_out ? 1 : 0;
+  }
 
   if (options.race) {
     const HeadlessRace race{.level = *options.race,

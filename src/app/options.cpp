@@ -15,8 +15,8 @@ const std::string_view kUsage =
     "               [--screenshot FILE] [--size WxH] [--font FILE]\n"
     "               [--level L] [--car K] [--skip-intro] [--demo]\n"
     "               [--press NAME@S]... [--hold NAME@S]...\n"
-    "               [--frame-stats] [--pass-stats] [--developer]\n"
-    "               [--race L [--autopilot] [--autopilot-speed F]]\n"
+    "               [--frame-stats] [--pass-stats] [--frame-log FILE] [--developer]\n"
+    "               [--race L [--autopilot] [--autopilot-speed F]] [--replay FILE]\n"
     "               [--script FILE|- [--window]] [--help-script]\n"
     "               [--ads SETTING] [--language L] [--graphics N] [--switch-server URL]\n"
     "  --headless         run without a window, printing what was done\n"
@@ -54,10 +54,16 @@ const std::string_view kUsage =
     "  --pass-stats       with a window: --frame-stats, and where the frames' time goes (the\n"
     "                     update, each drawing pass, the swap), each part finished before the\n"
     "                     next, so the frames are a little slower than without it\n"
+    "  --frame-log FILE   with a window (a --script run's too): write each frame's time in ms,\n"
+    "                     its scene and its state (nitro, jump, or -) to FILE, a line a\n"
+    "                     frame, tab-separated\n"
     "  --race L           headless: play one whole race of level L and print its summary\n"
     "  --autopilot        the player's car drives itself (in --race it otherwise stands still;\n"
     "                     in the window the player can still take the controls)\n"
     "  --autopilot-speed F  the autopilot keeps below F (0..1) of the car's top speed\n"
+    "  --replay FILE      watch the race recording FILE again (the data folder's replays/\n"
+    "                     keeps the last 20 races and each level's best run); headless:\n"
+    "                     play it and print the race's summary, as --race printed it\n"
     "  --script FILE      headless: run the scenario script FILE (- reads standard input);\n"
     "                     exit 0 when it ran to its end, 2 on a mistake in it, 1 when\n"
     "                     the game's data cannot be loaded\n"
@@ -159,7 +165,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (arg == "--help-script") {
       options.help_script = true;
     } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--font" || arg == "--script" ||
-               arg == "--asset-dir" || arg == "--log-file") {
+               arg == "--asset-dir" || arg == "--log-file" || arg == "--frame-log" || arg == "--replay") {
       auto v = value();
       if (!v) return std::nullopt;
       if (v->empty()) return wrong(*v, "a path");
@@ -168,6 +174,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
        : arg == "--script"    ? options.script
        : arg == "--asset-dir" ? options.asset_dir
        : arg == "--log-file"  ? options.log_file
+       : arg == "--frame-log" ? options.frame_log
+       : arg == "--replay"    ? options.replay
                               : options.screenshot) = std::string(*v);
       if (arg == "--script") options.headless = true;
     } else if (arg == "--seed") {
@@ -310,6 +318,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
   if (options.headless && options.frame_stats) {
     error = std::string(options.pass_stats ? "--pass-stats" : "--frame-stats") +
             " times the window's frames; leave out --headless";
+    return std::nullopt;
+  }
+  if (options.headless && options.frame_log) {
+    error = "--frame-log times the window's frames; leave out --headless";
     return std::nullopt;
   }
   if (options.headless && !options.presses.empty()) {

@@ -40,6 +40,7 @@ struct Options {
   bool script_window = false;             // --window: the script runs in the window, frames drawn
   bool help_script = false;               // --help-script: print the scenario commands and stop
   std::optional<int> race;                // --race: headless, play one whole race of this level
+  std::optional<std::string> replay;      // --replay: watch this race recording again (headless: its summary)
   bool autopilot = false;                 // --autopilot: the player's car drives itself
   float autopilot_speed = 1.0f;           // --autopilot-speed: its cap, a fraction of top speed
   std::vector<TimedPress>
@@ -51,6 +52,7 @@ struct Options {
   bool developer = false;                    // --developer: the developer's controls (the daily window's clock buttons)
   bool frame_stats = false;  // --frame-stats: print the frame time's median and 95th percentile at the end
   bool pass_stats = false;   // --pass-stats: also where each frame's time goes, pass by pass
+  std::optional<std::string> frame_log;  // --frame-log: each window frame's time, scene and state, a line each
   bool race_asked = false;   // --level or --car was given
   bool help = false;         // --help: print the usage and stop
 

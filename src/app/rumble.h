@@ -2,8 +2,8 @@
 // A controller's rumble for what the player's car goes through in a race: a crash (its speed
 // gone at once, as against a wall or a car), a landing after a jump, and the nitro coming on.
 // The watch reads the race as it runs (the player's car and the race's nitro sound) and hands
-// each rumble to the host, which plays it on the game controllers plugged in (off in
-// settings.json: "rumble": false). Nothing is felt while the game is in the background. No
+// each rumble to the host, which plays it on the game controllers plugged in (off with the
+// settings panel's rumble switch, kept as "rumble": false in settings.json). Nothing is felt while the game is in the background. No
 // window or controller here: the same race gives the same rumbles headless.
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "app/background.h"
 #include "app/options.h"
 #include "engine/behaviour.h"
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
@@ -55,6 +57,8 @@ const std::string_view kScenarioHelp =
     "  call CLASS.OP [INT]            run a named operation of the live instance of CLASS\n"
     "                                 (OBJECT:CLASS.OP for the one on OBJECT)\n"
     "  back                           the device back key: down this frame, up the next\n"
+    "  gamekey down|up KEY            a game key of the keyboard or a controller held down or let\n"
+    "                                 go: left, right, gas, brake, nitro, camera, respawn, pause\n"
     "  autopilot on [F] | off         the player's car drives itself, below F (0..1] of its top\n"
     "                                 speed; it stays on for later races until off\n"
     "  opponents hold|release [N]     pause | resume the opponents' movers, or opponent N (1..3)\n"
@@ -88,6 +92,10 @@ const std::string_view kScenarioHelp =
     "  type TEXT                      types TEXT (UTF-8, the rest of the line) at the caret\n"
     "  compose TEXT                   the input method's composition at the caret (empty: none)\n"
     "  key backspace|delete|left|right|home|end   one key of the text field\n"
+    "The keyboard:\n"
+    "  press KEY                      a keyboard key by its name (A, Space, Left Shift): while a\n"
+    "                                 row of the settings' controls waits, it becomes that row's\n"
+    "                                 key; else it presses the game key it belongs to for a frame\n"
     "The window (vortelo --script FILE --window):\n"
     "  screenshot FILE                runs a frame and writes it to the PNG file FILE; without a\n"
     "                                 window a log line says no picture was written\n"
@@ -205,6 +213,7 @@ class Scenario {
     if (command == "tap" || command == "down" || command == "up") return button(words);
     if (command == "call") return call(words);
     if (command == "back") return back(words);
+    if (command == "gamekey") return game_key(words);
     if (command == "autopilot") return autopilot(words);
     if (command == "opponents") return opponents(words);
     if (command == "print" && words.size() == 2 && words[1].text == "focus") return print_focus(words);
@@ -216,6 +225,7 @@ class Scenario {
     if (command == "key") return key(words);
     if (command == "screenshot") return screenshot(words, line);
     if (command == "window") return window(words);
+    if (command == "press") return press(words, line);
     return "unknown command '" + std::string(command) + "'";
   }
 
@@ -353,14 +363,20 @@ class Scenario {
     const auto s = number<double>(w[1].text);
     if (!s || !(*s >= 0.0) || *s > 1e6)
       return "seconds takes a number of seconds, not '" + std::string(w[1].text) + "'";
-    const double end = engine_.time().time() + *s;
+    double end = engine_.time().time() + *s;
     double still_since = engine_.time().time();
     long still = 0;
     for (long i = 0; engine_.time().time() < end; ++i) {
       if (i >= kMaxWaitFrames) return "seconds " + std::string(w[1].text) + ": game time runs too slowly to get there";
       if (auto e = out_of_frames()) return e;
+      const double before = engine_.time().time();
       frame();
       if (auto e = data_error()) return e;
+      // A replay sets the clock back to its race's start: the wait goes on from there.
+      if (const double now = engine_.time().time(); now < before) {
+        end += now - before;
+        still_since = now;
+      }
       if (engine_.time().time() - still_since > 1e-3) {
         still_since = engine_.time().time();
         still = 0;
@@ -413,6 +429,25 @@ class Scenario {
     input().press_key(engine::Key::Back);
     release_back_ = true;
     return std::nullopt;
+  }
+
+  Result game_key(const std::vector<Word>& w) {
+    if (auto e = arity(w, 3, 3, "gamekey down|up KEY")) return e;
+    const std::pair<std::string_view, engine::Key> keys[] = {
+        {"left", engine::Key::Left},       {"right", engine::Key::Right}, {"gas", engine::Key::Gas},
+        {"brake", engine::Key::Brake},     {"nitro", engine::Key::Nitro}, {"camera", engine::Key::Camera},
+        {"respawn", engine::Key::Respawn}, {"pause", engine::Key::Pause}};
+    if (w[1].text != "down" && w[1].text != "up") return "usage: gamekey down|up KEY";
+    for (const auto& [word, key] : keys) {
+      if (w[2].text != word) continue;
+      if (w[1].text == "down")
+        input().press_key(key);
+      else
+        input().release_key(key);
+      return std::nullopt;
+    }
+    return "gamekey takes left, right, gas, brake, nitro, camera, respawn or pause, not '" + std::string(w[2].text) +
+           "'";
   }
 
   Result autopilot(const std::vector<Word>& w) {
@@ -684,6 +719,27 @@ class Scenario {
       }
     }
     return "key takes backspace, delete, left, right, home or end, not '" + std::string(what) + "'";
+  }
+
+  // A keyboard key by its name: taken by a row of the settings' controls that waits for its
+  // key, else it presses and lets go of the game key it belongs to now.
+  Result press(const std::vector<Word>& w, std::string_view line) {
+    if (w.size() < 2) return "usage: press KEY (a keyboard key's name: A, Space, Left Shift)";
+    const std::string name(line.substr(w[1].at, w.back().at + w.back().text.size() - w[1].at));
+    engine::Controls* controls = engine::Controls::of(engine_);
+    if (controls == nullptr) return "press: this game has no controls";
+    if (controls->key_pressed(name)) return std::nullopt;
+    for (size_t k = 0; k < engine::kKeyCount; ++k) {
+      const auto key = static_cast<engine::Key>(k);
+      const auto& keys = controls->keys(key);
+      if (std::ranges::find(keys, name) != keys.end() || engine::Controls::fixed_key(key) == name) {
+        input().press_key(key);
+        frame();
+        input().release_key(key);
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
   }
 
   Result print_focus(const std::vector<Word>& w) {

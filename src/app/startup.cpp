@@ -65,6 +65,7 @@ RuntimeOptions runtime_options(const Options& options) {
   if (answer.mode == AdsAnswer::Mode::Show) answer = {};
   return {.seed = options.seed,
           .progress_file = engine::progress_file(engine::resolve_data_dir(options.data_dir)),
+          .recordings_dir = engine::resolve_data_dir(options.data_dir) / "replays",
           .threaded_loads = false,
           .log_sink = std::move(sink),
           .ads_host = std::make_shared<HeadlessAdsHost>(answer)};

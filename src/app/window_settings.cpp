@@ -75,18 +75,18 @@ std::optional<WindowPlace> read_window_place(const std::filesystem::path& file, 
   return place;
 }
 
-bool write_window_place(const std::filesystem::path& file, const WindowPlace& place, std::string& error) {
+namespace {
+
+// Sets `entries` in `file`, made when missing, the rest of the file kept; written to a new file
+// that then replaces the old. `what` says what is not kept when the file is unusable.
+bool write_entries(const std::filesystem::path& file, const nlohmann::json& entries, const std::string& what,
+                   std::string& error) {
   std::optional<nlohmann::json> settings = read_settings(file, error);
   if (!settings) {
-    error += "; the window's place is not kept, the file is left as it is";
+    error += "; " + what + " not kept, the file is left as it is";
     return false;
   }
-  nlohmann::json entry = {{"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
-  if (place.x && place.y) {
-    entry["x"] = *place.x;
-    entry["y"] = *place.y;
-  }
-  (*settings)["window"] = std::move(entry);
+  for (const auto& [name, value] : entries.items()) (*settings)[name] = value;
 
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -108,6 +108,30 @@ bool write_window_place(const std::filesystem::path& file, const WindowPlace& pl
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool write_window_place(const std::filesystem::path& file, const WindowPlace& place, std::string& error) {
+  nlohmann::json entry = {{"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
+  if (place.x && place.y) {
+    entry["x"] = *place.x;
+    entry["y"] = *place.y;
+  }
+  return write_entries(file, {{"window", std::move(entry)}}, "the window's place is", error);
+}
+
+bool write_controls(const std::filesystem::path& file, const std::map<std::string, std::vector<std::string>>& keys,
+                    bool rumble, std::string& error) {
+  nlohmann::json chosen = nlohmann::json::object();
+  for (const auto& [name, names] : keys) {
+    if (names.size() == 1) {
+      chosen[name] = names.front();
+    } else {
+      chosen[name] = names;
+    }
+  }
+  return write_entries(file, {{"keys", std::move(chosen)}, {"rumble", rumble}}, "the controls are", error);
 }
 
 std::map<std::string, std::vector<std::string>> chosen_keys(const std::filesystem::path& file, std::string& error) {

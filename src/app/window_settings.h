@@ -53,4 +53,9 @@ inline constexpr const char* kGameKeyNames[] = {"left",    "right",   "gas",   "
 // Whether the game controllers rumble: "rumble" in `file`, true unless it is false there.
 bool rumble_wanted(const std::filesystem::path& file);
 
+// Keeps the player's own keys (game keys left out have their usual keys) as "keys" and the
+// rumble as "rumble" in `file`, the rest of the file kept, as write_window_place does.
+bool write_controls(const std::filesystem::path& file, const std::map<std::string, std::vector<std::string>>& keys,
+                    bool rumble, std::string& error);
+
 }  // namespace vortelo::app

@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "engine/behaviour.h"
@@ -29,6 +31,9 @@ Engine::~Engine() {
 }
 
 void Engine::set_prefs(std::unique_ptr<PrefStore> prefs) { prefs_ = std::move(prefs); }
+std::unique_ptr<PrefStore> Engine::exchange_prefs(std::unique_ptr<PrefStore> prefs) {
+  return std::exchange(prefs_, std::move(prefs));
+}
 void Engine::set_clock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
 
 void Engine::make_persistent(GameObject& object) {
@@ -147,7 +152,14 @@ void Engine::remove_system(EngineSystem& system) {
 // 10. deferred destruction, the scene switch, the systems' frame end;
 // 11. the frame's preference writes are complete: the store's own thread saves them together,
 //     so a payout of several values reaches the file whole or not at all.
-void Engine::frame(double real_seconds) {
+void Engine::still_frame() {
+  standing_still_ = true;
+  for (EngineSystem* system : systems_) system->on_input(*this);
+  standing_still_ = false;
+  for (EngineSystem* system : systems_) system->on_render(*this);
+}
+
+void Engine::frame(double real_seconds, bool draw) {
   time_.advance(real_seconds);
   for (EngineSystem* system : systems_) system->on_input(*this);
   run_starts();
@@ -161,7 +173,9 @@ void Engine::frame(double real_seconds) {
 
   run_pass(late_updaters_, Behaviour::kIdleLateUpdate, [](Behaviour& b) { b.late_update(); });
 
-  for (EngineSystem* system : systems_) system->on_render(*this);
+  if (draw) {
+    for (EngineSystem* system : systems_) system->on_render(*this);
+  }
   scheduler_.run_end_of_frame();
 
   run_destruction();

@@ -50,6 +50,9 @@ class Engine {
   Random& random() { return *random_; }
   PrefStore& prefs() { return *prefs_; }
   void set_prefs(std::unique_ptr<PrefStore> prefs);
+  // Puts `prefs` in place of the store and hands the store back (a replay plays on a copy of
+  // the values its race started from, and gives the player's own store back at its end).
+  std::unique_ptr<PrefStore> exchange_prefs(std::unique_ptr<PrefStore> prefs);
   Clock& clock() { return *clock_; }
   void set_clock(std::unique_ptr<Clock> clock);
 
@@ -109,8 +112,15 @@ class Engine {
   // must never change the game's course, so a race plays the same with a window or without.
   bool draws_frames() const { return draws_frames_; }
 
-  // Runs one frame that took `real_seconds` of real time.
-  void frame(double real_seconds);
+  // Runs one frame that took `real_seconds` of real time; `draw` false leaves out the render
+  // step (a window catching up on frames draws only the last of them).
+  void frame(double real_seconds, bool draw = true);
+  // A frame in which the game stands still: only the input step (clicks run their bindings)
+  // and the render step. A paused replay answers its buttons and stays on screen this way
+  // without a frame of the race going by.
+  void still_frame();
+  // True during a still frame.
+  bool standing_still() const { return standing_still_; }
 
   // Asks the game to end after this frame (the quit button): the window loop and the script
   // runner stop once they see it.
@@ -180,6 +190,7 @@ class Engine {
   std::vector<Handle<GameObject>> to_destroy_;    // destroyed at the end of the frame
   std::vector<EngineSystem*> systems_;            // in the order added
   bool draws_frames_ = false;                     // one of the systems draws the frames
+  bool standing_still_ = false;                   // a still frame is running
   // The systems found by type, kept until a system is added or removed: the game's behaviours
   // ask for the input state or the physics world several times a frame.
   struct SystemAnswer {

@@ -158,8 +158,11 @@ void Input::submit() { queue_.push_back({.kind = Kind::Submit}); }
 // ---------------------------------------------------------------------------------------------
 // The input step
 
-void Input::on_input(Engine& /*engine*/) {
+void Input::on_input(Engine& engine) {
+  // A still frame takes fed input only: the tape waits for the next frame of the game.
+  const bool still = engine.standing_still();
   for (KeyState& k : keys_) k.down = k.up = false;
+  for (KeyState& k : live_keys_) k.down = k.up = false;
   // Fingers lifted last frame are gone; the others have not moved until events say so.
   std::erase_if(touch_states_, [](const TouchState& t) {
     return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
@@ -175,6 +178,10 @@ void Input::on_input(Engine& /*engine*/) {
   std::vector<Event> events = std::exchange(queue_, {});
   std::vector<Event> later;
   std::vector<int> touches_changed;  // fingers that began or ended in this frame
+  // The tape's changes come first: in the race it was made from, fed events on anything but
+  // the taped controls (which a tape leaves alone) could not change what they did.
+  if (tape_mode_ == TapeMode::Playing && !still) play_step();
+  feeding_ = true;
   for (const Event& e : events) {
     const bool touch_event = e.kind == Kind::TouchBegin || e.kind == Kind::TouchMove || e.kind == Kind::TouchEnd ||
                              e.kind == Kind::TouchCancel;
@@ -184,6 +191,8 @@ void Input::on_input(Engine& /*engine*/) {
     }
     handle(e, touches_changed);
   }
+  feeding_ = false;
+  if (tape_mode_ != TapeMode::Off && !still) ++tape_step_;
   later.insert(later.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_ = std::move(later);
 
@@ -226,7 +235,8 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
                               !is_within(control->game_object(), view->game_object()))) {
         state.scroll = Handle<ScrollView>(view);
       }
-      if (control != nullptr && control->usable()) {
+      const auto* pressed = dynamic_cast<const Button*>(control);
+      if (control != nullptr && control->usable() && (pressed == nullptr || !tape_owns(*pressed))) {
         state.control = Handle<Selectable>(control);
         if (auto* button = dynamic_cast<Button*>(control)) {
           begin_hold(*button, e.touch);
@@ -272,31 +282,34 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
       }
       return;
     }
-    case Kind::KeyDown: {
-      KeyState& k = keys_[index(e.key)];
-      if (!k.held) k.down = true;
-      k.held = true;
-      return;
-    }
+    case Kind::KeyDown:
     case Kind::KeyUp: {
+      const bool down = e.kind == Kind::KeyDown;
+      KeyState& live = live_keys_[index(e.key)];
+      if (live.held != down) (down ? live.down : live.up) = true;
+      live.held = down;
+      // A tape playing back holds the game's keys itself.
+      if (tape_mode_ == TapeMode::Playing) return;
       KeyState& k = keys_[index(e.key)];
-      if (k.held) k.up = true;
-      k.held = false;
+      if (k.held != down) {
+        (down ? k.down : k.up) = true;
+        if (tape_mode_ == TapeMode::Taping) {
+          tape_.push_back({tape_step_, static_cast<uint16_t>(index(e.key)),
+                           down ? ControlEffect::KeyDown : ControlEffect::KeyUp});
+        }
+      }
+      k.held = down;
       return;
     }
     case Kind::Tap: {
       Button* button = e.button.get();
-      if (button == nullptr || !button->usable() || covered(*button)) return;
-      if (!held(*button)) {
-        run_bindings(button->on_press);
-        run_bindings(button->on_release);
-      }
-      button->click();
+      if (button == nullptr || !button->usable() || covered(*button) || tape_owns(*button)) return;
+      tap(*button);
       return;
     }
     case Kind::Hold: {
       Button* button = e.button.get();
-      if (button == nullptr || !button->usable() || covered(*button)) return;
+      if (button == nullptr || !button->usable() || covered(*button) || tape_owns(*button)) return;
       for (const Hold& h : holds_) {
         if (h.button == button && !h.touch) return;  // already held from code
       }
@@ -305,7 +318,7 @@ void Input::handle(const Event& e, std::vector<int>& touches_changed) {
     }
     case Kind::Release: {
       Button* button = e.button.get();
-      if (button == nullptr) return;
+      if (button == nullptr || tape_owns(*button)) return;
       const bool from_code =
           std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == button && !h.touch; });
       if (from_code) end_hold(*button, std::nullopt, true);
@@ -435,12 +448,19 @@ void Input::move_focus(NavDirection direction) {
 void Input::submit_focus() {
   GameObject* object = focused();
   Button* button = object ? object->get_component<Button>() : nullptr;
-  if (button == nullptr || !button->usable() || covered(*button)) return;
-  if (!held(*button)) {
-    run_bindings(button->on_press);
-    run_bindings(button->on_release);
+  if (button == nullptr || !button->usable() || covered(*button) || tape_owns(*button)) return;
+  tap(*button);
+}
+
+void Input::tap(Button& button) {
+  if (!held(button)) {
+    note(button, ControlEffect::Press);
+    run_bindings(button.on_press);
+    note(button, ControlEffect::Release);
+    run_bindings(button.on_release);
   }
-  button->click();
+  note(button, ControlEffect::Click);
+  button.click();
 }
 
 void Input::drag(Selectable& control, Vec2 screen_point) const {
@@ -485,7 +505,10 @@ void Input::begin_hold(Button& button, std::optional<int> touch) {
   const bool already = held(button);
   holds_.push_back({Handle<Button>(button), touch});
   button.pressed_ = true;
-  if (!already) run_bindings(button.on_press);
+  if (!already) {
+    note(button, ControlEffect::Press);
+    run_bindings(button.on_press);
+  }
 }
 
 void Input::end_hold(Button& button, std::optional<int> touch, bool click) {
@@ -495,9 +518,13 @@ void Input::end_hold(Button& button, std::optional<int> touch, bool click) {
   holds_.erase(it);
   if (!held(button)) {
     button.pressed_ = false;
+    note(button, ControlEffect::Release);
     run_bindings(button.on_release);
   }
-  if (click) button.click();
+  if (click) {
+    note(button, ControlEffect::Click);
+    button.click();
+  }
 }
 
 void Input::drop_unusable_holds() {
@@ -515,6 +542,81 @@ void Input::drop_unusable_holds() {
     if (Button* button = handle.get()) {
       button->pressed_ = false;
       run_bindings(button->on_release);
+    }
+  }
+}
+
+// The tape's holds are told from a finger's and from code's by a finger no front end uses.
+constexpr int kTapeFinger = -0x7fff;
+
+void Input::start_tape(std::vector<Handle<Button>> controls) {
+  tape_mode_ = TapeMode::Taping;
+  tape_controls_ = std::move(controls);
+  tape_.clear();
+  tape_next_ = 0;
+  tape_step_ = 0;
+}
+
+void Input::play_tape(std::vector<Handle<Button>> controls, std::vector<ControlChange> changes) {
+  tape_mode_ = TapeMode::Playing;
+  tape_controls_ = std::move(controls);
+  tape_ = std::move(changes);
+  tape_next_ = 0;
+  tape_step_ = 0;
+  // The keys start as the race's did: none held. What a finger or code holds on the taped
+  // buttons is let go quietly; the tape holds them from now on.
+  for (KeyState& k : keys_) k = {};
+  std::erase_if(holds_, [this](const Hold& h) { return h.button && taped(*h.button) >= 0; });
+}
+
+void Input::stop_tape() {
+  if (tape_mode_ == TapeMode::Playing) {
+    for (const Handle<Button>& control : tape_controls_) {
+      if (Button* button = control.get()) end_hold(*button, kTapeFinger, false);
+    }
+  }
+  tape_mode_ = TapeMode::Off;
+  tape_controls_.clear();
+}
+
+int Input::taped(const Button& button) const {
+  for (size_t i = 0; i < tape_controls_.size(); ++i) {
+    if (tape_controls_[i] == &button) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Input::note(const Button& button, ControlEffect effect) {
+  if (tape_mode_ != TapeMode::Taping || !feeding_) return;
+  if (const int at = taped(button); at >= 0) tape_.push_back({tape_step_, static_cast<uint16_t>(at), effect});
+}
+
+void Input::play_step() {
+  for (; tape_next_ < tape_.size() && tape_[tape_next_].frame <= tape_step_; ++tape_next_) {
+    const ControlChange& change = tape_[tape_next_];
+    if (change.frame < tape_step_) continue;  // a change out of order is passed over
+    if (change.effect == ControlEffect::KeyDown || change.effect == ControlEffect::KeyUp) {
+      if (change.control >= kKeyCount) continue;
+      const bool down = change.effect == ControlEffect::KeyDown;
+      KeyState& k = keys_[change.control];
+      if (k.held != down) (down ? k.down : k.up) = true;
+      k.held = down;
+      continue;
+    }
+    Button* button = change.control < tape_controls_.size() ? tape_controls_[change.control].get() : nullptr;
+    if (button == nullptr) continue;
+    switch (change.effect) {
+      case ControlEffect::Press: begin_hold(*button, kTapeFinger); break;
+      case ControlEffect::Release:
+        // A tap's release: the press ran its bindings without a hold.
+        if (std::none_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button == button; })) {
+          run_bindings(button->on_release);
+        } else {
+          end_hold(*button, kTapeFinger, false);
+        }
+        break;
+      case ControlEffect::Click: button->click(); break;
+      default: break;
     }
   }
 }

@@ -32,6 +32,7 @@
 // the controller's A (the nitro button in a race) presses nothing.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,21 @@ struct Touch {
 // back key (Escape on the desktop).
 enum class Key { Left, Right, Gas, Brake, Nitro, Camera, Respawn, Pause, Back };
 inline constexpr size_t kKeyCount = 9;
+
+// One thing the input did to a taped control (see Input::start_tape) in one input step.
+enum class ControlEffect : uint8_t {
+  Press,    // a button became held: its press bindings ran
+  Release,  // it was let go: its release bindings ran
+  Click,    // it was clicked (a tap, or a finger lifted over it)
+  KeyDown,  // a game key went down
+  KeyUp,    // a game key came up
+};
+struct ControlChange {
+  uint32_t frame = 0;    // input steps since the tape began (the first is 0)
+  uint16_t control = 0;  // index of the taped button; for a key effect, the key's index
+  ControlEffect effect = ControlEffect::Press;
+  bool operator==(const ControlChange&) const = default;
+};
 
 class Input final : public EngineSystem {
  public:
@@ -158,6 +174,30 @@ class Input final : public EngineSystem {
   bool back_key_down() const { return key_down(Key::Back); }
   bool back_key_up() const { return key_up(Key::Back); }
 
+  // --- the tape: a race's controls frame by frame, for its replay ---
+  //
+  // While taping, every effect that fed input (a finger, a tap or hold from code, a key) has on
+  // the taped buttons and on the game's keys is noted with its input step. What follows from
+  // the game's own state (a hidden button letting go) is not: a replay makes it happen again.
+  // Playing a tape back, the taped buttons and the game's keys follow the tape alone, change
+  // for change in the same input steps, and fed input cannot reach them (a finger, code's
+  // holds, the keyboard); everything else on screen takes fed input as usual, and the keys
+  // fed are still told through live_key_down().
+
+  // Starts taping `controls` from the next input step on (the step that comes next is 0).
+  void start_tape(std::vector<Handle<Button>> controls);
+  // Plays `changes` back on `controls` from the next input step on (0 as above).
+  void play_tape(std::vector<Handle<Button>> controls, std::vector<ControlChange> changes);
+  // Ends taping or playing back.
+  void stop_tape();
+  bool taping() const { return tape_mode_ == TapeMode::Taping; }
+  bool playing_tape() const { return tape_mode_ == TapeMode::Playing; }
+  // The changes noted so far, and the input steps taped (or played back) so far.
+  const std::vector<ControlChange>& tape() const { return tape_; }
+  uint32_t tape_steps() const { return tape_step_; }
+  // A key fed in this frame, while a tape plays back (else the same as key_down()).
+  bool live_key_down(Key key) const { return live_keys_[index(key)].down; }
+
   // Frame step 2.
   void on_input(Engine& engine) override;
 
@@ -207,6 +247,17 @@ class Input final : public EngineSystem {
   };
 
   static size_t index(Key key) { return static_cast<size_t>(key); }
+  enum class TapeMode { Off, Taping, Playing };
+  // The taped index of `button`, or -1.
+  int taped(const Button& button) const;
+  // Whether fed input must leave `button` alone: a tape plays it back.
+  bool tape_owns(const Button& button) const { return tape_mode_ == TapeMode::Playing && taped(button) >= 0; }
+  // Notes `effect` on `button` while taping fed input.
+  void note(const Button& button, ControlEffect effect);
+  // Applies this input step's changes of the tape played back.
+  void play_step();
+  // A tap: press and release bindings (when not held), then the click.
+  void tap(Button& button);
   // Handles one event; false when it must wait for the next frame.
   void handle(const Event& e, std::vector<int>& touches_changed);
   TouchState* find_touch(int id);
@@ -242,6 +293,13 @@ class Input final : public EngineSystem {
   std::vector<Touch> touches_;              // this frame's touches, as the game reads them
   std::vector<Hold> holds_;                 // buttons held, by fingers or by code
   std::array<KeyState, kKeyCount> keys_{};  // the game's keys this frame
+  std::array<KeyState, kKeyCount> live_keys_{};      // the keys fed this frame, while a tape plays
+  TapeMode tape_mode_ = TapeMode::Off;               // taping, playing back or neither
+  std::vector<Handle<Button>> tape_controls_;        // the taped buttons, by index
+  std::vector<ControlChange> tape_;                  // noted, or to be played back
+  size_t tape_next_ = 0;                             // playing: the first change not yet applied
+  uint32_t tape_step_ = 0;                           // input steps since the tape began
+  bool feeding_ = false;                             // fed events are being handled
   float wheel_ = 0.0f;                      // wheel movement this frame
   float pending_wheel_ = 0.0f;              // wheel movement fed since the last input step
   Handle<GameObject> selected_;             // the selected interface object

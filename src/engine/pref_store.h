@@ -79,6 +79,8 @@ class PrefStore {
   void set_string(std::string_view key, std::string_view value);
 
   bool has_key(std::string_view key) const;
+  // Every value held now (a race's recording keeps what the race started from).
+  const PrefValues& values() const { return values_; }
   void delete_key(std::string_view key);
   void delete_all();
 

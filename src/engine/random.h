@@ -28,6 +28,11 @@ class Random {
   // The next raw 32 bits of the generator.
   uint32_t next_u32();
 
+  // The generator's whole state, and putting it back: a race's replay goes on from the state
+  // the race started from, whatever was drawn before it.
+  uint64_t state() const { return state_; }
+  void set_state(uint64_t state) { state_ = state; }
+
  private:
   // A uniform integer in [0, bound) without modulo bias; bound must be at least 1.
   uint32_t below(uint32_t bound);

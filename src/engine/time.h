@@ -29,12 +29,37 @@ class Time {
   float time_scale() const { return time_scale_; }
   void set_time_scale(float scale) { time_scale_ = scale < 0.0f ? 0.0f : scale; }
 
+  // How many of the game's frames a window plays in a frame of real time: 1, or a replay's
+  // speed (0.5, 2; 0 while it is paused, when the window runs still frames). Runs without a
+  // window play their frames as fast as they can whatever it says.
+  float pace() const { return pace_; }
+  void set_pace(float pace) { pace_ = pace < 0.0f ? 0.0f : pace; }
+
   // Frames per second the game asks for (-1: as fast as the platform allows).
   int target_frame_rate() const { return target_frame_rate_; }
   void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
   // Vertical sync: 0 off, 1 every screen refresh, 2 every second refresh.
   int vsync_count() const { return vsync_count_; }
   void set_vsync_count(int count) { vsync_count_ = count < 0 ? 0 : count; }
+
+  // Everything the clock carries from one frame to the next. A race's replay starts from the
+  // clock its race started from: the frame counter (checks every few frames count from it), the
+  // time and the physics steps still owed, so the same frames take the same steps.
+  struct State {
+    int64_t frame_count = 0;
+    double time = 0.0;
+    double unscaled_time = 0.0;
+    double fixed_accumulator = 0.0;
+    float time_scale = 1.0f;
+  };
+  State state() const { return {frame_count_, time_, unscaled_time_, fixed_accumulator_, time_scale_}; }
+  void restore(const State& state) {
+    frame_count_ = state.frame_count;
+    time_ = state.time;
+    unscaled_time_ = state.unscaled_time;
+    fixed_accumulator_ = state.fixed_accumulator;
+    set_time_scale(state.time_scale);
+  }
 
   // --- driven by the engine's frame loop ---
 
@@ -58,6 +83,7 @@ class Time {
   bool in_fixed_step_ = false;    // delta() answers the fixed step
   int target_frame_rate_ = -1;    // requested frame rate
   int vsync_count_ = 1;           // requested vertical sync
+  float pace_ = 1.0f;             // the game's frames per frame of real time in a window
 };
 
 }  // namespace engine

@@ -584,6 +584,9 @@ class Renderer : public Component {
   int model_part = -1;              // Model: which of its meshes
   float glow = -1.0f;               // Model: how brightly its lamps glow (0..2) when more than the
                                     // sky's lamps (brake lights); below 0, as the sky says
+  // Below 1, a model is drawn see-through at this opacity after the solid world, hiding nothing
+  // behind it (the best run's ghost car).
+  float opacity = 1.0f;
 };
 
 // A spot light hung over the scene, shining along its object's forward axis: the renderer draws

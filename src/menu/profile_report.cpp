@@ -59,9 +59,17 @@ const engine::Fields& profile_report::fields() const {
 
 void profile_report::awake() { instance = this; }
 
+// A bar of the report that shows how far a count has come (the cars, the tracks).
+void profile_report::set_gauge(std::string_view bar, float value) {
+  engine::GameObject* panel = profile_report_panel.get();
+  engine::GameObject* object = panel != nullptr ? panel->find_child(bar) : nullptr;
+  if (auto* gauge = object != nullptr ? object->get_component<engine::Slider>() : nullptr) gauge->set_value(value);
+}
+
 void profile_report::update() {
   const auto& prefs = engine().prefs();
   set_text(opened_tracks, std::to_string(prefs.get_int(keys::levels)));
+  set_gauge("opened_tracksBar", static_cast<float>(prefs.get_int(keys::levels)));
   set_text(drift_experience, std::to_string(prefs.get_int(keys::drifting_experience)));
   set_text(name, prefs.get_string(keys::username));
   const std::string ranked = std::to_string(prefs.get_int(keys::rank));
@@ -90,6 +98,7 @@ void profile_report::open_report_profile_rewind() {
   number_unlockCars = 0;
   for (int car = 0; car < kCarCount; ++car) number_unlockCars += saved::car_locked(prefs, car, engine().log()) ? 0 : 1;
   set_text(unlockCars, std::to_string(number_unlockCars));
+  set_gauge("unlockCarsBar", static_cast<float>(number_unlockCars));
   set_shown(profile_report_panel, true);
   if (engine::Slider* slider = profile_rank_slider.get())
     slider->set_value(static_cast<float>(prefs.get_int(keys::levels)));

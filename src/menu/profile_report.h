@@ -2,6 +2,7 @@
 // The profile report: name, avatar, rank, unlocked cars, opened tracks and drift experience,
 // refreshed every frame from the saved progress, and the way from the report to the garage.
 
+#include <string_view>
 #include <memory>
 
 #include "engine/behaviour.h"
@@ -46,6 +47,10 @@ class profile_report : public engine::Behaviour {
  protected:
   void awake() override;
   void update() override;
+
+ private:
+  // Sets the report's gauge `bar` (a child of the panel) to `value`.
+  void set_gauge(std::string_view bar, float value);
 };
 
 }  // namespace vortelo

@@ -52,6 +52,9 @@ inline constexpr std::string_view hourscount = "hourscount";                // i
 inline constexpr std::string_view spinnerRewaredVideoCounter = "spinnerRewaredVideoCounter";  // int, never written
 inline constexpr std::string_view Removeads = "Removeads";  // int, 1 once ads were removed
 
+// --- the player's own records and replays (beyond the first game's keys) ---
+inline constexpr std::string_view ghostCar = "ghostCar";  // int, 0: no ghost of the best run in races
+
 // Every key above, for tools that list or check saved progress.
 inline constexpr std::array fixed_keys{
     cash,
@@ -133,6 +136,11 @@ inline constexpr std::array per_car{
     color_selected,
 };
 inline constexpr std::array per_level{S_level, C_level};
+// per level L, the player's records (see progress/race_recordings.h)
+inline constexpr std::string_view record_time = "record_time";    // float, fastest finish, seconds
+inline constexpr std::string_view record_lap = "record_lap";      // float, fastest lap, seconds
+inline constexpr std::string_view record_drift = "record_drift";  // int, most drift points in one race
+inline constexpr std::string_view record_car = "record_car";      // int, the car of the fastest finish, +1
 }  // namespace prefix
 
 // `key_prefix` followed by `index` in decimal.
@@ -165,5 +173,9 @@ inline std::string color_selected(int k) { return indexed(prefix::color_selected
 // per level L
 inline std::string S_level(int level) { return indexed(prefix::S_level, level); }
 inline std::string C_level(int level) { return indexed(prefix::C_level, level); }
+inline std::string record_time(int level) { return indexed(prefix::record_time, level); }
+inline std::string record_lap(int level) { return indexed(prefix::record_lap, level); }
+inline std::string record_drift(int level) { return indexed(prefix::record_drift, level); }
+inline std::string record_car(int level) { return indexed(prefix::record_car, level); }
 
 }  // namespace vortelo::keys

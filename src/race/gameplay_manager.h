@@ -140,7 +140,7 @@ class gameplayManager : public engine::Behaviour {
   void resume();
   void onPauseObjectiveShow();  // fills the pause panel: drift targets and a banner
   void Retry();                 // races the level just raced again
-  void moreGameslinks();        // the store page of one of the maker's other games
+  void moreGameslinks();        // the store page of one of the maker's other games (none yet)
   // The timed loading sequence: loads "Menu" behind the loading panel, showing its progress.
   engine::Sequence LoadScene();
   // Whether the race is being driven: its HUD shows (hidden before the start, at the finish and

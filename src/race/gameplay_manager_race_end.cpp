@@ -44,12 +44,6 @@ constexpr double kUpgradeOfferDelay = 10;
 constexpr double kAdvertDelay = 8;
 // The first return home from a race before a profile was saved pays this once.
 constexpr int kFirstHomeGift = 1000;
-// Store pages of the maker's two other games, opened from the pause panel's banner.
-constexpr std::array<std::string_view, 2> kMoreGamesPages = {
-    "https://play.google.com/store/apps/details?id=com.vortelo.offroad",
-    "https://play.google.com/store/apps/details?id=com.vortelo.drift",
-};
-
 // A stage opens with enough stars and crowns: checkStage tests the frontier after the stage's
 // first level has been won, checkStageFirst the one before it.
 struct StageRow {
@@ -359,6 +353,13 @@ void gameplayManager::onPauseObjectiveShow() {
   }
   moreRandom = engine().random().range(0, 2);
   set_sprite(moreGames, moreGamesBanners[static_cast<size_t>(moreRandom)]);
+  // The banner's words are texts over its picture: the name and kind of the game it shows.
+  if (engine::GameObject* banner = moreGames.get()) {
+    for (int k = 0; k < 2; ++k) {
+      if (engine::GameObject* words = banner->find_child("moreGamesWords" + std::to_string(k + 1)))
+        words->set_active(k == moreRandom);
+    }
+  }
 }
 
 void gameplayManager::Retry() {
@@ -374,9 +375,9 @@ void gameplayManager::Retry() {
 }
 
 void gameplayManager::moreGameslinks() {
-  const std::string_view page = kMoreGamesPages[moreRandom == 1 ? 1 : 0];
-  // The page opens through the platform's web opener once the kit's opener joins.
-  static_cast<void>(page);
+  // The maker's other games are still to come and have no store pages: the banner shows them
+  // without being a button, and this does nothing but say so.
+  engine().log().info("more games: no store page yet for the game on the banner");
 }
 
 }  // namespace vortelo

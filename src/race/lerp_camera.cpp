@@ -153,6 +153,7 @@ void lerpCamera::cars_stop() {
 }
 
 void lerpCamera::cars_start() {
+  released_ = true;
   gameplayManager* race = gameplayManager::instance.get();
   if (kit::ChaseCamera* camera = chase_camera(engine())) {
     camera->distance = 25;

@@ -36,6 +36,10 @@ class lerpCamera : public engine::Behaviour {
   void cars_start();
   void hideArrow();
 
+  // Whether the race is still in its start: the intro cameras or the countdown, every car held
+  // (a race can be paused then, though its pause button shows only once the cars are released).
+  bool starting() const { return !released_; }
+
  protected:
   void awake() override;
   void start() override;
@@ -44,6 +48,8 @@ class lerpCamera : public engine::Behaviour {
   engine::Sequence MyCoroutine();
   // Restarts the camera-change effect and shows the next intro camera.
   void switch_camera(engine::Handle<engine::GameObject>& from, engine::Handle<engine::GameObject>* to);
+
+  bool released_ = false;  // cars_start has run: the race is being driven
 };
 
 }  // namespace vortelo

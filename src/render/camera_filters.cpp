@@ -62,25 +62,24 @@ void main() {
 }
 )";
 
-// Lays the streaks over the sharp picture, and the flash's white over both, in one full-size
-// pass. The colour is premultiplied (blended as one plus one minus alpha), so where neither
-// shows the picture is left exactly as it was.
+// Lays the streaks over the sharp picture in one full-size pass. The colour is premultiplied
+// (blended as one plus one minus alpha), so where they do not show the picture is left exactly
+// as it was.
 const char* kOverlayFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_streaks;
-uniform float u_flash;
 out vec4 frag_color;
-void main() {
-  vec4 streaks = texture(u_streaks, v_uv);
-  frag_color = vec4(streaks.rgb * (1.0 - u_flash) + vec3(u_flash), 1.0 - (1.0 - streaks.a) * (1.0 - u_flash));
-}
+void main() { frag_color = texture(u_streaks, v_uv); }
 )";
 
+// The flash brightens the picture by its intensity rather than laying white over it: blended as
+// the picture times one plus it, black stays black (the night stays dark, its stars and lit
+// windows stay sharp) and the sky keeps its colour, only lit up for a moment.
 const char* kFlashFragment = R"(#version 300 es
 precision mediump float;
 uniform float u_intensity;
 out vec4 frag_color;
-void main() { frag_color = vec4(1.0, 1.0, 1.0, u_intensity); }
+void main() { frag_color = vec4(vec3(u_intensity), 1.0); }
 )";
 
 const std::string kHeader = "#version 300 es\nprecision mediump float;\n";
@@ -92,6 +91,8 @@ constexpr float kSpeedLines = 0.45f;
 // The flash is at its intensity when the filter comes on and fades out over this many seconds,
 // so the boost starts with a flash and the picture is clear again while it lasts.
 constexpr float kFlashSeconds = 0.45f;
+// How much brighter the picture is at the flash's full intensity (1): a third of its light.
+constexpr float kFlashGain = 0.35f;
 
 }  // namespace
 
@@ -229,18 +230,18 @@ void CameraFilters::draw_look(const Look& look, PixelSize size, float scale) {
     overlay_program_->use();
     glBindTexture(GL_TEXTURE_2D, streaks_.texture);
     glUniform1i(overlay_program_->uniform("u_streaks"), 0);
-    glUniform1f(overlay_program_->uniform("u_flash"), blur ? flash : 0.0f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  // The flash alone, without the blur (or without its targets).
-  if ((!blur || !streaked) && (flash > 0.0f || warming)) {
+  // The flash over the picture and its streaks: the picture lit up by a share of itself.
+  if (flash > 0.0f || warming) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
     flash_->use();
-    glUniform1f(flash_->uniform("u_intensity"), flash);
+    glUniform1f(flash_->uniform("u_intensity"), flash * kFlashGain);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   glBindVertexArray(0);
 }

@@ -2,9 +2,10 @@
 // The main camera's image filters, drawn over the finished 3D picture and under the interface:
 // the nitro's radial blur (the picture streaked towards the blur's centre, none in the middle,
 // where the car is, so streaks grow towards the edges, with speed lines there) and its white
-// flash (white laid over with its intensity as the filter comes on, fading out within half a
-// second). The streaks are worked out on a smaller copy of the picture and laid over it in one
-// pass with the flash; nothing at all is drawn while both are off.
+// flash (the picture lit up by a share of its own light as the filter comes on, fading out
+// within half a second; black stays black, so it never greys the sky or lifts the night). The
+// streaks are worked out on a smaller copy of the picture and laid over it in one pass; nothing
+// at all is drawn while both are off.
 
 #include <memory>
 #include <string>
@@ -62,8 +63,8 @@ class CameraFilters {
 
   std::string error_;                               // why the filters cannot be drawn
   std::unique_ptr<ShaderProgram> streaks_program_;  // the radial blur, on the small copy
-  std::unique_ptr<ShaderProgram> overlay_program_;  // the streaks and the flash over the picture
-  std::unique_ptr<ShaderProgram> flash_;            // the white overlay alone
+  std::unique_ptr<ShaderProgram> overlay_program_;  // the streaks over the picture
+  std::unique_ptr<ShaderProgram> flash_;            // the flash, brightening the picture
   uint32_t vertices_ = 0;                           // empty vertex array for the full-screen triangle
   SmallTarget small_;                               // the picture, shrunk
   SmallTarget streaks_;                             // the streaks, as small

@@ -56,6 +56,8 @@ void GameRenderer::on_render(engine::Engine& engine) {
                         std::max(1, static_cast<int>(static_cast<float>(size.height) * scale + 0.5f))};
   const bool offscreen = (quality.samples > 0 || scale < 1.0f) && world_->bind(world, quality.samples);
   scene_->draw(engine, offscreen ? world : size);
+  // One more of the world's programs made ready, into the picture the world is drawn into.
+  scene_->warm_next(offscreen ? 1 + quality.samples : 0);
   if (offscreen) {
     world_->present(size);
     times_.mark("world onto the window");
@@ -76,6 +78,13 @@ void GameRenderer::on_render(engine::Engine& engine) {
   times_.mark("interface");
   capture_if_asked(engine, size);
   ++frames_;
+}
+
+void GameRenderer::on_frame_end(engine::Engine& engine) {
+  if (!error_.empty() || engine.scenes_activated() == prepared_scenes_) return;
+  prepared_scenes_ = engine.scenes_activated();
+  scene_->prepare_scene(engine);
+  interface_->prepare_scene(engine);
 }
 
 void GameRenderer::capture_if_asked(engine::Engine& engine, PixelSize size) {

@@ -6,6 +6,7 @@
 // the front end's. When the engine has a ScreenCapture with a request waiting, the drawn frame is read back and written
 // as its PNG.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ class GameRenderer final : public engine::EngineSystem {
   TextRenderer* text() const { return text_.get(); }
 
   void on_render(engine::Engine& engine) override;
+  // A scene that has just come in is made ready to draw (see SceneRenderer::prepare_scene).
+  void on_frame_end(engine::Engine& engine) override;
   bool draws_frames() const override { return true; }
   // Frames drawn so far.
   long frames_drawn() const { return frames_; }
@@ -68,6 +71,7 @@ class GameRenderer final : public engine::EngineSystem {
   std::string error_;                             // fatal: drawing is impossible
   std::string text_error_;                        // texts are not drawn
   long frames_ = 0;                               // frames drawn
+  uint64_t prepared_scenes_ = 0;                  // the scene change last made ready for
 };
 
 }  // namespace render

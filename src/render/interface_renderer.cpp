@@ -38,13 +38,18 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+// What a piece of the interface may need: a share of it filled, a picture or a glyph's
+// coverage, rounded corners or a rim, a gradient. Each kind of piece has its own form of the
+// program (FORM, defined in front of this text): the software renderer works through every
+// branch of a program for every pixel, and most of the interface is plain or rounded plates,
+// which would otherwise pay for the picture lookups and the radial fill's angle as well.
+const char* kFragment = R"(
 precision highp float;
 in vec2 v_uv;
 in vec2 v_local;
-uniform int u_mode;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
+uniform int u_mode;
 uniform int u_fill;
 uniform float u_amount;
 uniform vec2 u_size;
@@ -53,6 +58,7 @@ uniform float u_gradient;
 uniform float u_ring;
 out vec4 frag_color;
 void main() {
+#if FORM == FORM_ANY
   if (u_amount < 1.0) {
     if (u_fill == 1 && v_local.x >= u_amount) discard;
     if (u_fill == 2 && v_local.y >= u_amount) discard;
@@ -64,9 +70,17 @@ void main() {
       if (turn >= u_amount) discard;
     }
   }
+#endif
   vec4 c = u_color;
+#if FORM == FORM_PICTURE
+  c *= texture(u_texture, v_uv);
+#elif FORM == FORM_GLYPH
+  c.a *= texture(u_texture, v_uv).r;
+#elif FORM == FORM_ANY
   if (u_mode == 1) c *= texture(u_texture, v_uv);
   if (u_mode == 2) c.a *= texture(u_texture, v_uv).r;
+#endif
+#if FORM == FORM_ROUNDED || FORM == FORM_ANY
   if (u_radius > 0.0 || u_ring > 0.0) {
     vec2 p = v_local * u_size;
     vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
@@ -74,10 +88,19 @@ void main() {
     c.a *= clamp(0.5 - outside, 0.0, 1.0);
     if (u_ring > 0.0) c.a *= clamp(0.5 + outside + u_ring, 0.0, 1.0);
   }
+#endif
   c.rgb *= 1.0 + u_gradient * (v_local.y - 0.5);
   frag_color = clamp(c, 0.0, 1.0);
 }
 )";
+
+// The interface program's forms, by the defines that pick the kind of piece.
+std::string fragment_source(int form) {
+  return std::string(
+             "#version 300 es\n#define FORM_FLAT 0\n#define FORM_ROUNDED 1\n#define FORM_PICTURE 2\n"
+             "#define FORM_GLYPH 3\n#define FORM_ANY 4\n#define FORM ") +
+         std::to_string(form) + "\n" + kFragment;
+}
 
 int fill_code(engine::FillMethod method) {
   switch (method) {
@@ -124,8 +147,27 @@ int vertical_of(engine::TextAlignment a) {
 }  // namespace
 
 InterfaceRenderer::InterfaceRenderer(TextRenderer& text, TextureStore& textures)
-    : text_(text), textures_(textures), program_("interface", kVertex, kFragment) {
-  if (!program_.ok()) error_ = program_.error();
+    : text_(text), textures_(textures) {
+  for (size_t f = 0; f < forms_.size(); ++f) {
+    Form& form = forms_[f];
+    form.program = std::make_unique<ShaderProgram>("interface", kVertex, fragment_source(static_cast<int>(f)).c_str());
+    if (!form.program->ok()) {
+      if (error_.empty()) error_ = form.program->error();
+      continue;
+    }
+    const ShaderProgram& program = *form.program;
+    form.projection = program.uniform("u_projection");
+    form.texture = program.uniform("u_texture");
+    form.mode = program.uniform("u_mode");
+    form.colour = program.uniform("u_color");
+    form.fill = program.uniform("u_fill");
+    form.amount = program.uniform("u_amount");
+    form.size = program.uniform("u_size");
+    form.radius = program.uniform("u_radius");
+    form.gradient = program.uniform("u_gradient");
+    form.ring = program.uniform("u_ring");
+  }
+
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vertex_array_);
@@ -182,25 +224,29 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glEnable(GL_BLEND);
   // Colour blends as usual; the picture's own alpha stays opaque, so a screenshot is too.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  program_.use();
   const Mat4 projection = orthographic(canvas_.x, canvas_.y);
-  glUniformMatrix4fv(program_.uniform("u_projection"), 1, GL_FALSE, projection.m.data());
-  glUniform1i(program_.uniform("u_texture"), 0);
+  ++frames_;
+  const Form* active = nullptr;
+  // A form is given this frame's projection when it is first used in it.
+  auto use = [&](Form& form) {
+    if (&form == active) return;
+    active = &form;
+    form.program->use();
+    if (form.frame == frames_) return;
+    form.frame = frames_;
+    glUniformMatrix4fv(form.projection, 1, GL_FALSE, projection.m.data());
+    glUniform1i(form.texture, 0);
+  };
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  // While forms are still to be run once, three corners at one point follow the frame's own.
+  const size_t nothing = batch_.size();
+  if (warmed_ < kWarmCount) batch_.insert(batch_.end(), 3, QuadVertex{});
   if (!batch_.empty()) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
                  GL_STREAM_DRAW);
   }
-  const int mode = program_.uniform("u_mode");
-  const int colour = program_.uniform("u_color");
-  const int fill = program_.uniform("u_fill");
-  const int amount = program_.uniform("u_amount");
-  const int size_pixels = program_.uniform("u_size");
-  const int radius = program_.uniform("u_radius");
-  const int gradient = program_.uniform("u_gradient");
-  const int ring = program_.uniform("u_ring");
   std::optional<Clip> scissor;
   for (const Command& command : commands_) {
     if (command.clip != scissor) {
@@ -214,26 +260,75 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
     }
     const Style& style = command.style;
     const Color color = command.color;
-    glUniform1i(mode, style.mode);
+    Form& form = forms_[static_cast<size_t>(form_of(style))];
+    use(form);
+    glUniform1i(form.mode, style.mode);
     glBindTexture(GL_TEXTURE_2D, style.texture);
-    glUniform4f(colour, color.r, color.g, color.b, color.a);
-    glUniform1i(fill, fill_code(style.fill));
-    glUniform1f(amount, style.fill == engine::FillMethod::None ? 1.0f : style.fill_amount);
-    glUniform2f(size_pixels, style.size_pixels.x, style.size_pixels.y);
-    glUniform1f(radius, style.radius_pixels);
-    glUniform1f(gradient, style.gradient);
-    glUniform1f(ring, style.ring_pixels);
+    glUniform4f(form.colour, color.r, color.g, color.b, color.a);
+    glUniform1i(form.fill, fill_code(style.fill));
+    glUniform1f(form.amount, style.fill == engine::FillMethod::None ? 1.0f : style.fill_amount);
+    glUniform2f(form.size, style.size_pixels.x, style.size_pixels.y);
+    glUniform1f(form.radius, style.radius_pixels);
+    glUniform1f(form.gradient, style.gradient);
+    glUniform1f(form.ring, style.ring_pixels);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
   }
+  if (warmed_ < kWarmCount) warm_next(use, nothing);
   if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
-  // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
-  // glyphs) are ready within its intro and countdown.
-  constexpr int kGlyphsPerFrame = 4;
+InterfaceRenderer::FormKind InterfaceRenderer::form_of(const Style& style) {
+  const bool rounded = style.radius_pixels > 0.0f || style.ring_pixels > 0.0f;
+  if (style.fill != engine::FillMethod::None) return FormKind::Any;
+  switch (style.mode) {
+    case 0: return rounded ? FormKind::Rounded : FormKind::Flat;
+    case 1: return rounded ? FormKind::Any : FormKind::Picture;
+    case 2: return rounded ? FormKind::Any : FormKind::Glyph;
+    default: return FormKind::Any;
+  }
+}
+
+template <class Use>
+void InterfaceRenderer::warm_next(const Use& use, size_t nothing) {
+  // The software renderer makes a program's code for each kind of texture it reads the first
+  // time it draws with it, which stalls that frame: every form is run once, one a frame, on a
+  // triangle with no area, so it is ready before a piece first needs it.
+  struct Warm {
+    FormKind form;
+    int texture;  // -1 none, -2 the glyphs, else a picture of that kind of size
+  };
+  constexpr Warm kWarm[kWarmCount] = {
+      {FormKind::Flat, -1},   {FormKind::Rounded, -1}, {FormKind::Glyph, -2}, {FormKind::Picture, 0},
+      {FormKind::Picture, 1}, {FormKind::Picture, 2},  {FormKind::Any, -1},   {FormKind::Any, -2},
+      {FormKind::Any, 0},     {FormKind::Any, 1},      {FormKind::Any, 2}};
+  const Warm& warm = kWarm[warmed_++];
+  use(forms_[static_cast<size_t>(warm.form)]);
+  const uint32_t texture = warm.texture == -1   ? 0
+                           : warm.texture == -2 ? text_.texture()
+                                                : textures_.sample_shapes()[static_cast<size_t>(warm.texture)];
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(nothing), 3);
+}
+
+void InterfaceRenderer::prepare_scene(engine::Engine& engine) {
+  if (!error_.empty()) return;
+  auto visit = [&](auto& self, engine::GameObject& object) -> void {
+    for (const auto& component : object.components()) {
+      if (const auto* image = dynamic_cast<const engine::Image*>(component.get()); image && !image->sprite.empty()) {
+        textures_.find(image->sprite);
+      } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(component.get()); raw && !raw->texture.empty()) {
+        textures_.find(raw->texture);
+      }
+    }
+    for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i));
+  };
+  for (size_t i = 0; i < engine.active_scene().root_count(); ++i) visit(visit, *engine.active_scene().root(i));
+  gather_hidden_texts(engine);
+}
+
+void InterfaceRenderer::gather_hidden_texts(engine::Engine& engine) {
   if (hidden_texts_scene_ != engine.scenes_activated()) {
     hidden_texts_scene_ = engine.scenes_activated();
     hidden_texts_.clear();
@@ -248,6 +343,13 @@ void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
     for (size_t i = 0; i < engine.active_scene().root_count(); ++i) gather(gather, *engine.active_scene().root(i));
     std::reverse(hidden_texts_.begin(), hidden_texts_.end());  // the first in scene order at the back
   }
+}
+
+void InterfaceRenderer::prepare_hidden_texts(engine::Engine& engine) {
+  // About a millisecond or two of rasterising a frame at most; a race's hidden texts (some 400
+  // glyphs) are ready within its intro and countdown.
+  constexpr int kGlyphsPerFrame = 4;
+  gather_hidden_texts(engine);
   int budget = kGlyphsPerFrame;
   while (budget > 0 && !hidden_texts_.empty()) {
     const HiddenText& next = hidden_texts_.back();

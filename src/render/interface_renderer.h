@@ -12,11 +12,12 @@
 // keyboard/controller focus (engine::Input::focused) gets an amber ring round it; a scroll bar
 // gets its handle drawn over its own picture, as long as its size and at its value.
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "engine/math.h"
 #include "engine/ui_space.h"
@@ -47,6 +48,9 @@ class InterfaceRenderer {
 
   // Draws over what is in the viewport of `size` pixels.
   void draw(engine::Engine& engine, PixelSize size);
+  // Reads in the pictures of the new scene's widgets, shown or not yet, at the end of the frame
+  // it came in, so that the frame that first shows one does not stall on reading its file.
+  void prepare_scene(engine::Engine& engine);
 
  private:
   // A canvas-to-canvas mapping (turns and the pressed shrink).
@@ -101,12 +105,31 @@ class InterfaceRenderer {
   int pixel_size_of(const engine::Text& text) const;
   // Rasterises a few glyphs of the scene's hidden texts (see hidden_texts_).
   void prepare_hidden_texts(engine::Engine& engine);
+  // Gathers the hidden texts of a scene that has just come in, once.
+  void gather_hidden_texts(engine::Engine& engine);
   // Limits the batches that follow to `clip` (none: the whole window).
   void apply_clip(const std::optional<Clip>& clip);
 
+  // The interface program's forms, one per kind of piece (in the order of FORM in its source).
+  enum class FormKind { Flat, Rounded, Picture, Glyph, Any, Count };
+  static FormKind form_of(const Style& style);
+  struct Form {
+    std::unique_ptr<ShaderProgram> program;  // the form's program
+    int projection = -1, texture = -1, mode = -1, colour = -1, fill = -1, amount = -1;  // its uniforms
+    int size = -1, radius = -1, gradient = -1, ring = -1;
+    long frame = -1;  // the frame whose projection it was last given
+  };
+  // Runs the next form not yet run once, on the three corners at `nothing` in the buffer.
+  template <class Use>
+  void warm_next(const Use& use, size_t nothing);
+  // Forms and kinds of texture run once before they are needed.
+  static constexpr size_t kWarmCount = 11;
+
   TextRenderer& text_;         // fonts and glyphs
   TextureStore& textures_;     // pictures by name
-  ShaderProgram program_;      // the one interface program
+  std::array<Form, static_cast<size_t>(FormKind::Count)> forms_;  // the interface program, by form
+  size_t warmed_ = 0;          // forms run once so far
+  long frames_ = 0;            // frames drawn
   std::string error_;          // why drawing is impossible, if it is
   uint32_t vertex_array_ = 0;  // GL vertex array
   uint32_t buffer_ = 0;        // GL vertex buffer, refilled per frame

@@ -284,6 +284,28 @@ void GpuMesh::draw_range(int first, int count) const {
   glBindVertexArray(0);
 }
 
+void GpuMesh::update(const MeshData& data) {
+  if (vertex_array_ == 0 || data.indices.empty()) {
+    *this = GpuMesh(data);
+    return;
+  }
+  std::vector<Vec3> positions;
+  positions.reserve(data.vertices.size());
+  for (const Vertex& v : data.vertices) positions.push_back(v.position);
+  bounds_ = sphere_around(positions);
+  pieces_ = mesh_pieces(data, kPieceTriangles);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_DYNAMIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  index_count_ = static_cast<int>(data.indices.size());
+}
+
 void GpuMesh::draw() const {
   if (index_count_ == 0) return;
   glBindVertexArray(vertex_array_);

@@ -76,6 +76,9 @@ class GpuMesh {
   GpuMesh(const GpuMesh&) = delete;
   GpuMesh& operator=(const GpuMesh&) = delete;
 
+  // Takes `data` in place of its triangles, into the buffers it has (a skid mark grows every
+  // frame it is laid down: new buffers each time would be made and freed at the frame's rate).
+  void update(const MeshData& data);
   // Draws its triangles with the program and uniforms in use.
   void draw() const;
   // Draws only the pieces of which `shows(piece.bounds)` is true, runs of neighbouring pieces in

@@ -162,32 +162,86 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 v_ndc;
-uniform vec3 u_right;
-uniform vec3 u_up;
-uniform vec3 u_forward;
-uniform vec2 u_half_extent;
+
+// The sky: a dome of directions round the camera, at the far end of the depth range, only from
+// a little below the horizon up (the ground hides everything lower, so no pixel there is
+// worked out for it). Its colour (the gradient from the horizon up and the glow about the sun)
+// changes slowly across the sky, so it is worked out at the dome's corners and blended between
+// them, not for every pixel: on a software renderer a pixel's work is what a frame pays for. The
+// night's stars are fixed to directions and pixel-sharp, so the starry form (STARS, defined in
+// front of these texts) finds each pixel's direction as well.
+const char* kDomeVertex = R"(
+layout(location = 0) in vec3 a_direction;
+uniform mat4 u_turn_projection;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_glow;
 uniform vec3 u_sun_direction;
-uniform float u_stars;
-out vec4 frag_color;
+out vec3 v_sky;
+#if STARS
+out vec3 v_look;
+#endif
 void main() {
-  vec3 dir = normalize(u_forward + u_right * v_ndc.x * u_half_extent.x + u_up * v_ndc.y * u_half_extent.y);
+  vec3 dir = a_direction;
   float t = pow(clamp(dir.y, 0.0, 1.0), 0.6);
   vec3 sky = mix(u_horizon, u_zenith, t);
   // A soft glow about the sun, strongest low in the sky.
   sky += u_glow * pow(max(dot(dir, u_sun_direction), 0.0), 6.0) * (1.0 - 0.5 * t);
-  if (u_stars > 0.0 && dir.y > 0.04) {
-    // Stars fixed to directions, so they stay put as the camera turns; fewer near the horizon.
-    vec3 cell = floor(dir * 300.0);
-    float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-    sky += vec3(step(0.9975, h) * u_stars * smoothstep(0.04, 0.3, dir.y));
-  }
+  v_sky = sky;
+#if STARS
+  v_look = dir;
+#endif
+  // Infinitely far: only the camera's turn moves it, and it lies on the far end of the depth.
+  gl_Position = (u_turn_projection * vec4(dir, 0.0)).xyww;
+}
+)";
+
+const char* kDomeFragment = R"(
+precision highp float;
+in vec3 v_sky;
+#if STARS
+in vec3 v_look;
+uniform float u_stars;
+#endif
+out vec4 frag_color;
+void main() {
+  vec3 sky = v_sky;
+#if STARS
+  // Stars fixed to directions, so they stay put as the camera turns; fewer near the horizon.
+  vec3 dir = normalize(v_look);
+  vec3 cell = floor(dir * 300.0);
+  float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+  sky += vec3(step(0.9975, h) * u_stars * smoothstep(0.04, 0.3, dir.y));
+#endif
   frag_color = vec4(sky, 1.0);
+}
+)";
+
+// The sky's forms: by day, and with the stars.
+std::string sky_source(const char* text, bool stars) {
+  return std::string("#version 300 es\n#define STARS ") + (stars ? "1" : "0") + "\n" + text;
+}
+
+// The sky dome's steps round the horizon and up to the zenith (closer together low down, where
+// the gradient bends), and how far below the horizon it reaches (the ground's far edge lies
+// just below it; higher cameras see it a little lower).
+constexpr int kSkyAround = 64;
+constexpr int kSkyUp = 24;
+constexpr float kSkyBelowDegrees = 8.0f;
+
+// The see-through plate a map is drawn on: a dark rounded square over the picture beneath it.
+const char* kInsetFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_ndc;
+uniform vec2 u_size;
+uniform float u_radius;
+uniform vec4 u_colour;
+out vec4 frag_color;
+void main() {
+  vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
+  vec2 q = abs(p - 0.5 * u_size) - (0.5 * u_size - u_radius);
+  float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_radius;
+  frag_color = vec4(u_colour.rgb, u_colour.a * clamp(0.5 - outside, 0.0, 1.0));
 }
 )";
 
@@ -368,7 +422,11 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
     : pictures_(pictures),
       sprite_(std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment)),
       puff_(std::make_unique<ShaderProgram>("puff", kPuffVertex, kPuffFragment)),
-      sky_(std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment)),
+      sky_(std::make_unique<ShaderProgram>("sky", sky_source(kDomeVertex, false).c_str(),
+                                           sky_source(kDomeFragment, false).c_str())),
+      starry_sky_(std::make_unique<ShaderProgram>("starry sky", sky_source(kDomeVertex, true).c_str(),
+                                                  sky_source(kDomeFragment, true).c_str())),
+      inset_(std::make_unique<ShaderProgram>("inset", kSkyVertex, kInsetFragment)),
       box_(box_mesh()),
       cylinder_(cylinder_mesh()),
       ground_(ground_mesh(2.0f * kFar)),
@@ -398,13 +456,47 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   glUseProgram(0);
   if (error_.empty() && !sky_->ok())
     error_ = sky_->error();
+  else if (error_.empty() && !starry_sky_->ok())
+    error_ = starry_sky_->error();
   else if (error_.empty() && !sprite_->ok())
     error_ = sprite_->error();
   else if (error_.empty() && !puff_->ok())
     error_ = puff_->error();
+  else if (error_.empty() && !inset_->ok())
+    error_ = inset_->error();
   else if (error_.empty() && !beam_->ok())
     error_ = beam_->error();
   glGenVertexArrays(1, &sky_vertices_);
+  // The sky's dome, ring by ring from below the horizon to the zenith, two triangles a cell.
+  {
+    std::vector<float> corners;
+    auto direction = [](int around, int up) {
+      const float share = static_cast<float>(up) / static_cast<float>(kSkyUp);
+      const float below = kSkyBelowDegrees * engine::kDegToRad;
+      // The first step reaches the horizon, the rest climb in ever larger steps.
+      const float elevation = up == 0 ? -below : 0.5f * 3.14159265f * share * share;
+      const float heading = 6.28318531f * static_cast<float>(around) / static_cast<float>(kSkyAround);
+      return Vec3{std::cos(elevation) * std::sin(heading), std::sin(elevation), std::cos(elevation) * std::cos(heading)};
+    };
+    for (int up = 0; up < kSkyUp; ++up) {
+      for (int around = 0; around < kSkyAround; ++around) {
+        const Vec3 a = direction(around, up), b = direction(around + 1, up);
+        const Vec3 c = direction(around + 1, up + 1), d = direction(around, up + 1);
+        for (const Vec3& v : {a, b, c, a, c, d}) corners.insert(corners.end(), {v.x, v.y, v.z});
+      }
+    }
+    dome_corners_ = static_cast<int>(corners.size() / 3);
+    glGenVertexArrays(1, &dome_vertices_);
+    glGenBuffers(1, &dome_buffer_);
+    glBindVertexArray(dome_vertices_);
+    glBindBuffer(GL_ARRAY_BUFFER, dome_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
   // Twice mid grey leaves a surface's colour as it is.
   const uint8_t grey[4] = {128, 128, 128, 255};
   glGenTextures(1, &plain_tile_);
@@ -429,8 +521,108 @@ SceneRenderer::SceneRenderer(TextureStore& pictures)
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void SceneRenderer::warm_next(int target) {
+  if (!error_.empty()) return;
+  if (target != warm_target_) {
+    warm_target_ = target;
+    warmed_ = 0;
+  }
+  // The lit forms in the solid world's state (the ground's with its depth offset and its tile,
+  // the road's with its tile, the shadow's without writing depth), as draw_view draws them.
+  // After the lit forms: the light pools (the shadow's form, added), the beams, the two skies,
+  // the particles and the badges with each kind of picture.
+  const size_t lit_forms = lit_.size();
+  const size_t pools = lit_forms, beams = lit_forms + 1, skies = lit_forms + 2;
+  const size_t count = skies + 2 + 1 + 3;
+  if (warmed_ >= count) return;
+  const size_t next = warmed_++;
+  const Mat4 nowhere = [] {
+    Mat4 m;
+    m.m = {};
+    return m;
+  }();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (next < lit_forms || next == pools || next == beams) {
+    const auto form = next == pools ? Form::Shadow : static_cast<Form>(next);
+    const ShaderProgram& program = next == beams ? *beam_ : *lit_[static_cast<size_t>(form)].program;
+    const bool ground = form == Form::Ground || (form >= Form::Sand && form < Form::Count);
+    program.use();
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, nowhere.m.data());
+    glUniformMatrix4fv(program.uniform("u_model"), 1, GL_FALSE, nowhere.m.data());
+    glActiveTexture(GL_TEXTURE0);
+    if (ground) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 4.0f);
+      const int pattern = form == Form::Ground ? 0 : 1 + static_cast<int>(form) - static_cast<int>(Form::Sand);
+      bind_tile(palette::surface_tile(static_cast<palette::GroundPattern>(pattern)));
+    } else if (form == Form::Road && next != beams) {
+      bind_tile("surface_asphalt");
+    }
+    if (form == Form::Shadow || next == beams) glDepthMask(GL_FALSE);
+    if (next == pools || next == beams) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    (next == beams ? beam_mesh_ : box_).draw();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else if (next < skies + 2) {
+    const ShaderProgram& sky = next == skies ? *sky_ : *starry_sky_;
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky.use();
+    glUniformMatrix4fv(sky.uniform("u_turn_projection"), 1, GL_FALSE, nowhere.m.data());
+    glBindVertexArray(dome_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+  } else {
+    const bool badge = next >= skies + 3;
+    ShaderProgram& program = badge ? *sprite_ : *puff_;
+    program.use();
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, nowhere.m.data());
+    glDepthMask(GL_FALSE);
+    if (badge) {
+      glUniform1i(program.uniform("u_picture"), 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, pictures_.sample_shapes()[next - skies - 3]);
+    }
+    std::vector<SpriteVertex> nothing(3);
+    draw_sprites(nothing);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+  }
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::prepare_scene(engine::Engine& engine) {
+  if (!error_.empty()) return;
+  // What is shown now has its meshes made; a badge's picture is read whether it shows yet or
+  // not (the cars' badges come on as the race starts), as there are few of them.
+  auto visit = [&](auto& self, engine::GameObject& object, bool shown) -> void {
+    shown = shown && object.active_self();
+    for (const engine::Renderer* renderer : object.get_components<engine::Renderer>()) {
+      if (renderer->mesh == engine::MeshKind::Billboard) pictures_.find(renderer->material);
+      if (!shown || !renderer->enabled()) continue;
+      if (renderer->mesh == engine::MeshKind::Model) model_meshes(renderer->model);
+      if (renderer->mesh == engine::MeshKind::Ribbon) ribbon_for(*renderer);
+    }
+    for (size_t i = 0; i < object.child_count(); ++i) self(self, *object.child(i), shown);
+  };
+  for (engine::Scene* scene : {&engine.active_scene(), &engine.persistent_scene()}) {
+    for (size_t i = 0; i < scene->root_count(); ++i) visit(visit, *scene->root(i), true);
+  }
+}
+
 SceneRenderer::~SceneRenderer() {
   if (sky_vertices_ != 0) glDeleteVertexArrays(1, &sky_vertices_);
+  if (dome_vertices_ != 0) glDeleteVertexArrays(1, &dome_vertices_);
+  if (dome_buffer_ != 0) glDeleteBuffers(1, &dome_buffer_);
   if (plain_tile_ != 0) glDeleteTextures(1, &plain_tile_);
   if (sprite_array_ != 0) glDeleteVertexArrays(1, &sprite_array_);
   if (sprite_buffer_ != 0) glDeleteBuffers(1, &sprite_buffer_);
@@ -470,7 +662,7 @@ const SceneRenderer::RibbonEntry& SceneRenderer::ribbon_for(const engine::Render
   if (entry.mesh.empty() || entry.points != renderer.ribbon_points || entry.width != renderer.ribbon_width) {
     entry.points = renderer.ribbon_points;
     entry.width = renderer.ribbon_width;
-    entry.mesh = GpuMesh(ribbon_mesh(entry.points, entry.width));
+    entry.mesh.update(ribbon_mesh(entry.points, entry.width));
     // Roads (tagged so by the race scene) get kerbs along their edges; skid marks and other
     // strips do not.
     const engine::GameObject* object = renderer.game_object();
@@ -531,6 +723,10 @@ void SceneRenderer::draw(engine::Engine& engine, PixelSize size) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!error_.empty() || size.width <= 0 || size.height <= 0) return;
 
+  // A road's mesh is kept while any view of a frame draws it (the main view its surface, the
+  // mini-map its band): those no view drew last frame go now.
+  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   engine::Camera* camera = camera_in_charge(engine);
   if (camera != nullptr && camera->game_object() != nullptr)
     draw_view(engine, *camera, {0, 0, size.width, size.height});
@@ -560,26 +756,26 @@ void SceneRenderer::draw_insets(engine::Engine& engine, PixelSize size) {
   glViewport(0, 0, size.width, size.height);
 }
 
-void SceneRenderer::draw_sky(const palette::Sky& look, Vec3 right, Vec3 up, Vec3 forward, float fov, float aspect) {
+void SceneRenderer::draw_sky(const palette::Sky& look, Quat rotation, float fov, float aspect) {
   const Vec3 sun = look.sun.normalized();
   // Drawn after the solid world, only where the depth is still that of the cleared picture.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  sky_->use();
-  const float half_height = std::tan(fov * engine::kDegToRad * 0.5f);
-  glUniform3f(sky_->uniform("u_right"), right.x, right.y, right.z);
-  glUniform3f(sky_->uniform("u_up"), up.x, up.y, up.z);
-  glUniform3f(sky_->uniform("u_forward"), forward.x, forward.y, forward.z);
-  glUniform2f(sky_->uniform("u_half_extent"), half_height * aspect, half_height);
-  set_color3(sky_->uniform("u_zenith"), look.zenith);
-  set_color3(sky_->uniform("u_horizon"), look.horizon);
-  set_color3(sky_->uniform("u_glow"), look.glow);
-  glUniform3f(sky_->uniform("u_sun_direction"), sun.x, sun.y, sun.z);
-  glUniform1f(sky_->uniform("u_stars"), look.stars);
-  glBindVertexArray(sky_vertices_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const bool stars = look.stars > 0.0f;
+  const ShaderProgram& sky = stars ? *starry_sky_ : *sky_;
+  sky.use();
+  // The camera's turn alone (the sky is infinitely far), seen in perspective.
+  const Mat4 turn = perspective(fov, aspect, kNear, kFar) * view_matrix(Vec3{}, rotation);
+  glUniformMatrix4fv(sky.uniform("u_turn_projection"), 1, GL_FALSE, turn.m.data());
+  set_color3(sky.uniform("u_zenith"), look.zenith);
+  set_color3(sky.uniform("u_horizon"), look.horizon);
+  set_color3(sky.uniform("u_glow"), look.glow);
+  glUniform3f(sky.uniform("u_sun_direction"), sun.x, sun.y, sun.z);
+  if (stars) glUniform1f(sky.uniform("u_stars"), look.stars);
+  glBindVertexArray(dome_vertices_);
+  glDrawArrays(GL_TRIANGLES, 0, dome_corners_);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
@@ -592,12 +788,23 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   const palette::Sky& look = world.sky;
   glViewport(view.x, view.y, view.width, view.height);
   if (inset) {
-    // An inset has a plain dark ground of its own, not the sky.
+    // An inset is a map on a dark see-through plate of its own, not a view under the sky: the
+    // race shows through round its lines.
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.width, view.height);
-    glClearColor(0.10f, 0.13f, 0.19f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    inset_->use();
+    glUniform2f(inset_->uniform("u_size"), static_cast<float>(view.width), static_cast<float>(view.height));
+    glUniform1f(inset_->uniform("u_radius"), 0.08f * static_cast<float>(std::min(view.width, view.height)));
+    glUniform4f(inset_->uniform("u_colour"), 0.06f, 0.08f, 0.13f, 0.5f);
+    glBindVertexArray(sky_vertices_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   const engine::Transform& eye = camera->game_object()->transform();
   const Vec3 eye_position = eye.position();
@@ -705,6 +912,14 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   };
   std::vector<BillboardAt> billboards;
   std::vector<ParticleSystem::EmitterAt> emitters;
+  // Models drawn see-through (a ghost car), after the solid world.
+  struct SeeThrough {
+    const engine::Renderer* renderer;
+    Mat4 model;
+    Mat3 normals;
+    Vec3 scale;
+  };
+  std::vector<SeeThrough> see_through;
 
   // Spot lights' beams and pools, drawn over the solid world.
   struct SpotAt {
@@ -725,6 +940,18 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   auto mirrored_normals = [](Mat3 normals) {
     for (size_t column = 0; column < 3; ++column) normals[column * 3 + 1] = -normals[column * 3 + 1];
     return normals;
+  };
+  // The solid shapes the right way up (models and boxes; not the roads, which things lie on) are
+  // gathered, then drawn nearest first: the software renderer works out a pixel only when it is
+  // nearer than what is there, so what stands behind (hills, woods, houses) costs little where
+  // the cars and the roadside hide it. Seen-through ones keep their place.
+  solids_.clear();
+  auto solid = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color colour, Vec3 scale,
+                   const Surface& surface) {
+    const Sphere ball = placed(mesh.bounds(), model, scale);
+    if (!seen.sees(ball)) return;
+    solids_.push_back({&mesh, model, normals, colour, scale, surface,
+                       std::max(0.0f, (ball.centre - eye_position).length() - ball.radius)});
   };
   // Draws one shown object; `mirrored`: its reflection in the floor, solid shapes only.
   auto draw_object = [&](engine::GameObject& object, bool mirrored) {
@@ -782,12 +1009,23 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         case engine::MeshKind::Model: {
           const ModelMeshes& meshes = model_meshes(renderer->model);
           if (renderer->model_part < 0 || static_cast<size_t>(renderer->model_part) >= meshes.size()) continue;
+          // A see-through model is drawn after the solid world (and never in a floor's mirror).
+          if (renderer->opacity < 1.0f) {
+            if (!mirrored) see_through.push_back({renderer, model, normals, scale});
+            continue;
+          }
           // Lamps glow as the sky says, or brighter where the object says so (brake lights).
           const float lamps = std::max(look.lamps, renderer->glow);
           for (const ModelPart& part : meshes[static_cast<size_t>(renderer->model_part)]) {
             const Vec3 glow = part.emissive * (part.lamp ? lamps : 1.0f);
-            use_surface({.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}});
-            draw_mesh(part.mesh, model, normals, part.paint ? renderer->color : part.colour, scale);
+            const Surface surface{.gloss = part.gloss, .emissive = {glow.x, glow.y, glow.z, 1}};
+            const engine::Color colour = part.paint ? renderer->color : part.colour;
+            if (mirrored || colour.a < 1.0f) {
+              use_surface(surface);
+              draw_mesh(part.mesh, model, normals, colour, scale);
+            } else {
+              solid(part.mesh, model, normals, colour, scale, surface);
+            }
           }
           continue;
         }
@@ -803,15 +1041,18 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
         if (!ribbon.kerb_white.empty()) draw_mesh(ribbon.kerb_white, model, normals, palette::kKerbWhite, scale);
         continue;
       }
-      if (renderer->material == kChequered) {
-        use_surface(
-            {.mode = 4,
-             .extent = {std::max(1.0f, std::round(scale.x / 0.8f)), std::max(1.0f, std::round(scale.z / 0.8f))}});
+      const Surface surface =
+          renderer->material == kChequered
+              ? Surface{.mode = 4,
+                        .extent = {std::max(1.0f, std::round(scale.x / 0.8f)), std::max(1.0f, std::round(scale.z / 0.8f))}}
+              : Surface{};
+      const GpuMesh& shape = renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_;
+      if (mirrored || renderer->color.a < 1.0f) {
+        use_surface(surface);
+        draw_mesh(shape, model, normals, renderer->color, scale);
       } else {
-        use_surface(Surface{});
+        solid(shape, model, normals, renderer->color, scale, surface);
       }
-      draw_mesh(renderer->mesh == engine::MeshKind::Cylinder ? cylinder_ : box_, model, normals, renderer->color,
-                scale);
     }
   };
   // The ground goes along under the camera, so it reaches the fog in every direction; it is
@@ -836,9 +1077,13 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
     draw_ground(1.0f - reflection);
     mark("ground");
   }
-  for (auto& [renderer, entry] : ribbons_) entry.seen = false;
   for_each_shown(engine, [&](engine::GameObject& object) { draw_object(object, false); });
-  std::erase_if(ribbons_, [](const auto& item) { return !item.second.seen; });
+  std::stable_sort(solids_.begin(), solids_.end(),
+                   [](const SolidDraw& a, const SolidDraw& b) { return a.distance < b.distance; });
+  for (const SolidDraw& draw : solids_) {
+    use_surface(draw.surface);
+    draw_mesh(*draw.mesh, draw.model, draw.normals, draw.colour, draw.scale);
+  }
   mark("objects");
 
   if (inset) {
@@ -854,7 +1099,7 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
 
   // The sky, where nothing solid was drawn: it lies at the far end of the depth range, so the
   // ground, the road and everything on them hide it without it being worked out under them.
-  draw_sky(look, right, up, forward, fov, aspect);
+  draw_sky(look, eye_rotation, fov, aspect);
   active = nullptr;  // the sky's program is in use now
   mark("sky");
 
@@ -928,6 +1173,21 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   }
   use_surface(Surface{});
   mark("shadows");
+
+  if (!see_through.empty()) {
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : see_through) {
+      const ModelMeshes& meshes = model_meshes(item.renderer->model);
+      for (const ModelPart& part : meshes[static_cast<size_t>(item.renderer->model_part)]) {
+        use_surface({.gloss = part.gloss, .emissive = {part.emissive.x, part.emissive.y, part.emissive.z, 1}});
+        engine::Color colour = part.paint ? item.renderer->color : part.colour;
+        colour.a *= std::max(0.0f, item.renderer->opacity);
+        draw_mesh(part.mesh, item.model, item.normals, colour, item.scale);
+      }
+    }
+    glDepthMask(GL_TRUE);
+    use_surface(Surface{});
+  }
 
   // Particles and billboards: seen through, so drawn last, the farthest first, over the depth
   // of the solid world without writing their own.

@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "engine/widgets.h"
+#include "render/matrix.h"
 #include "render/mesh.h"
 #include "render/palette.h"
 #include "render/particles.h"
@@ -52,6 +53,17 @@ class SceneRenderer {
   // main camera's filters, so that the nitro's blur leaves them sharp.
   void draw_insets(engine::Engine& engine, PixelSize size);
 
+  // Runs the next of the world's programs not yet run once into the picture being drawn into
+  // (`target` says which kind: the window, or an offscreen picture and its samples), on
+  // triangles with no area, in the state it is drawn in. The software renderer makes a
+  // program's code for each picture format and state the first time it draws with them, which
+  // would stall the race's first frame by tens of milliseconds; one a frame from the game's
+  // first frames on, they are all ready long before. Starts again when the target changes.
+  void warm_next(int target);
+  // Makes ready what the new scene draws (its roads' and trails' meshes, its models, its badges'
+  // pictures), at the end of the frame it came in: the race's first frame then only draws.
+  void prepare_scene(engine::Engine& engine);
+
   // Nearest and farthest distances drawn, and where distant things have faded into the sky.
   static constexpr float kNear = 0.3f;
   static constexpr float kFar = 2500.0f;
@@ -76,9 +88,8 @@ class SceneRenderer {
   // ground, shadows and particles; an inset (a camera with a viewport, the mini-map) gets a dark
   // backdrop and only what is on its layers, without fog.
   void draw_view(engine::Engine& engine, engine::Camera& camera, ViewRect view);
-  // The sky gradient behind everything, for a camera looking along `forward`.
-  void draw_sky(const palette::Sky& look, engine::Vec3 right, engine::Vec3 up, engine::Vec3 forward, float fov,
-                float aspect);
+  // The sky gradient behind everything, for a camera turned by `rotation`.
+  void draw_sky(const palette::Sky& look, engine::Quat rotation, float fov, float aspect);
 
   // A road's mesh, kept while its points and width stay the same.
   struct RibbonEntry {
@@ -88,7 +99,7 @@ class SceneRenderer {
     GpuMesh kerb_red;                  // a road's red kerb stripes (empty for other ribbons)
     GpuMesh kerb_white;                // and its white ones
     bool road = false;                 // a road: drawn as asphalt with its markings
-    bool seen = false;                 // drawn this frame; unseen entries go
+    bool seen = false;                 // drawn (or made ready) since the frame began; unseen entries go
   };
   const RibbonEntry& ribbon_for(const engine::Renderer& renderer);
 
@@ -140,7 +151,21 @@ class SceneRenderer {
   // Draws `vertices` with the sprite program (already in use), into the stream buffer.
   void draw_sprites(const std::vector<SpriteVertex>& vertices);
 
+  // A solid shape to draw in a view, gathered to be drawn nearest first.
+  struct SolidDraw {
+    const GpuMesh* mesh;    // its triangles
+    Mat4 model;             // placed
+    Mat3 normals;           // and their turn
+    engine::Color colour;   // drawn in
+    engine::Vec3 scale;     // its size, for culling its pieces
+    Surface surface;        // how it is shaded
+    float distance = 0.0f;  // from the camera to its nearest side
+  };
+  std::vector<SolidDraw> solids_;  // this view's, kept to spare a new list every frame
+
   std::string error_;                                          // why drawing is impossible, if it is
+  int warm_target_ = -1;                                       // the kind of picture warmed for
+  size_t warmed_ = 0;                                          // programs run once for it so far
   PassTimes* times_ = nullptr;                                 // the main view's passes timed here
   TextureStore& pictures_;                                     // billboards' pictures
   std::unique_ptr<ShaderProgram> sprite_;                      // billboards
@@ -151,6 +176,8 @@ class SceneRenderer {
   std::array<LitForm, static_cast<size_t>(Form::Count)> lit_;  // shaded surfaces, by form
   long views_drawn_ = 0;                                       // views drawn so far, main and insets
   std::unique_ptr<ShaderProgram> sky_;                         // the sky gradient
+  std::unique_ptr<ShaderProgram> starry_sky_;                  // and with the night's stars
+  std::unique_ptr<ShaderProgram> inset_;                       // an inset's see-through plate
   GpuMesh box_;                                                // unit cube
   GpuMesh cylinder_;                                           // unit cylinder along x
   GpuMesh ground_;                                             // the ground square
@@ -158,6 +185,9 @@ class SceneRenderer {
   std::unique_ptr<ShaderProgram> beam_;                        // spot lights' beams through the air
   GpuMesh beam_mesh_;                                          // the cone a beam is drawn on
   uint32_t sky_vertices_ = 0;                                  // empty vertex array for the full-screen triangle
+  uint32_t dome_vertices_ = 0;                                 // the sky's dome
+  uint32_t dome_buffer_ = 0;                                   // its corners
+  int dome_corners_ = 0;                                       // and how many
   uint32_t plain_tile_ = 0;                                    // mid grey: a surface whose tile is missing
   std::map<const engine::Renderer*, RibbonEntry> ribbons_;     // by the component that draws them
   std::map<std::string, ModelMeshes> models_;                  // uploaded models by name

@@ -34,6 +34,28 @@ void SdlInput::choose_keys(Key key, const std::vector<SDL_Keycode>& keys) {
   rechosen_[static_cast<size_t>(key)] = true;
 }
 
+void SdlInput::follow(engine::Controls& controls) {
+  controls_ = &controls;
+  applied_.reset();
+  apply_controls();
+}
+
+void SdlInput::apply_controls() {
+  if (controls_ == nullptr || applied_ == controls_->changes()) return;
+  applied_ = controls_->changes();
+  chosen_.clear();
+  rechosen_.fill(false);
+  for (size_t k = 0; k < engine::kKeyCount; ++k) {
+    const auto key = static_cast<Key>(k);
+    if (!controls_->chosen(key)) continue;
+    std::vector<SDL_Keycode> codes;
+    for (const std::string& name : controls_->keys(key)) {
+      if (const SDL_Keycode code = SDL_GetKeyFromName(name.c_str()); code != SDLK_UNKNOWN) codes.push_back(code);
+    }
+    choose_keys(key, codes);
+  }
+}
+
 std::optional<Key> SdlInput::game_key(SDL_Keycode key) const {
   if (const auto it = chosen_.find(key); it != chosen_.end()) return it->second;
   const std::optional<Key> usual = key_for(key);
@@ -151,6 +173,14 @@ bool SdlInput::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keycode sym = event.key.keysym.sym;
+      // A row of the settings' controls waits for its key: this one is it (or, for Escape, the
+      // wait ends); it does nothing else.
+      if (controls_ != nullptr && controls_->waiting() && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        controls_->key_pressed(SDL_GetKeyName(sym));
+        apply_controls();
+        return true;
+      }
+      apply_controls();
       // While a text field takes typing, the keyboard writes: letters come as text, Backspace
       // erases (it is not the back key then), and the arrows move the caret. Escape still
       // goes back.

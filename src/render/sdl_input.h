@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/controls.h"
 #include "engine/game_object.h"  // input.h reads handles to objects
 #include "engine/input.h"
 #include "engine/math.h"
@@ -38,6 +39,10 @@ class SdlInput {
   // it, in place of its usual letter and Space keys; the arrow keys and Escape keep theirs, as
   // they also move the focus and go back. A chosen key means only the key it was chosen for.
   void choose_keys(engine::Key key, const std::vector<SDL_Keycode>& keys);
+  // Follows the player's controls (the settings panel): their chosen keys replace the usual
+  // ones as choose_keys does, again whenever they change, and while they wait for a key the
+  // next key pressed goes to them instead of to the game.
+  void follow(engine::Controls& controls);
   // The game key a keyboard key presses now: the chosen ones, else the usual ones.
   std::optional<engine::Key> game_key(SDL_Keycode key) const;
 
@@ -54,6 +59,7 @@ class SdlInput {
   enum Source : unsigned { kKeyboard = 1, kControllerButton = 2, kControllerAxis = 4 };
 
   void set_key(engine::Key key, Source source, bool down);
+  void apply_controls();  // the followed controls' keys, when they changed
   void release_everything();
   engine::Vec2 from_window(int x, int y) const;  // window coordinates (y down) to input (y up)
   int touch_id_for(SDL_FingerID finger);
@@ -65,6 +71,8 @@ class SdlInput {
   std::array<unsigned, engine::kKeyCount> holders_{};  // sources holding each key
   std::map<SDL_Keycode, engine::Key> chosen_;          // the player's own keys
   std::array<bool, engine::kKeyCount> rechosen_{};     // game keys whose usual keys gave way
+  engine::Controls* controls_ = nullptr;               // the controls followed, if any
+  std::optional<unsigned> applied_;                    // their changes already applied
 };
 
 }  // namespace render

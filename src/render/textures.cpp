@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <vector>
+
 #include "render/gl.h"
 
 namespace render {
 
 TextureStore::~TextureStore() {
+  for (uint32_t texture : shapes_) {
+    if (texture != 0) glDeleteTextures(1, &texture);
+  }
   for (auto& [name, texture] : loaded_) {
     if (texture != 0) glDeleteTextures(1, &texture);
   }
@@ -69,6 +74,24 @@ uint32_t TextureStore::find_tiling(const std::string& name) {
   const uint32_t texture = plain ? load_texture(folder_ / (name + ".png"), /*tiling=*/true) : 0;
   tiles_[name] = texture;
   return texture;
+}
+
+const std::array<uint32_t, 3>& TextureStore::sample_shapes() {
+  if (shapes_[0] != 0) return shapes_;
+  constexpr int kSizes[3][2] = {{4, 4}, {3, 3}, {4, 3}};
+  const std::vector<uint8_t> white(4 * 4 * 4, 255);
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    glGenTextures(1, &shapes_[i]);
+    glBindTexture(GL_TEXTURE_2D, shapes_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSizes[i][0], kSizes[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return shapes_;
 }
 
 uint32_t TextureStore::find_file(const std::filesystem::path& file, int version) {

@@ -18,9 +18,12 @@ GameLinks load_game_links(const std::filesystem::path& file, std::string& error)
   error = parse_object(text, file.string(), [&](const Json& root) {
     Fields f(root, "");
     if (read_int(f.at("format"), "format") != 1) fail("format", "expected format 1");
+    // Each address is optional: the game has a page only where the file names one.
     auto address = [&](std::string_view key) {
+      const Json* field = f.find(key);
+      if (field == nullptr) return std::string();
       const std::string path = f.path(key);
-      std::string value = read_string(f.at(key), path);
+      std::string value = read_string(*field, path);
       if (!engine::is_web_address(value)) fail(path, "expected an http:// or https:// address");
       return value;
     };

@@ -9,6 +9,7 @@
 #include "progress/keys.h"
 #include "scenes/boot_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene.h"
 #include "scenes/save_notice.h"
 #include "services/settings.h"
@@ -29,7 +30,19 @@ GameRuntime::GameRuntime(RuntimeOptions options)
       physics_(engine_),
       input_(engine_),
       tweens_(engine_),
-      panels_(engine_) {
+      panels_(engine_),
+      controls_(engine_),
+      recordings_(options.recordings_dir) {
+  engine_.add_system(recordings_);
+  // The records' replay buttons watch a race again: the race scene plays it back.
+  recordings_.watch = [](engine::Engine& engine, const std::filesystem::path& file) {
+    std::string error = watch_replay(engine, file);
+    if (error.empty()) {
+      engine.time().set_time_scale(1.0f);
+      engine.scenes().load(std::string(kRaceScene));
+    }
+    return error;
+  };
   if (options.log_sink) {
     engine_.log().set_sink(std::move(options.log_sink));
   } else {
@@ -48,6 +61,12 @@ GameRuntime::GameRuntime(RuntimeOptions options)
   // The advertising bridge and facade live for the whole run, before any scene asks for them.
   connect_ads_rewards();
   ensure_ads(engine_, std::move(options.ads_host));
+}
+
+GameRuntime::~GameRuntime() {
+  // A replay under way gives the player's store back, to be closed as the game closes it.
+  if (recordings_.player_store) engine_.exchange_prefs(std::move(recordings_.player_store));
+  engine_.remove_system(recordings_);
 }
 
 }  // namespace vortelo

@@ -11,18 +11,22 @@
 #include <optional>
 
 #include "ads/ads_host.h"
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/panels.h"
 #include "engine/physics_world.h"
 #include "engine/tweens.h"
+#include "progress/race_recordings.h"
 
 namespace vortelo {
 
 struct RuntimeOptions {
   uint64_t seed = 0;                                     // seed of the random source
   std::optional<std::filesystem::path> progress_file{};  // the saved progress; none: an in-memory store (tests)
+  // Where the race recordings are kept (the data folder's "replays"); none: nothing is kept.
+  std::optional<std::filesystem::path> recordings_dir{};
   bool threaded_loads = false;                           // background scene loads prepare on a worker thread
   // Where the engine log's lines go. Empty: the log keeps them in memory, where tests read them.
   engine::Log::Sink log_sink{};
@@ -38,6 +42,7 @@ void register_game_scenes(engine::Engine& engine);
 class GameRuntime {
  public:
   explicit GameRuntime(RuntimeOptions options = {});
+  ~GameRuntime();
   GameRuntime(const GameRuntime&) = delete;
   GameRuntime& operator=(const GameRuntime&) = delete;
 
@@ -46,6 +51,8 @@ class GameRuntime {
   engine::Input& input() { return input_; }
   engine::Tweens& tweens() { return tweens_; }
   engine::PanelStack& panels() { return panels_; }
+  engine::Controls& controls() { return controls_; }
+  RaceRecordings& recordings() { return recordings_; }
 
  private:
   engine::Engine engine_;         // scenes, time, store, log; first made, last gone
@@ -53,6 +60,8 @@ class GameRuntime {
   engine::Input input_;           // touches, keys and button clicks, fed by the window or a script
   engine::Tweens tweens_;         // the interface's entrances and fades
   engine::PanelStack panels_;     // which panel is on top: modal panels take every input while up
+  engine::Controls controls_;     // the player's keys and rumble, shown and changed in settings
+  RaceRecordings recordings_;     // the races kept to be watched again, and the best runs' ghosts
 };
 
 }  // namespace vortelo

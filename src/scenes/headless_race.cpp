@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/pref_store.h"
 #include "engine/scene.h"
 #include "progress/game.h"
 #include "progress/keys.h"
@@ -28,8 +29,7 @@ namespace {
 // Seconds of play beyond the bound of game time that slow motion may take up.
 constexpr double kSlowMotionAllowance = 60.0;
 
-std::map<std::string, int> snapshot(engine::Engine& engine, int level) {
-  auto& prefs = engine.prefs();
+std::map<std::string, int> snapshot(const engine::PrefStore& prefs, int level) {
   std::map<std::string, int> values{
       {std::string(keys::gems), prefs.get_int(keys::gems)},
       {std::string(keys::cash), prefs.get_int(keys::cash)},
@@ -58,11 +58,26 @@ int tutorial_steps(engine::Engine& engine) {
 }  // namespace
 
 HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race) {
+  choose_race(game.engine(), race.level, race.car);
+  return run_headless_race(game, race, nullptr);
+}
+
+HeadlessRaceResult run_headless_race(GameRuntime& game, const HeadlessRace& race, const RaceRecording* replay) {
   engine::Engine& engine = game.engine();
   HeadlessRaceResult result;
-  choose_race(engine, race.level, race.car);
-  // What the race starts from: a fresh store has the first-run keys by now.
-  result.before = snapshot(engine, race.level);
+  result.level = race.level;
+  result.car = race.car;
+  // What the race starts from: a fresh store has the first-run keys by now; a replay starts
+  // from what its race started from.
+  if (replay != nullptr) {
+    auto saved = engine::PrefStore::in_memory();
+    for (const auto& [key, value] : replay->saved) {
+      if (const auto* i = std::get_if<std::int32_t>(&value)) saved->set_int(key, *i);
+    }
+    result.before = snapshot(*saved, race.level);
+  } else {
+    result.before = snapshot(engine.prefs(), race.level);
+  }
   engine.scenes().load_now(kRaceScene);
   if (const std::string& error = engine.active_scene().error(); !error.empty()) {
     result.error = error;
@@ -81,7 +96,7 @@ HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& rac
   result.time_limit = 60.0 + 150.0 * result.laps;
   while (!manager->HUD->active_self() && engine.time().time() < 30) engine.frame(kFrameSeconds);
   const double released = engine.time().time();
-  if (race.autopilot) engage_autopilot(engine, race.autopilot_speed);
+  if (race.autopilot && replay == nullptr) engage_autopilot(engine, race.autopilot_speed);
 
   result.tutorial = manager->tutorial;
   // Slow motion (a tutorial hint, a jump) holds game time back, so the run is bounded in frames
@@ -113,7 +128,7 @@ HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& rac
   const double end = engine.time().time() + run_on;
   while (engine.time().time() < end) engine.frame(kFrameSeconds);
   result.tutorial_steps = tutorial_steps(engine);
-  result.after = snapshot(engine, race.level);
+  result.after = snapshot(engine.prefs(), race.level);
   return result;
 }
 

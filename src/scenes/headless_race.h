@@ -9,6 +9,7 @@
 namespace vortelo {
 
 class GameRuntime;
+struct RaceRecording;
 
 struct HeadlessRace {
   int level = 2;              // 1..21
@@ -18,6 +19,8 @@ struct HeadlessRace {
 };
 
 struct HeadlessRaceResult {
+  int level = 0;                             // the level raced
+  int car = 0;                               // the car driven
   bool finished = false;                     // the player crossed the finish line on the last lap
   bool tutorial = false;                     // the level raced is the tutorial, which has no positions
   bool tutorial_completed = false;           // the tutorial's finish line was crossed, completing it
@@ -38,6 +41,10 @@ struct HeadlessRaceResult {
 // tutorial (level 1) never ends through the race's finish: crossing its finish line completes
 // it, hides its triggers and shows the tutorial-complete panel, and that is where its run ends.
 HeadlessRaceResult play_headless_race(GameRuntime& game, const HeadlessRace& race);
+
+// The same for a race already chosen (choose_race), or for a replay whose race the next build
+// plays back (watch_replay): its balances before are the ones its race started from.
+HeadlessRaceResult run_headless_race(GameRuntime& game, const HeadlessRace& race, const RaceRecording* replay);
 
 // The summary the runner prints, one item a line.
 std::string summary(const HeadlessRace& race, const HeadlessRaceResult& result);

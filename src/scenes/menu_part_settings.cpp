@@ -22,6 +22,8 @@ const UiWiring<settings> kSettingsWiring = {
     wire("settingPanel", &settings::settingPanel), wire("tabsData", &settings::tabsData),
     wire("tabsbuttons", &settings::tabsbuttons),   wire("graphics", &settings::graphics),
     wire("qualityImg", &settings::qualityImg),     wire("languageText", &settings::languageText),
+    wire("controlRows", &settings::controlRows),   wire("rumbleText", &settings::rumbleText),
+    wire("ghostToggleLabel", &settings::ghostToggleLabel),
 };
 
 const UiWiring<AudioManager> kAudioWiring = {
@@ -70,6 +72,11 @@ void build_menu_settings(MenuBuild& build) {
   panel.privacyAddress = links.privacy;
   panel.rateAddress = links.rate;
   panel.moreGamesAddress = links.more_games;
+  // Only the links the game has are offered.
+  for (const auto& [button, address] : {std::pair{"privacyLink", &links.privacy}, std::pair{"rateLink", &links.rate},
+                                        std::pair{"moreGamesLink", &links.more_games}}) {
+    if (engine::GameObject* object = build.scene.find_including_hidden(button)) object->set_active(!address->empty());
+  }
 }
 
 }  // namespace vortelo

@@ -19,6 +19,7 @@
 #include "scenes/race_visuals.h"
 #include "scenes/ui_layout.h"
 #include "scenes/ui_wiring.h"
+#include "services/player_records.h"
 #include "services/ui_script.h"
 
 namespace vortelo {
@@ -59,7 +60,30 @@ const UiWiring<LevelSelection> kLevelWiring = {
 
 const UiWiring<GameServicesScript> kServicesWiring = {
     wire("achievementsPanel", &GameServicesScript::achievementsPanel),
-    wire("leaderboardNotice", &GameServicesScript::leaderboardNotice),
+    wire("leaderboardPanel", "recordsPanel", &GameServicesScript::leaderboardPanel),
+};
+
+// The player's records, the desktop's leaderboard.
+const UiWiring<PlayerRecords> kRecordsWiring = {
+    wire("recordsPanel", &PlayerRecords::recordsPanel),
+    wire("levelColumn", "recordsLevelColumn", &PlayerRecords::levelColumn),
+    wire("timeColumn", "recordsTimeColumn", &PlayerRecords::timeColumn),
+    wire("lapColumn", "recordsLapColumn", &PlayerRecords::lapColumn),
+    wire("driftColumn", "recordsDriftColumn", &PlayerRecords::driftColumn),
+    wire("carColumn", "recordsCarColumn", &PlayerRecords::carColumn),
+    wire("noRaces", "recordsNoRaces", &PlayerRecords::noRaces),
+    wire_at("raceRows", 0, "recordsRace0", &PlayerRecords::raceRows),
+    wire_at("raceRows", 1, "recordsRace1", &PlayerRecords::raceRows),
+    wire_at("raceRows", 2, "recordsRace2", &PlayerRecords::raceRows),
+    wire_at("raceRows", 3, "recordsRace3", &PlayerRecords::raceRows),
+    wire_at("raceRows", 4, "recordsRace4", &PlayerRecords::raceRows),
+    wire_at("raceRows", 5, "recordsRace5", &PlayerRecords::raceRows),
+    wire_at("raceTexts", 0, "recordsRace0Text", &PlayerRecords::raceTexts),
+    wire_at("raceTexts", 1, "recordsRace1Text", &PlayerRecords::raceTexts),
+    wire_at("raceTexts", 2, "recordsRace2Text", &PlayerRecords::raceTexts),
+    wire_at("raceTexts", 3, "recordsRace3Text", &PlayerRecords::raceTexts),
+    wire_at("raceTexts", 4, "recordsRace4Text", &PlayerRecords::raceTexts),
+    wire_at("raceTexts", 5, "recordsRace5Text", &PlayerRecords::raceTexts),
 };
 
 // Puts an object and everything under it on the showroom's picture layer.
@@ -171,6 +195,10 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
       unwired += apply_wiring(kServicesWiring, *services, ui, engine.log(), kWho);
     }
   }
+
+  auto& records = scene.create("PlayerRecords").add_component<PlayerRecords>();
+  unwired += apply_wiring(kRecordsWiring, records, ui, engine.log(), kWho);
+  for (const CarSpec& car : catalogue.cars) records.carNames.push_back(car.name);
 
   MenuBuild parts{scene, ui, menu, catalogue};
   build_menu_garage(parts);

@@ -40,7 +40,9 @@
 #include "rules/wrong_direction.h"
 #include "scenes/level_validation.h"
 #include "scenes/load_error.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene_aids.h"
+#include "scenes/race_hud.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_sharing.h"
 #include "scenes/race_visuals.h"
@@ -272,6 +274,7 @@ void fill_level(GameObject& root, const LevelData& level) {
   finish_camera.set_tag(level.finish_camera.tag);
   place(finish_camera, level.finish_camera.pose);
   finish_camera.add_component<engine::Camera>().depth = 2;
+  finish_camera.add_component<FinishCameraMove>();
 
   GameObject& props = root.create_child("Props");
   for (const Prop& prop : level.props) {
@@ -437,6 +440,49 @@ const UiWiring<RaceHud> kHudWiring = {
 
 const UiWiring<wrongDirection> kCarRulesWiring = {wire("wrongDirectionText", &wrongDirection::wrongDirectionText)};
 
+// The HUD's helpers, once every object they watch exists: the driving controls that fade
+// while the keyboard drives, the opponents' badges kept out of the HUD's way, the nitro's wider
+// view. Returns the number of layout objects that could not be found (each with an error line).
+int add_hud_helpers(engine::Scene& scene, const UiLayout& ui, bool tutorial_level, GameObject& main_camera,
+                    const std::vector<GameObject*>& opponents) {
+  engine::Log& log = scene.engine().log();
+  int unwired = 0;
+  auto find = [&](std::string_view field, const char* name) -> GameObject* {
+    GameObject* object = ui.object(name);
+    if (object == nullptr) {
+      log.error(std::string(kWho) + ": " + std::string(field) + ": the layout " + ui.source() + " has no object " + name);
+      ++unwired;
+    }
+    return object;
+  };
+
+  auto& fade = scene.create("TouchControlsFade").add_component<TouchControlsFade>();
+  if (GameObject* controls = find("TouchControlsFade.controls", "touchControls"))
+    fade.controls = controls->get_component<engine::CanvasGroup>();
+  // The tutorial's steps point at the controls: they show all through it.
+  fade.always = tutorial_level;
+
+  auto& badges = scene.create("PositionBadges").add_component<PositionBadges>();
+  for (GameObject* car : opponents) {
+    if (car == nullptr) continue;
+    GameObject* badge = car->find_child("position badge");
+    if (badge == nullptr) continue;
+    badges.badges.push_back({badge, badge->transform().local_position().y - 0.8f + 0.3f, 1.0f});
+  }
+  for (const char* name : {"positionPanel", "lapPanel", "timePanel", "driftPanel", "ghostGap", "miniMapFrame", "speedPanel",
+                           "arrowLeft", "arrowRight", "NOS", "NOS1", "Gas", "respawnBtn", "cameraBtn", "pauseBtn",
+                           "levelname", "final_lap_bar", "finished", "finishedfail"}) {
+    if (GameObject* area = find("PositionBadges.hud_areas", name)) badges.hud_areas.emplace_back(area);
+  }
+  for (const char* name : {"completePanel1", "pausePanel", "upgrade_panel", "tutorialCompletePanel", "panel1",
+                           "loading", "sharePanel"}) {
+    if (GameObject* panel = find("PositionBadges.panels", name)) badges.panels.emplace_back(panel);
+  }
+
+  main_camera.add_component<BoostView>();
+  return unwired;
+}
+
 }  // namespace
 
 int chosen_race_level() { return LevelSelection::instance ? LevelSelection::instance->currentLevel : 0; }
@@ -463,6 +509,8 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
     }
     level = &*result.level;
   }
+  // What the race starts from (for a replay, what its race started from), before anything is made.
+  const RaceStart start = begin_race_build(engine);
 
   // The level roots, all hidden; the race controller shows the chosen one.
   GameObject& holder = scene.create("Levels");
@@ -513,7 +561,7 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   main_camera.add_component<kit::MainCamera>();
   auto& chase = main_camera.add_component<kit::ChaseCamera>();
   chase.target = player;
-  frame_chase_camera(chase);
+  frame_chase_camera(chase, chase_size_of(player_model));
   // The jump camera rides on a rig that follows the car all race long, shown or not: the camera
   // is hidden until a jump, and a follow camera woken only then would start from where it was
   // last (the first time, the ground at the world's origin) and swing in through the cars behind.
@@ -555,7 +603,10 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
   UiLayout ui = load_ui_layout(ui_layout_path("race"), canvas);
   // A layout that cannot be read leaves the race without its interface: the race stops with
   // the problem instead of tripping over empty handles.
-  if (!ui.ok()) return show_load_error(scene, "race scene: " + ui.error());
+  if (!ui.ok()) {
+    give_back_player_store(engine);
+    return show_load_error(scene, "race scene: " + ui.error());
+  }
   int unwired = 0;  // layout objects the tables name that the layout lacks
   if (auto* pedal = ui.component<kit::PedalButton>("Gas")) {
     for (size_t k = 0; k < cars.child_count(); ++k)
@@ -637,9 +688,12 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
     }
   }
   unwired += add_race_sharing(scene, ui);
+  unwired += add_hud_helpers(scene, ui, chosen == 1, main_camera, {opponents.begin(), opponents.end()});
+  if (level) unwired += attach_race_recording(scene, ui, race, player, hud, chosen, car_index, start);
   // An object the race wires that the layout lacks is an error, not an empty handle: the race
   // stops with it (the lines above name each object).
   if (unwired > 0) {
+    give_back_player_store(engine);
     return show_load_error(scene, "race scene: " + std::to_string(unwired) + " field(s) could not be wired to " +
                                       ui.source() + ": the layout lacks objects the race needs");
   }

@@ -41,7 +41,8 @@ int add_race_sharing(engine::Scene& scene, const UiLayout& ui) {
   capture.shareLink = links.share;
   auto& message = holder.add_component<simple_share_kesdo>();
   message.subject_title = "Vortelo";
-  message.description_link = "来和我一起比赛吧 Race me in Vortelo: " + links.share;
+  message.description_link =
+      links.share.empty() ? std::string("来和我一起比赛吧 Race me in Vortelo!") : "来和我一起比赛吧 Race me in Vortelo: " + links.share;
   auto& sheet = holder.add_component<ShareSheet>();
   unwired += apply_wiring(kSheetWiring, sheet, ui, engine.log(), kWho);
   return unwired;

@@ -1,5 +1,6 @@
 #include "scenes/race_visuals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -28,15 +29,23 @@
 
 namespace vortelo {
 
-void frame_chase_camera(kit::ChaseCamera& camera) {
-  // The race's view (25, 20) sits 7 m behind and 3 m above the car, the nearer settings closer
-  // and lower, the start's wide view (34, 28) about 9.5 m back and 4 m up.
-  camera.distance_scale = 0.28f;
-  camera.height_scale = 0.15f;
-  camera.look_height = 1.0f;
+float chase_size_of(const CarSpec& car) {
+  // The catalogue's middle car (4.3 m long, 1.25 m high) is 1; a bigger car 1 and more, by its
+  // length and, as much, its height, which is what hides the road ahead.
+  return std::clamp(0.5f * car.length / 4.3f + 0.5f * car.height / 1.25f, 0.9f, 2.0f);
+}
+
+void frame_chase_camera(kit::ChaseCamera& camera, float size) {
+  // For a car of size 1 the race's view (25, 20) sits 7 m behind and 3 m above the car, the
+  // nearer settings closer and lower, the start's wide view (34, 28) about 9.5 m back and 4 m up.
+  // A bigger car is framed from further back and higher, so it covers as much of the picture as
+  // a small one: the truck's roof stays under the road ahead instead of across it.
+  camera.distance_scale = 0.28f * std::pow(size, 0.8f);
+  camera.height_scale = 0.15f * size;
+  camera.look_height = 1.0f * std::sqrt(size);
   // Looking 5 m ahead of the car puts it in the lower half of the picture and the horizon in the
   // upper half, with the sky over it.
-  camera.look_ahead = 5.0f;
+  camera.look_ahead = 5.0f * size;
 }
 
 void frame_jump_camera(Camera_smoothfollow& camera) {
@@ -298,6 +307,17 @@ void mini_map_dot(engine::GameObject& car, engine::Color colour, float size) {
   dot.transform().set_local_rotation(engine::Quat::euler(0, 0, 90));
 }
 
+// A bar of the player's heading arrow, in the marker's axes (y ahead, z down, x across).
+void heading_bar(engine::GameObject& marker, float along, float across, float length, float width, float turn,
+                 engine::Color colour) {
+  engine::GameObject& bar = marker.create_child("heading");
+  bar.set_layer(kMiniMapLayer);
+  bar.transform().set_local_position({across, along, 0.0f});
+  bar.transform().set_local_rotation(engine::Quat::euler(0, 0, turn));
+  bar.transform().set_local_scale({width, length, 0.5f});
+  bar.add_component<engine::Renderer>().color = colour;
+}
+
 }  // namespace
 
 void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vector<engine::Vec3>& road,
@@ -306,32 +326,57 @@ void add_mini_map(engine::Scene& scene, engine::GameObject& view, const std::vec
   for (size_t i = 0; i < scene.root_count(); ++i) collect_cameras(*scene.root(i), cameras);
   for (engine::Camera* camera : cameras) camera->hide_layer(kMiniMapLayer);
 
+  // The whole track fits the map, north up, with a margin round it: the map stays still and the
+  // cars move over it, so the player sees where the others are on the lap.
+  engine::Vec3 low{1e9f, 0, 1e9f}, high{-1e9f, 0, -1e9f};
+  for (const engine::Vec3& p : road) {
+    low = {std::min(low.x, p.x), 0, std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), 0, std::max(high.z, p.z)};
+  }
+  if (road.empty()) low = high = player.transform().position();
+  const engine::Vec3 middle = (low + high) * 0.5f;
+  const float extent = std::max({high.x - low.x, high.z - low.z, 60.0f}) + road_width;
+  const float half = extent * 0.5f * 1.1f;  // the map is square
+
   engine::GameObject& band = scene.create("mini-map road");
   band.set_layer(kMiniMapLayer);
   auto& line = band.add_component<engine::Renderer>();
   line.mesh = engine::MeshKind::Ribbon;
   line.ribbon_points = road;
   if (!road.empty()) line.ribbon_points.push_back(road.front());  // the loop closes
-  line.ribbon_width = std::max(road_width * 1.6f, 14.0f);
-  line.color = {0.78f, 0.80f, 0.84f, 1};
+  // About five of the map's pixels wide, whatever the track's size.
+  line.ribbon_width = std::max(road_width, half * 0.06f);
+  line.color = {0.82f, 0.84f, 0.88f, 1};
 
-  mini_map_dot(player, {1.0f, 0.80f, 0.10f, 1}, 22.0f);
+  // Dots of the cars in their colours, the player's larger, with an arrow ahead of it along its
+  // heading (the scene behaviour miniMap turns it with the car).
+  const float dot = half * 0.075f;
+  const engine::Color gold{1.0f, 0.80f, 0.10f, 1};
+  mini_map_dot(player, gold, dot * 1.25f);
   for (engine::GameObject* car : opponents) {
     if (car == nullptr) continue;
     engine::Color paint{0.9f, 0.3f, 0.3f, 1};
     if (car->child_count() > 0) {
       if (const auto* body = car->child(0)->get_component<engine::Renderer>()) paint = body->color;
     }
-    mini_map_dot(*car, paint, 16.0f);
+    mini_map_dot(*car, paint, dot);
   }
+  engine::GameObject& marker = scene.create("mini-map heading");
+  marker.set_layer(kMiniMapLayer);
+  marker.transform().set_position(player.transform().position() + engine::Vec3{0, 6.0f, 0});
+  // An open arrowhead just ahead of the dot: two bars meeting at its tip. Looking down with the
+  // car's heading as its top, the marker's own y runs backwards from the car.
+  const float bar = dot * 1.1f;
+  for (float side : {-1.0f, 1.0f})
+    heading_bar(marker, -dot * 1.1f, side * bar * 0.3f, bar, dot * 0.32f, -side * 35.0f, gold);
+  marker.add_component<miniMap>();
 
   engine::GameObject& eye = scene.create("miniMap");
-  eye.transform().set_position(player.transform().position() + engine::Vec3{0, 300.0f, 0});
+  eye.transform().set_position_and_rotation(middle + engine::Vec3{0, 300.0f, 0}, engine::Quat::euler(90, 0, 0));
   auto& camera = eye.add_component<engine::Camera>();
   camera.culling_mask = engine::layers::mask(kMiniMapLayer);
-  camera.orthographic_size = 140.0f;
+  camera.orthographic_size = half;
   camera.viewport = &view;
-  eye.add_component<miniMap>();
 }
 
 long RaceHud::tenths_of(float seconds) { return std::lround(std::max(0.0f, seconds) * 10.0f); }

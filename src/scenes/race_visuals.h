@@ -35,8 +35,10 @@ inline constexpr int kMiniMapLayer = 10;
 
 // The chase camera low and close behind the car, looking a little ahead of it, so the car and
 // the road ahead fill the view with the sky above the horizon; every setting of the camera button
-// keeps its place in the cycle (nearer, lower, the race's view), only in metres that frame a car.
-void frame_chase_camera(kit::ChaseCamera& camera);
+// keeps its place in the cycle (nearer, lower, the race's view), only in metres that frame a car
+// of `size` (chase_size_of: 1 for a middle-sized car, more for a bigger one, the truck about 1.7).
+void frame_chase_camera(kit::ChaseCamera& camera, float size = 1.0f);
+float chase_size_of(const CarSpec& car);
 // The jump camera behind and above the car, far enough back to show the ramp and the landing.
 void frame_jump_camera(Camera_smoothfollow& camera);
 

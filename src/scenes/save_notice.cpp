@@ -7,6 +7,7 @@
 #include "engine/pref_store.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "progress/race_recordings.h"
 
 namespace vortelo {
 
@@ -15,7 +16,11 @@ namespace {
 // Shows the strip with the store's reason while it does not save, hides it while it does.
 void show_status(engine::Engine& engine, engine::GameObject* strip, engine::Text* message) {
   if (strip == nullptr) return;
-  const engine::PrefStore::SaveStatus status = engine.prefs().save_status();
+  // A replay plays on a store of its own: the player's store, set aside meanwhile, is the one
+  // whose saving the strip tells.
+  const RaceRecordings* shelf = RaceRecordings::of(engine);
+  const engine::PrefStore& store = shelf != nullptr && shelf->player_store ? *shelf->player_store : engine.prefs();
+  const engine::PrefStore::SaveStatus status = store.save_status();
   if (!status.saving && message != nullptr) {
     message->text = "进度未保存 Progress is not being saved: " + status.reason;
   }

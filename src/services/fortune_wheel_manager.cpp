@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "ads/ads_manager.h"
 #include "ads/lang_mgr.h"
@@ -122,6 +124,7 @@ void FortuneWheelManager::awake() {
   instance = this;
   checkSpinnerText();
   CurrentCoinsAmount = engine().prefs().get_int(keys::cash);
+  stored_cash_ = CurrentCoinsAmount;
   engine().log().info("currentCash is:" + std::to_string(engine().prefs().get_int(keys::cash)) +
                       "current anount: " + std::to_string(CurrentCoinsAmount));
   PreviousCoinsAmount = CurrentCoinsAmount;
@@ -130,6 +133,7 @@ void FortuneWheelManager::awake() {
 
 void FortuneWheelManager::reload_cash() {
   CurrentCoinsAmount = engine().prefs().get_int(keys::cash);
+  stored_cash_ = CurrentCoinsAmount;
   PreviousCoinsAmount = CurrentCoinsAmount;
   set_text(CurrentCoinsText, engine::grouped(CurrentCoinsAmount));
 }
@@ -175,7 +179,20 @@ void FortuneWheelManager::update() {
   store_cash();
 }
 
-void FortuneWheelManager::store_cash() { engine().prefs().set_int(keys::cash, CurrentCoinsAmount); }
+void FortuneWheelManager::take_outside_cash() {
+  const int stored = engine().prefs().get_int(keys::cash);
+  if (stored == stored_cash_) return;
+  const int64_t outside = static_cast<int64_t>(stored) - stored_cash_;
+  CurrentCoinsAmount = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(CurrentCoinsAmount) + outside, 0,
+                                                            std::numeric_limits<int>::max()));
+  stored_cash_ = stored;
+}
+
+void FortuneWheelManager::store_cash() {
+  take_outside_cash();
+  engine().prefs().set_int(keys::cash, CurrentCoinsAmount);
+  stored_cash_ = CurrentCoinsAmount;
+}
 
 int FortuneWheelManager::first_without(std::string_view prefix) const {
   const auto& prefs = engine().prefs();
@@ -204,6 +221,7 @@ void FortuneWheelManager::TurnWheel() {
   // The last stop's prize comes first.
   if (settling()) return;
   auto& prefs = engine().prefs();
+  if (!isturn) take_outside_cash();
   if (CurrentCoinsAmount < TurnCost) {
     if (isturn) return;
     if (engine::AudioSource* sound = turnWheelSound.get()) sound->stop();

@@ -152,7 +152,12 @@ class FortuneWheelManager : public engine::Behaviour {
   void grant_part(std::string_view prefix, const engine::Handle<engine::Text>& text);
   void set_needle(bool running);
   void set_win_clip(int sound);
+  // Writes the wheel's copy of the cash to the store. Cash the rest of the game paid or charged
+  // since the wheel last read or wrote it (a purchase landing while the wheel turns, a reward
+  // before a prize is paid) is taken into the copy first, so the wheel's write never loses it.
   void store_cash();
+  void take_outside_cash();
+  int stored_cash_ = 0;  // the stored cash as the wheel last read or wrote it
   // The prize of the stop being settled; nullptr when none.
   const WheelSector* prize_ = nullptr;
   // The stop's prize is settled: the spin button may come back.

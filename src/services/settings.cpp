@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager_info.h"
 #include "ads/lang_mgr.h"
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -51,6 +52,8 @@ engine::Handle<settings> settings::instance;
 const engine::Operations& settings::operations() const {
   static const auto table = engine::Operations::of<settings>({
       {"settingPanelOn", &settings::settingPanelOn},
+      {"privacyNote", &settings::privacyNote},
+      {"privacyNote_rewind", &settings::privacyNote_rewind},
       {"settingPanelOn_rewind", &settings::settingPanelOn_rewind},
       {"settingPanelOff", &settings::settingPanelOff},
       {"settingPanelOff_rewind", &settings::settingPanelOff_rewind},
@@ -59,6 +62,9 @@ const engine::Operations& settings::operations() const {
       {"privacy", &settings::privacy},
       {"RateUs", &settings::RateUs},
       {"MoreGames", &settings::MoreGames},
+      {"controlRow", &settings::controlRow},
+      {"rumbleSwitch", &settings::rumbleSwitch},
+      {"ghost_toggle", &settings::ghost_toggle},
   });
   return table;
 }
@@ -72,14 +78,27 @@ const engine::Fields& settings::fields() const {
   return table;
 }
 
+void settings::ghost_toggle() {
+  engine().prefs().set_int(keys::ghostCar, engine().prefs().get_int(keys::ghostCar, 1) != 0 ? 0 : 1);
+  show_ghost_choice();
+}
+
+void settings::show_ghost_choice() {
+  if (engine::Text* text = ghostToggleLabel.get()) {
+    text->text = LangMgr::Instance().form(engine().prefs().get_int(keys::ghostCar, 1) != 0 ? "开 ON" : "关 OFF");
+  }
+}
+
 void settings::start() {
   instance = this;
+  show_ghost_choice();
   // The word table's language as the player chose it (Chinese unless English was chosen).
   LangMgr::Instance().apply_stored(engine().prefs());
   if (engine::Text* language = languageText.get()) {
     language->text = std::string("语言 LANGUAGE: ") + (LangMgr::Instance().isCn ? "中文" : "English");
   }
   if (engine::GameObject* buttons = tabsbuttons.get()) set_chosen(buttons->child(0), true);
+  show_controls();
   // The engine's quality level is fixed at 1 here; the drawing follows the graphics choice.
   auto& prefs = engine().prefs();
   if (prefs.has_key(keys::tab2)) {
@@ -123,6 +142,16 @@ void settings::settingPanelOn() {
   engine::begin_switch(*this, "settingPanelOn_rewind", 0.5);
 }
 
+void settings::privacyNote() { engine::begin_switch(*this, "privacyNote_rewind", 0.5); }
+
+void settings::privacyNote_rewind() {
+  engine::end_switch(engine());
+  if (engine::GameObject* report = engine().find("profile_report_panel")) report->set_active(false);
+  tabs(3);
+  set_shown(settingPanel, true);
+  if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
+}
+
 void settings::settingPanelOn_rewind() {
   engine::end_switch(engine());
   // The profile report (a controller of the menu's, found by its panel's name) gives way.
@@ -141,10 +170,94 @@ void settings::settingPanelOff_rewind() {
   if (engine::Tweens* tweens = engine::Tweens::of(engine())) tweens->restart_all();
 }
 
-void settings::privacy() { engine::open_url(engine(), privacyAddress); }
+// A page the links file does not name does not exist: its button is not shown, and the privacy
+// button turns to the About page, where the game's own privacy note stands.
+void settings::privacy() {
+  if (privacyAddress.empty()) return tabs(3);
+  engine::open_url(engine(), privacyAddress);
+}
 
-void settings::RateUs() { engine::open_url(engine(), rateAddress); }
+void settings::RateUs() {
+  if (rateAddress.empty()) return engine().log().info("settings: the game has no store page to rate it on");
+  engine::open_url(engine(), rateAddress);
+}
 
-void settings::MoreGames() { engine::open_url(engine(), moreGamesAddress); }
+void settings::MoreGames() {
+  if (moreGamesAddress.empty()) return engine().log().info("settings: the maker has no store page yet");
+  engine::open_url(engine(), moreGamesAddress);
+}
+
+namespace {
+
+// How a key is written on its row: the keyboard's name, the arrows and Escape shortened.
+std::string key_label(std::string_view name) {
+  if (name == "Left") return "←";
+  if (name == "Right") return "→";
+  if (name == "Up") return "↑";
+  if (name == "Down") return "↓";
+  if (name == "Escape") return "Esc";
+  return std::string(name);
+}
+
+void set_text(engine::GameObject* row, size_t child, const std::string& text) {
+  engine::GameObject* holder = row != nullptr ? row->child(child) : nullptr;
+  if (auto* shown = holder != nullptr ? holder->get_component<engine::Text>() : nullptr) shown->text = text;
+}
+
+// The keys of a game key as its row shows them: its own (or usual) keys, then the key that
+// always presses it ("A / ←", "Left Shift / ↑").
+std::string keys_shown(const engine::Controls& controls, engine::Key key) {
+  std::string text;
+  for (const std::string& name : controls.keys(key)) text += (text.empty() ? "" : " / ") + key_label(name);
+  if (const std::string_view fixed = engine::Controls::fixed_key(key); !fixed.empty()) {
+    text += (text.empty() ? "" : " / ") + key_label(fixed);
+  }
+  return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
+void settings::controlRow(int k) {
+  if (k < 0 || k >= static_cast<int>(engine::kKeyCount)) return;
+  if (engine::Controls* controls = engine::Controls::of(engine())) {
+    controls->wait_for_key(static_cast<engine::Key>(k));
+    show_controls();
+  }
+}
+
+void settings::rumbleSwitch() {
+  if (engine::Controls* controls = engine::Controls::of(engine())) {
+    controls->set_rumble(!controls->rumble());
+    show_controls();
+  }
+}
+
+void settings::update() {
+  const engine::Controls* controls = engine::Controls::of(engine());
+  if (controls == nullptr) return;
+  // A row waits only while the panel shows: closing it gives the wait up.
+  const engine::GameObject* panel = settingPanel.get();
+  if (controls->waiting() && (panel == nullptr || !panel->active_in_hierarchy())) {
+    engine::Controls::of(engine())->stop_waiting();
+  }
+  if (shown_changes_ != controls->changes() || shown_waiting_ != controls->waiting()) show_controls();
+}
+
+void settings::show_controls() {
+  const engine::Controls* controls = engine::Controls::of(engine());
+  if (controls == nullptr) return;
+  shown_changes_ = controls->changes();
+  shown_waiting_ = controls->waiting();
+  const LangMgr& words = LangMgr::Instance();
+  if (engine::GameObject* rows = controlRows.get()) {
+    for (size_t k = 0; k < engine::kKeyCount && k < rows->child_count(); ++k) {
+      const auto key = static_cast<engine::Key>(k);
+      engine::GameObject* row = rows->child(k);
+      set_text(row, 1, controls->waiting() == key ? words.form("请按键 PRESS KEY") : keys_shown(*controls, key));
+      set_text(row, 2, std::string(engine::Controls::controller_button(key)));
+    }
+  }
+  if (engine::Text* text = rumbleText.get()) text->text = words.form(controls->rumble() ? "开 ON" : "关 OFF");
+}
 
 }  // namespace vortelo

@@ -7,12 +7,18 @@
 //   1 "流畅 Fast":     the world at 60 % of the window's width and height, no camera effects;
 //   2 "精美 Fine":     as Standard, with 4x multisampled edges (about twice the frame's cost).
 // Choice 0 is what a first start gets, so a new player sees the game as it is meant to look.
+// Its controls tab lists the keys and the controller's button of every game key (the engine's
+// Controls): pressing a row waits for the next key pressed, which becomes that game key's key
+// (Escape leaves it as it was), and the rumble switch turns the controllers' rumble on and off.
+// The host keeps both in settings.json.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/render_settings.h"
 
 namespace engine {
@@ -49,6 +55,11 @@ class settings : public engine::Behaviour {
   std::array<std::string, 3> qualityImages{};  // picture of each graphics choice
   engine::Handle<engine::Image> qualityImg;    // shows the picture of the current choice
   engine::Handle<engine::Text> languageText;   // shows the word table's language
+  // Parent of the controls' rows, one a game key in the order of engine::Key; a row's child 1
+  // shows its keys and child 2 the controller's button.
+  engine::Handle<engine::GameObject> controlRows;
+  engine::Handle<engine::Text> rumbleText;  // the rumble switch's state
+  engine::Handle<engine::Text> ghostToggleLabel;  // "开 ON" or "关 OFF": races show the best run's ghost
 
   // The addresses the link buttons open, from the game's links file.
   std::string privacyAddress;    // the privacy-policy page
@@ -57,6 +68,11 @@ class settings : public engine::Behaviour {
 
   void settingPanelOn();
   void settingPanelOn_rewind();
+  // The main menu's privacy button beside telling the advertising library: the settings panel
+  // opened on its About page, where the game's own privacy note stands (no interstitial: it is
+  // not the settings button).
+  void privacyNote();
+  void privacyNote_rewind();
   void settingPanelOff();
   void settingPanelOff_rewind();
   // Shows tab page b - 1 (b from 1 to 5) and dims its button; other numbers change nothing.
@@ -66,9 +82,23 @@ class settings : public engine::Behaviour {
   void privacy();
   void RateUs();
   void MoreGames();
+  // Waits for the key of game key k (0 left .. 8 back, engine::Key's order) on its row.
+  void controlRow(int k);
+  // Turns the controllers' rumble off when it is on, and on when it is off.
+  void rumbleSwitch();
+  // The ghost of a level's best run in its races, on or off (saved as "ghostCar").
+  void ghost_toggle();
+  void show_ghost_choice();
 
  protected:
   void start() override;
+  void update() override;
+
+ private:
+  // Writes the rows and the switch from the engine's controls.
+  void show_controls();
+  std::optional<unsigned> shown_changes_;     // the controls' changes the rows show
+  std::optional<engine::Key> shown_waiting_;  // the row shown waiting for its key
 };
 
 }  // namespace vortelo

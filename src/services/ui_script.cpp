@@ -1,13 +1,19 @@
 #include "services/ui_script.h"
 
+#include <algorithm>
+
 #include "ads/lang_mgr.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "progress/keys.h"
+#include "progress/saved_values.h"
+#include "services/player_records.h"
 
 namespace vortelo {
+
 
 std::shared_ptr<GameServicesScript> GameServicesScript::instance;
 std::shared_ptr<UIScript> UIScript::Instance;
@@ -30,7 +36,7 @@ void GameServicesScript::CloseAchievementsUI() {
 }
 
 void GameServicesScript::CloseLeaderboardsUI() {
-  if (engine::GameObject* notice = leaderboardNotice.get()) notice->set_active(false);
+  if (PlayerRecords* records = PlayerRecords::instance.get()) records->CloseRecords();
 }
 
 void GameServicesScript::awake() { instance = shared_self<GameServicesScript>(); }
@@ -46,6 +52,34 @@ void GameServicesScript::IncrementAchievement(std::string_view id, int steps) {
   engine().log().info("games services: increment achievement " + std::string(id) + " by " + std::to_string(steps));
 }
 
+namespace {
+
+// How far the player is towards an achievement, as the list shows it under its name.
+struct Progress {
+  std::string text;    // "3 / 4 parts", "★ 12 / 13  ♛ 9 / 9"
+  float share = 0.0f;  // 0..1, for its bar
+};
+
+Progress progress_of(const Achievement& a, bool unlocked, const engine::PrefStore& prefs, engine::Log& log) {
+  const LangMgr& words = LangMgr::Instance();
+  if (a.car > 0) {
+    // A car is earned by unlocking it, which its four parts allow.
+    int parts = 0;
+    for (const auto& key : {keys::engin(a.car), keys::turbo(a.car), keys::tiers(a.car), keys::steering(a.car)})
+      parts += prefs.get_int(key) == 2 ? 1 : 0;
+    if (unlocked) parts = 4;
+    return {std::to_string(parts) + " / 4 " + words.getWord("零件"), static_cast<float>(parts) / 4.0f};
+  }
+  const int stars = std::min(saved::star_total(prefs, log), a.stars);
+  const int crowns = std::min(saved::crown_total(prefs, log), a.crowns);
+  if (unlocked || a.stars + a.crowns == 0) return {"★ " + std::to_string(a.stars) + "  ♛ " + std::to_string(a.crowns), 1.0f};
+  return {"★ " + std::to_string(stars) + " / " + std::to_string(a.stars) + "  ♛ " + std::to_string(crowns) + " / " +
+              std::to_string(a.crowns),
+          static_cast<float>(stars + crowns) / static_cast<float>(a.stars + a.crowns)};
+}
+
+}  // namespace
+
 void GameServicesScript::ShowAchievementsUI() {
   engine().log().info("games services: show achievements");
   engine::GameObject* panel = achievementsPanel.get();
@@ -57,9 +91,24 @@ void GameServicesScript::ShowAchievementsUI() {
     if (text == nullptr) continue;
     const bool unlocked = engine().prefs().get_int(achievement_key(kAchievements[i].id)) == 1;
     unlocked_count += unlocked ? 1 : 0;
-    text->text = std::string(unlocked ? "★ " : "☆ ") + LangMgr::Instance().form(kAchievements[i].name) + "  " +
+    text->text = LangMgr::Instance().form(kAchievements[i].name) + "  " +
                  LangMgr::Instance().getWord(unlocked ? "已解锁" : "未解锁");
     text->color = unlocked ? engine::Color{1, 0.82f, 0.2f, 1} : engine::Color{0.62f, 0.66f, 0.74f, 1};
+    // Its medal lit once it is earned, and how far the player has come, in words and on a bar.
+    const std::string row_name = row->name();
+    if (engine::GameObject* icon = row->find_child(row_name + "Icon")) {
+      if (auto* image = icon->get_component<engine::Image>())
+        image->color = unlocked ? engine::Color::white() : engine::Color{0.42f, 0.45f, 0.52f, 0.8f};
+    }
+    const Progress progress = progress_of(kAchievements[i], unlocked, engine().prefs(), engine().log());
+    if (engine::GameObject* line = row->find_child(row_name + "Progress")) {
+      if (auto* words = line->get_component<engine::Text>()) words->text = progress.text;
+    }
+    if (engine::GameObject* bar = row->find_child(row_name + "Bar")) {
+      if (engine::GameObject* fill = bar->find_child(row_name + "Fill")) {
+        if (auto* image = fill->get_component<engine::Image>()) image->set_fill_amount(progress.share);
+      }
+    }
   }
   // How far the player has come: "1 / 9 unlocked".
   if (engine::GameObject* progress = panel->find_child("achievementsProgress")) {
@@ -76,8 +125,9 @@ void GameServicesScript::AddScoreToLeaderboard(std::string_view board, int score
 }
 
 void GameServicesScript::ShowLeaderboardsUI() {
-  engine().log().info("games services: show leaderboards (they need a games-services account)");
-  if (engine::GameObject* notice = leaderboardNotice.get()) notice->set_active(true);
+  // This platform has no online boards: the board is the player's own records.
+  engine().log().info("games services: show leaderboards (the player's own records on this platform)");
+  if (PlayerRecords* records = PlayerRecords::instance.get()) records->ShowRecords();
 }
 
 const engine::Operations& UIScript::operations() const {

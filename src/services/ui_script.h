@@ -23,19 +23,22 @@ namespace vortelo {
 struct Achievement {
   std::string_view id;    // the gateway's identifier
   std::string_view name;  // shown in the achievements panel
+  int car = 0;            // the car whose unlocking earns it, 1..7; 0 for a stage's
+  int stars = 0;          // a stage's: the stars and crowns that open it
+  int crowns = 0;
 };
 
 // The nine achievements, in the order the list shows them.
 inline constexpr std::array<Achievement, 9> kAchievements = {{
-    {"achievement_temper_car", "烈焰 TEMPER"},
-    {"achievement_cosmos_car", "星尘 COSMOS"},
-    {"achievement_expendition_car", "远征 EXPEDITION"},
-    {"achievement_mellenium_car", "千禧 MILLENNIUM"},
-    {"achievement_majestry_car", "王者 MAJESTY"},
-    {"achievement_mad_truck", "狂野卡车 MAD TRUCK"},
-    {"achievement_stage_2", "第二关卡组 STAGE 2"},
-    {"achievement_stage_3", "第三关卡组 STAGE 3"},
-    {"achievement_stage_4", "第四关卡组 STAGE 4"},
+    {"achievement_temper_car", "烈焰 TEMPER", 1},
+    {"achievement_cosmos_car", "星尘 COSMOS", 3},
+    {"achievement_expendition_car", "远征 EXPEDITION", 4},
+    {"achievement_mellenium_car", "千禧 MILLENNIUM", 5},
+    {"achievement_majestry_car", "王者 MAJESTY", 6},
+    {"achievement_mad_truck", "狂野卡车 MAD TRUCK", 7},
+    {"achievement_stage_2", "第二关卡组 STAGE 2", 0, 13, 9},
+    {"achievement_stage_3", "第三关卡组 STAGE 3", 0, 26, 20},
+    {"achievement_stage_4", "第四关卡组 STAGE 4", 0, 40, 34},
 }};
 
 // The saved-progress key that marks an achievement unlocked on the desktop.
@@ -50,7 +53,7 @@ class GameServicesScript : public engine::Behaviour {
 
   // The menu's panels the desktop gateway shows; set by the menu each time it is built.
   engine::Handle<engine::GameObject> achievementsPanel;  // nine rows, children 0..8, each with a text
-  engine::Handle<engine::GameObject> leaderboardNotice;  // leaderboards need a games-services account
+  engine::Handle<engine::GameObject> leaderboardPanel;   // the desktop's board: the player's own records
 
   void SignIn();
   void UnlockAchievement(std::string_view id);

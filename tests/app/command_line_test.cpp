@@ -49,6 +49,8 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         Case{"--headless --hold NOS@8", "--press and --hold work buttons in the window; leave out --headless"},
         Case{"--headless --frame-stats", "--frame-stats times the window's frames; leave out --headless"},
         Case{"--headless --pass-stats", "--pass-stats times the window's frames; leave out --headless"},
+        Case{"--headless --frame-log f.tsv", "--frame-log times the window's frames; leave out --headless"},
+        Case{"--frame-log", "--frame-log needs a value"},
         Case{"--graphics 3", "--graphics takes 0 (Standard), 1 (Fast) or 2 (Fine), not '3'"},
         Case{"--graphics", "--graphics needs a value"}, Case{"--script", "--script needs a value"},
         Case{"--race 2 --script s.txt", "--race and --script both say what to play; give one"},

@@ -3,6 +3,7 @@
 # finds its entry, icons and metainfo, and a whole
 # headless race with the autopilot finishes and pays.
 #   cmake -DBUILD_DIR=build/debug -DPREFIX=/tmp/x -P tests/app/install_test.cmake
+# (-DEMULATOR=qemu-aarch64 runs a cross-built game under its emulator)
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -21,7 +22,7 @@ endforeach()
 
 execute_process(
   COMMAND env -u VORTELO_ASSET_DIR XDG_STATE_HOME=${PREFIX}/state
-          "${PREFIX}/bin/vortelo" --race 2 --autopilot --data-dir "${PREFIX}/save"
+          ${EMULATOR} "${PREFIX}/bin/vortelo" --race 2 --autopilot --data-dir "${PREFIX}/save"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed game's race failed (${status}):\n${out}${err}")

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics_body.h"
@@ -84,6 +85,19 @@ TEST(RumbleRace, TheNitroTheLandingsAndACrashAreFeltAndNothingInTheBackground) {
   game.frames(2);
   EXPECT_TRUE(felt.empty()) << felt.size() << " rumbles in the background";
   game.engine.set_in_background(false);
+
+  // Turned off with the settings' rumble switch: a crash is not felt; on again, it is.
+  engine::Controls* controls = engine::Controls::of(game.engine);
+  ASSERT_NE(controls, nullptr);
+  for (const bool on : {false, true}) {
+    controls->set_rumble(on);
+    felt.clear();
+    while (car->forward_speed() < 15.0f && game.now() < 300) game.frames(1);
+    ASSERT_GE(car->forward_speed(), 15.0f);
+    body->set_velocity({0, 0, 0});
+    game.frames(2);
+    EXPECT_EQ(count(felt, Rumble::Cause::Crash), on ? 1u : 0u) << (on ? "rumble on" : "rumble off");
+  }
   game.engine.remove_system(watch);
 }
 

@@ -302,3 +302,64 @@ TEST(Input, TypingGoesToTheSelectedInputField) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a frame did: the bindings the buttons ran and the game keys held.
+std::string frame_of(Fixture& f) {
+  std::string out;
+  for (const std::string& line : f.drain()) out += line + "; ";
+  for (const Key key : {Key::Left, Key::Nitro}) out += f.input.key(key) ? "held " : "up ";
+  return out;
+}
+
+TEST(InputTape, ATapePlayedBackDoesToTheButtonsAndKeysWhatFedInputDidFrameForFrame) {
+  // Taping: a hold from code, a finger, a tap on a held button, a key, across five frames.
+  Fixture a;
+  engine::Button& left = a.button("left", {0, 0});
+  engine::Button& right = a.button("right", {200, 0});
+  a.input.start_tape({engine::Handle<engine::Button>(left), engine::Handle<engine::Button>(right)});
+  std::vector<std::string> taped;
+  const auto step = [&](Fixture& f, auto feed) {
+    feed();
+    f.engine.frame(kFrame);
+    return frame_of(f);
+  };
+  taped.push_back(step(a, [&] { a.input.hold(left); }));
+  taped.push_back(step(a, [&] {
+    a.input.begin_touch(1, {250, 50});
+    a.input.press_key(Key::Nitro);
+  }));
+  taped.push_back(step(a, [&] {
+    a.input.end_touch(1, {250, 50});
+    a.input.press(left);
+  }));
+  taped.push_back(step(a, [&] { a.input.release(left); }));
+  taped.push_back(step(a, [&] { a.input.release_key(Key::Nitro); }));
+  ASSERT_EQ(a.input.tape_steps(), 5u);
+  EXPECT_EQ(taped[0], "count 1; up up ") << "held from code: its press bindings";
+  EXPECT_EQ(taped[2], "count 0; a; a; up held ") << "the finger's lift clicks; a tap on a held button only clicks";
+  const std::vector<engine::ControlChange> tape = a.input.tape();
+
+  // Played back on the same buttons of another game: the same, frame for frame, whatever is fed
+  // meanwhile to the taped buttons and keys; a still frame in between takes nothing of the tape.
+  Fixture b;
+  engine::Button& left_b = b.button("left", {0, 0});
+  engine::Button& right_b = b.button("right", {200, 0});
+  b.input.play_tape({engine::Handle<engine::Button>(left_b), engine::Handle<engine::Button>(right_b)}, tape);
+  std::vector<std::string> played;
+  played.push_back(step(b, [&] { b.input.press(right_b); }));
+  played.push_back(step(b, [&] {
+    b.input.begin_touch(7, {50, 50});
+    b.input.press_key(Key::Left);
+  }));
+  b.engine.still_frame();
+  EXPECT_EQ(frame_of(b), "up held ") << "a still frame runs no binding of the tape";
+  played.push_back(step(b, [&] { b.input.end_touch(7, {50, 50}); }));
+  played.push_back(step(b, [] {}));
+  played.push_back(step(b, [] {}));
+  EXPECT_EQ(played, taped);
+  EXPECT_EQ(b.input.tape_steps(), 5u);
+}
+
+}  // namespace

@@ -58,7 +58,11 @@ const int kTrials = env_number("VORTELO_FAULT_TRIALS", 3);
 const int kJobs = env_number("VORTELO_FAULT_JOBS", 2);
 
 std::vector<std::string> game_args(const fs::path& data_dir, std::vector<std::string> more = {}) {
-  std::vector<std::string> args{kGame, "--script", "-", "--data-dir", data_dir.string(), "--seed", "7"};
+  // A cross-built game runs under its emulator (VORTELO_EMULATOR: empty, or e.g. qemu-aarch64).
+  std::vector<std::string> args;
+  std::istringstream emulator(VORTELO_EMULATOR);
+  for (std::string word; emulator >> word;) args.push_back(word);
+  args.insert(args.end(), {kGame, "--script", "-", "--data-dir", data_dir.string(), "--seed", "7"});
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }

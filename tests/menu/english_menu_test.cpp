@@ -67,6 +67,9 @@ const Step kWalk[] = {
     {"settingsButton", 1},
     {"tabGraphics", 0.3},
     {"tabAbout", 0.3},
+    {"tabControls", 0.3},
+    {"rumbleSwitch", 0.3},
+    {"controlRow_nitro", 0.3},
     {"settingPanelClose", 1},
     {"profileButton", 1},
     {"reportEditName", 1},
@@ -75,7 +78,7 @@ const Step kWalk[] = {
     {"achievementsButton", 1},
     {"achievementsClose", 1},
     {"topPlayersButton", 1},
-    {"leaderboardNoticeClose", 1},
+    {"recordsClose", 1},
     {"", 0.5},
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <random>
 #include <regex>
@@ -60,9 +61,17 @@ struct Holdings {
 
 struct Monkey {
   std::vector<std::string> errors;  // error lines of the log
+  std::deque<std::string> recent;   // the last lines of the log, for a failure's message
   vortelo::GameRuntime game{{.seed = 7, .log_sink = [this](engine::LogLevel level, std::string_view line) {
                                if (level == engine::LogLevel::Error) errors.emplace_back(line);
+                               recent.emplace_back(line);
+                               if (recent.size() > 30) recent.pop_front();
                              }}};
+  std::string last_lines() const {
+    std::string text = "\nthe log's last lines:\n";
+    for (const std::string& line : recent) text += "  " + line + "\n";
+    return text;
+  }
   engine::Engine& engine = game.engine();
   engine::Input& input = game.input();
   engine::PanelStack& panels = game.panels();
@@ -235,7 +244,7 @@ TEST(MenuMonkey, RandomHandsNeverBreakThePanelsOrTheMoney) {
       ASSERT_TRUE(payer_near) << "gems " << before.gems << " -> " << now.gems;
     }
     if (now.cash < before.cash) {
-      ASSERT_EQ(before.cash - now.cash, 1000 * spins_unpaid) << "cash goes only to the spins the wheel started";
+      ASSERT_EQ(before.cash - now.cash, 1000 * spins_unpaid) << "cash goes only to the spins the wheel started" << m.last_lines();
     }
     if (now.cash != before.cash || !turning) spins_unpaid = 0;
     if (now.cash > before.cash) {

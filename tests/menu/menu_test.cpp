@@ -402,6 +402,40 @@ TEST(MenuScene, GraphicsChoicesAndTheUnlockGrants) {
   for (int level = 1; level <= 21; ++level) EXPECT_TRUE(f.open_button(level)) << level;
 }
 
+TEST(MenuScene, EachAchievementShowsHowFarThePlayerHasCome) {
+  MenuFixture f;
+  // Two of the truck's four parts owned; 20 stars and 12 crowns, past stage 2, short of stage 3.
+  f.engine.prefs().set_int(keys::engin(7), 2);
+  f.engine.prefs().set_int(keys::tiers(7), 2);
+  for (int level = 1; level <= 7; ++level) {
+    f.engine.prefs().set_int(keys::S_level(level), level <= 6 ? 3 : 2);
+    f.engine.prefs().set_int(keys::C_level(level), level <= 6 ? 2 : 0);
+  }
+  f.open();
+  f.tap("achievementsButton");
+  f.frame();
+  struct Case {
+    const char* row;
+    const char* progress;
+    float share;
+  };
+  const Case cases[] = {
+      {"achievementRow0", "0 / 4 零件", 0.0f},                 // Temper: car 1, no part yet
+      {"achievementRow5", "2 / 4 零件", 0.5f},                 // Mad truck: car 7, two parts
+      {"achievementRow6", "★ 13  ♛ 9", 1.0f},                  // stage 2: open, its needs met
+      {"achievementRow7", "★ 20 / 26  ♛ 12 / 20", 32.0f / 46},  // stage 3: on the way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(f.text(std::string(c.row) + "Progress"), c.progress);
+    const auto* fill = f.object(std::string(c.row) + "Fill").get_component<engine::Image>();
+    EXPECT_NEAR(fill->fill_amount(), c.share, 1e-4f);
+  }
+  // An earned medal is lit, one still to earn is dimmed.
+  EXPECT_EQ(f.object("achievementRow6Icon").get_component<engine::Image>()->color.r, 1.0f);
+  EXPECT_LT(f.object("achievementRow7Icon").get_component<engine::Image>()->color.r, 0.5f);
+}
+
 TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   MenuFixture f;
   f.open();
@@ -415,12 +449,13 @@ TEST(MenuScene, AchievementsAreLoggedKeptAndListed) {
   // The list takes every tap while it is up.
   f.tap("topPlayersButton");
   f.frame();
-  EXPECT_FALSE(f.shown("leaderboardNotice"));
+  EXPECT_FALSE(f.shown("recordsPanel"));
   f.tap("achievementsClose");
   f.frame();
   f.tap("topPlayersButton");
   f.frame();
-  EXPECT_TRUE(f.shown("leaderboardNotice"));
+  EXPECT_TRUE(f.shown("recordsPanel"));
+  EXPECT_EQ(f.text("recordsTimeColumn").rfind("—\n—\n", 0), 0u) << "no finished race yet";
   EXPECT_TRUE(f.engine.log().contains("check 3"));
 }
 

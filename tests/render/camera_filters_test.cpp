@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -66,7 +69,13 @@ class CameraFiltersTest : public ::testing::Test {
   kit::MainCamera* camera_ = nullptr;
 };
 
-TEST_F(CameraFiltersTest, TheFlashLaysWhiteOverTheWorldWithItsIntensity) {
+// What the flash makes of a channel at `intensity`: a third of its own light more at full
+// intensity, so black stays black and a colour keeps its hue.
+int flashed_channel(int before, float intensity) {
+  return std::min(255, static_cast<int>(std::lround(static_cast<float>(before) * (1.0f + 0.35f * intensity))));
+}
+
+TEST_F(CameraFiltersTest, TheFlashBrightensTheWorldByItsIntensityAndLeavesBlackBlack) {
   const Picture plain = frame();
   camera_->white_flash.enabled = true;
   camera_->white_flash.intensity = 0.5f;
@@ -74,17 +83,20 @@ TEST_F(CameraFiltersTest, TheFlashLaysWhiteOverTheWorldWithItsIntensity) {
   for (const auto& [x, y] : {std::pair{320, 180}, std::pair{600, 20}}) {
     const auto before = plain.at(x, y);
     const auto after = flashed.at(x, y);
-    EXPECT_NEAR(after.r, (before.r + 255) / 2, 3) << x << "," << y;
-    EXPECT_NEAR(after.g, (before.g + 255) / 2, 3) << x << "," << y;
-    EXPECT_NEAR(after.b, (before.b + 255) / 2, 3) << x << "," << y;
+    EXPECT_NEAR(after.r, flashed_channel(before.r, 0.5f), 3) << x << "," << y;
+    EXPECT_NEAR(after.g, flashed_channel(before.g, 0.5f), 3) << x << "," << y;
+    EXPECT_NEAR(after.b, flashed_channel(before.b, 0.5f), 3) << x << "," << y;
   }
+  // The red box's dark channels stay as dark: no grey veil over what is dark.
+  EXPECT_LE(flashed.at(320, 180).b, plain.at(320, 180).b + 4);
+  EXPECT_GT(flashed.at(320, 180).r, plain.at(320, 180).r) << "but what is lit, lights up";
   EXPECT_LT(flashed.at(20, 340).r, 30) << "the interface is drawn over the flash";
 
   // Held on, the flash fades: paler after a few frames, gone within half a second.
   for (int i = 0; i < 5; ++i) frame();
   const Picture fading = frame();
-  EXPECT_LT(fading.at(600, 20).r, flashed.at(600, 20).r) << "the flash fades while held";
-  EXPECT_GT(fading.at(600, 20).r, plain.at(600, 20).r) << "but not at once";
+  EXPECT_LT(fading.at(320, 180).r, flashed.at(320, 180).r) << "the flash fades while held";
+  EXPECT_GT(fading.at(320, 180).r, plain.at(320, 180).r) << "but not at once";
   for (int i = 0; i < 35; ++i) frame();
   EXPECT_TRUE(frame().rgb == plain.rgb) << "faded out while still on";
 
@@ -92,15 +104,15 @@ TEST_F(CameraFiltersTest, TheFlashLaysWhiteOverTheWorldWithItsIntensity) {
   camera_->white_flash.enabled = false;
   EXPECT_TRUE(frame().rgb == plain.rgb) << "off again: the picture is as before";
   camera_->white_flash.enabled = true;
-  EXPECT_NEAR(frame().at(600, 20).r, flashed.at(600, 20).r, 3) << "switched on again, it flashes anew";
+  EXPECT_NEAR(frame().at(320, 180).r, flashed.at(320, 180).r, 3) << "switched on again, it flashes anew";
 
   // With the blur, as the nitro draws them, the flash lies over the sharp middle too.
   camera_->white_flash.enabled = false;
   frame();
   camera_->white_flash.enabled = camera_->radial_blur.enabled = true;
   const auto middle = frame().at(320, 180);
-  EXPECT_NEAR(middle.r, (plain.at(320, 180).r + 255) / 2, 3);
-  EXPECT_NEAR(middle.g, (plain.at(320, 180).g + 255) / 2, 3);
+  EXPECT_NEAR(middle.r, flashed_channel(plain.at(320, 180).r, 0.5f), 3);
+  EXPECT_NEAR(middle.g, flashed_channel(plain.at(320, 180).g, 0.5f), 3);
 }
 
 TEST_F(CameraFiltersTest, TheBlurSmearsTowardsTheCentreAndKeepsTheCentreSharp) {

@@ -162,6 +162,11 @@ TEST_F(RaceLayoutPreview, EveryStateOfTheRaceInterfaceIsDrawn) {
   layout_.component<engine::Button>("NextBtn")->interactable = false;
   set_text("cashOnComplete", "200");
   set_text("gemsOnComplete", "1");
+  // A lost race's header: its own picture with its words, all of it in sight.
+  layout_.component<engine::Image>("position_final_completePanel")->sprite = "result_lost";
+  layout_.object("lostWords")->set_active(true);
+  state({"completePanel1"});
+  shoot("result_loss");
   state({"completePanel1", "upgrade_panel"});
   shoot("result_loss_upgrade");
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -41,6 +43,15 @@ bool white(Pixel p) { return p.r > 215 && p.g > 215 && p.b > 215; }
 bool amber(Pixel p) { return p.r > 200 && p.g > 140 && p.g < 210 && p.b < 70; }
 // The slate-blue panel colour, whatever lies behind its slight transparency.
 bool panel(Pixel p) { return p.r < 60 && p.g < 70 && p.b < 90 && p.b >= p.r; }
+
+// The mean of r + g + b over the box [x0, x1) x [y0, y1) (rows from the top).
+long mean_brightness(const render::Picture& picture, int x0, int y0, int x1, int y1) {
+  long sum = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) sum += picture.at(x, y).r + picture.at(x, y).g + picture.at(x, y).b;
+  }
+  return sum / std::max(1, (x1 - x0) * (y1 - y0));
+}
 
 class RaceWindow : public ::testing::Test {
  protected:
@@ -99,11 +110,13 @@ TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheLapPanelAndThePauseButtonItsP
     });
     EXPECT_GT(differing, 20000) << "road, grass and cars in the view";
 
-    // The lap panel at the top, centred at 0.4 of the width (220 x 100, 20 px from the top):
-    // its amber caption above the white lap count, on the dark panel.
-    EXPECT_GT(count(*race, 412, 24, 612, 56, amber), 150) << "the lap caption";
-    EXPECT_GT(count(*race, 432, 58, 592, 116, white), 250) << "the lap count";
-    EXPECT_GT(count(*race, 404, 22, 620, 118, panel), 8000) << "the lap panel behind them";
+    // The lap panel in the strip along the top (104 x 54, 172 px from the left and 12 from the
+    // top): the white lap count above its amber caption, on a see-through dark plate that dims
+    // the sky behind it.
+    EXPECT_GT(count(*race, 180, 14, 268, 46, white), 100) << "the lap count";
+    EXPECT_GT(count(*race, 180, 46, 268, 64, amber), 60) << "the lap caption";
+    EXPECT_LT(mean_brightness(*race, 178, 14, 270, 18) * 10, mean_brightness(*race, 178, 72, 270, 76) * 8)
+        << "the lap panel dims the sky behind it";
     // No pause panel yet: the middle of the screen is the world, not the pause card.
     EXPECT_LT(count(*race, 300, 200, 980, 360, panel), 50000);
   }
@@ -132,22 +145,20 @@ TEST_F(RaceWindow, AfterTheCountdownTheRaceShowsTheLapPanelAndThePauseButtonItsP
   EXPECT_LT(brightness(*paused) * 10, brightness(*race) * 7) << "the world behind the pause panel is dimmed";
 }
 
-TEST_F(RaceWindow, HoldingNitroOnTheGasLaysTheBoostFlashOverTheRoad) {
+TEST_F(RaceWindow, HoldingNitroOnTheGasLightsTheRoadUpWithTheBoostFlash) {
   // Just into the boost, while its flash is bright; it fades out within half a second.
   const auto race = shoot("race-before-nitro.png", "--skip-intro --hold Gas@3.5 --after 5.02");
   const auto boost = shoot("nitro.png", "--skip-intro --hold Gas@3.5 --hold NOS@5 --after 5.02");
   ASSERT_TRUE(race && boost);
-  // The road under the chase camera, below the player's car: grey asphalt, lifted towards white.
-  auto mean = [](const render::Picture& p) {
-    long sum = 0;
-    for (int y = 600; y < 700; ++y) {
-      for (int x = 560; x < 720; ++x) sum += p.at(x, y).r + p.at(x, y).g + p.at(x, y).b;
-    }
-    return sum / (3 * 100 * 160);
-  };
-  EXPECT_GT(mean(*boost), mean(*race) + 40) << "the white flash is over the road";
-  // The interface is not flashed: the lap panel keeps its dark face.
-  EXPECT_GT(count(*boost, 532, 22, 748, 118, panel), 8000) << "the lap panel";
+  // The road under the chase camera, below the player's car: grey asphalt, lit up by the flash
+  // by a share of its own light, not veiled in white.
+  const long before = mean_brightness(*race, 560, 600, 720, 700);
+  const long lit = mean_brightness(*boost, 560, 600, 720, 700);
+  EXPECT_GT(lit * 100, before * 104) << "the flash lights the road up";
+  EXPECT_LT(lit * 100, before * 130) << "a flash, not a white veil";
+  // The interface is not flashed: the lap count and caption keep their colours.
+  EXPECT_GT(count(*boost, 180, 14, 268, 46, white), 100) << "the lap count";
+  EXPECT_GT(count(*boost, 180, 46, 268, 64, amber), 60) << "the lap caption";
 }
 
 }  // namespace

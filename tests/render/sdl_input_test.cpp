@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -147,6 +149,38 @@ TEST_F(SdlInputTest, ThePlayersOwnKeysTakeThePlaceOfTheUsualOnes) {
   mapping_.choose_keys(Key::Nitro, {SDLK_m});
   EXPECT_EQ(mapping_.game_key(SDLK_m), Key::Nitro);
   EXPECT_EQ(mapping_.game_key(SDLK_LSHIFT), std::nullopt) << "the first choice is gone";
+}
+
+// Following the settings' controls: a key pressed while a row waits becomes that game key's
+// and presses nothing in the game (Escape ends the wait and goes nowhere either); from then on
+// the keyboard follows the change, as it does a change made while nothing waits.
+TEST_F(SdlInputTest, AKeyPressedWhileTheControlsWaitIsTheirsAndTheKeyboardFollowsThem) {
+  engine::Controls controls(engine_);
+  mapping_.follow(controls);
+  controls.wait_for_key(Key::Nitro);
+  feed({key_event(SDL_KEYDOWN, SDLK_LSHIFT)});
+  EXPECT_FALSE(controls.waiting());
+  EXPECT_EQ(controls.keys(Key::Nitro), std::vector<std::string>{"Left Shift"});
+  EXPECT_FALSE(input_.key(Key::Nitro)) << "the key pressed for the row did not press the nitro";
+  feed({key_event(SDL_KEYUP, SDLK_LSHIFT)});
+  feed({key_event(SDL_KEYDOWN, SDLK_LSHIFT)});
+  EXPECT_TRUE(input_.key_down(Key::Nitro)) << "pressed again, it is the nitro's";
+  feed({key_event(SDL_KEYUP, SDLK_LSHIFT)});
+  EXPECT_EQ(mapping_.game_key(SDLK_SPACE), std::nullopt);
+
+  controls.wait_for_key(Key::Back);
+  feed({key_event(SDL_KEYDOWN, SDLK_ESCAPE)});
+  EXPECT_FALSE(controls.waiting());
+  EXPECT_FALSE(input_.key(Key::Back)) << "Escape ended the wait and went back nowhere";
+  EXPECT_EQ(controls.keys(Key::Back), std::vector<std::string>{"Backspace"});
+  feed({key_event(SDL_KEYUP, SDLK_ESCAPE)});
+
+  controls.set_keys(Key::Camera, {"A"});
+  feed({key_event(SDL_KEYDOWN, SDLK_a)});
+  EXPECT_TRUE(input_.key_down(Key::Camera));
+  EXPECT_FALSE(input_.key(Key::Left)) << "A no longer steers";
+  feed({key_event(SDL_KEYUP, SDLK_a)});
+  EXPECT_EQ(mapping_.game_key(SDLK_LEFT), Key::Left);
 }
 
 TEST_F(SdlInputTest, TheMouseIsTouchZeroWithTheOriginAtTheBottomLeft) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ads/lang_mgr.h"
+#include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -34,7 +35,17 @@ using Longest = std::map<std::string, std::vector<std::string>, std::less<>>;
 const Longest kLongest = {
     {"gems", {"2,147,483,647"}},  {"cash", {"2,147,483,647"}},   {"topMenuCrownText", {"63"}},
     {"MainMenuStarText", {"63"}}, {"MainMenuCrownText", {"63"}}, {"CurrentCoinsText", {"2,147,483,647"}},
+    {"ghostGapText", {"−99.99", "+99.99"}}, {"replayTime", {"59:59.9"}}, {"replaySpeedLabel", {"×0.5"}},
+    {"replayPauseLabel", {"▶", "Ⅱ"}}, {"ghostToggleLabel", {"开 ON", "关 OFF"}},
+    {"recordsNoRaces", {"还没有跑完的比赛 NO FINISHED RACE YET", "这段回放无法播放 THIS REPLAY CANNOT BE PLAYED"}},
 };
+
+// 21 lines of `line`, as a column of the records shows one per level.
+std::string column_of(const std::string& line) {
+  std::string out;
+  for (int i = 0; i < 21; ++i) out += (i > 0 ? "\n" : "") + line;
+  return out;
+}
 
 struct Screen {
   const char* name;
@@ -103,11 +114,27 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInBothLanguagesAndSizes) {
       // Every car's name in the boxes that name the car on show.
       Longest longest = kLongest;
       for (const std::string_view tip : vortelo::kLoadingTips) longest["loadingPictureTip"].push_back(words.form(tip));
+      // The settings' controls: a long key name beside a game key's fixed key, the longest
+      // usual keys, the wait for a key; the controller's longest button; the rumble switch.
+      for (const std::string_view name : engine::Controls::kNames) {
+        longest["controlKeys_" + std::string(name)] = {"Right Shift / ↑", "Backspace / Esc", words.form("请按键 PRESS KEY")};
+        longest["controlPad_" + std::string(name)] = {"Start", "LS ←"};
+      }
+      longest["rumbleText"] = {words.form("开 ON"), words.form("关 OFF")};
       if (const auto cars = vortelo::game_car_catalogue(); cars && cars->ok()) {
         for (const vortelo::CarSpec& car : cars->catalogue->cars) {
           for (const char* box : {"carNames", "CarName"}) longest[box].push_back(words.getWord(car.name));
+          // The records: the car of a level's best time, and a last race's row.
+          longest["recordsCarColumn"].push_back(column_of(words.form(car.name)));
+          for (int row = 0; row < 6; ++row) {
+            longest["recordsRace" + std::to_string(row) + "Text"].push_back("21 · #4 · 59:59.9\n" + words.form(car.name) +
+                                                                            " · 12-31 23:59");
+          }
         }
       }
+      longest["recordsLevelColumn"] = {column_of("21")};
+      longest["recordsTimeColumn"] = longest["recordsLapColumn"] = {column_of("59:59.9")};
+      longest["recordsDriftColumn"] = {column_of("2147483647")};
       check_scene(engine, metrics, longest, std::string(scene) + " " + language, offenders);
     }
   }

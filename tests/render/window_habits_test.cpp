@@ -113,6 +113,61 @@ TEST_F(WindowHabits, LosingTheFocusPausesTheRaceOnItsPausePanel) {
   }
 }
 
+// Before the cars are released the pause button is not shown, but losing the focus pauses the
+// race all the same: during the intro cameras and during the countdown the pause panel shows
+// and the race's time stands still, so the countdown waits (the cars stay held, no HUD) until
+// the player resumes; then it runs to its end and the race is driven as usual.
+TEST_F(WindowHabits, LosingTheFocusDuringTheStartPausesTheCountdownUntilTheResume) {
+  struct Moment {
+    const char* name;
+    const char* at;  // seconds of game time after the race scene loads
+  };
+  for (const Moment moment : {Moment{"an intro camera", "1.5"}, Moment{"the countdown", "4"}}) {
+    const fs::path script = write("start.txt", std::string("level 2\n"
+                                                           "scene after\n"
+                                                           "seconds ") +
+                                                   moment.at +
+                                                   "\n"
+                                                   "print shown HUD\n"
+                                                   "print shown pauseBtn\n"
+                                                   "window focus-lost\n"
+                                                   "frames 3\n"
+                                                   "print shown pausePanel\n"
+                                                   "print field gameplayManager.isPause\n"
+                                                   "print timescale\n"
+                                                   "window focus-gained\n"
+                                                   "frames 560\n"
+                                                   "print shown pausePanel\n"
+                                                   "print shown HUD\n"
+                                                   "tap resumeBtn\n"
+                                                   "seconds 7\n"
+                                                   "print shown pausePanel\n"
+                                                   "print shown HUD\n"
+                                                   "print shown pauseBtn\n"
+                                                   "print timescale\n");
+    for (const bool window : {false, true}) {
+      SCOPED_TRACE(std::string(moment.name) + (window ? ", in the window" : ", headless"));
+      if (window && !has_display()) continue;
+      const GameRun run = run_game("--script " + script.string() + (window ? " --window" : "") + " --data-dir " +
+                                   (dir_ / (window ? "w" : "h")).string());
+      if (run.output.find("no display") != std::string::npos) continue;
+      ASSERT_EQ(run.exit_code, 0) << run.output;
+      auto v = prints(run);
+      EXPECT_EQ(v["shown HUD#1"], "0") << "the race has not started\n" << run.output;
+      EXPECT_EQ(v["shown pauseBtn#1"], "0");
+      EXPECT_EQ(v["shown pausePanel#1"], "1") << "the focus loss pauses the start\n" << run.output;
+      EXPECT_EQ(v["field gameplayManager.isPause#1"], "1");
+      EXPECT_LT(std::stod(v["timescale#1"]), 1e-3) << "the race's time is at rest";
+      EXPECT_EQ(v["shown pausePanel#2"], "1") << "back in the foreground the start waits on the pause panel";
+      EXPECT_EQ(v["shown HUD#2"], "0") << "the countdown did not run on behind the pause panel";
+      EXPECT_EQ(v["shown pausePanel#3"], "0") << "resumed";
+      EXPECT_EQ(v["shown HUD#3"], "1") << "the countdown ran to its end after the resume\n" << run.output;
+      EXPECT_EQ(v["shown pauseBtn#2"], "1");
+      EXPECT_EQ(v["timescale#2"], "1");
+    }
+  }
+}
+
 // The window's size is kept at the end of a run and the next run opens at it; a run that asks
 // for a size with --size gets that one, a screenshot run keeps nothing, and a window left full
 // screen opens full screen. The file's other settings (the switch server) stay as they were.

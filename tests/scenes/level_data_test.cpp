@@ -1,4 +1,5 @@
 #include "scenes/level_data.h"
+#include "scenes/race_scenery.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,81 @@ TEST(LevelFiles, TheFinishCameraKeepsTheCarInViewFromTheLineToWhereItStops) {
         const float u = std::clamp(((c.x - eye.x) * dx + (c.z - eye.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
         EXPECT_GT(std::hypot(eye.x + u * dx - c.x, eye.z + u * dz - c.z), reach)
             << on << " m past the line: hidden behind the " << prop.kind << " at " << c.x << ", " << c.z;
+      }
+    }
+  }
+}
+
+TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
+  // The first two shots are out on the track, away from the grid every level shares (a
+  // landmark, the first corner), the third high behind the grid; each looks down a little at
+  // the ground before it; and all the while it shows, turning round the grid as the race turns
+  // the intro's cameras (12 degrees a second while the first shows, 15 the other way while the
+  // second does, 18 while the third does), no prop and no landmark of the theme stands in its
+  // sight line (for 30 m, or short of the ground it looks at), nor close to the lens and up to
+  // its height.
+  auto turned_at = [](float t) {
+    const float turns[3] = {12.0f, -15.0f, 18.0f};
+    float turned = 0.0f;
+    for (int k = 0; k < 3; ++k) turned += turns[k] * std::clamp(t - static_cast<float>(k), 0.0f, 1.0f);
+    return turned;
+  };
+  for (int l = 1; l <= vortelo::kLevelCount; ++l) {
+    SCOPED_TRACE(testing::Message() << "level " << l);
+    const vortelo::LevelLoadResult level = vortelo::load_level(l);
+    ASSERT_TRUE(level.ok()) << level.error;
+    const Vec3 grid = level.level->player_start.pose.position;
+    ASSERT_EQ(level.level->intro_cameras.size(), 3u);
+    // The level's props and the landmarks the race puts round its road for its theme, each as a
+    // footprint on the ground and a height.
+    struct Piece {
+      std::string kind;
+      Vec3 centre, right, ahead, size;
+      float top;
+      float ground_distance(Vec3 p) const {
+        const Vec3 d{p.x - centre.x, 0.0f, p.z - centre.z};
+        return std::hypot(std::max(0.0f, std::abs(engine::dot(d, right)) - 0.5f * size.x),
+                          std::max(0.0f, std::abs(engine::dot(d, ahead)) - 0.5f * size.z));
+      }
+    };
+    std::vector<Piece> scenery;
+    for (const vortelo::Prop& prop : level.level->props) {
+      if (prop.size.y < 0.5f) continue;
+      scenery.push_back({prop.kind, prop.pose.position, prop.pose.rotation * Vec3::right(),
+                         prop.pose.rotation * Vec3::forward(), prop.size, prop.pose.position.y + prop.size.y});
+    }
+    for (const vortelo::Landmark& mark : vortelo::theme_landmarks(*level.level)) {
+      if (mark.size.y < 0.5f) continue;
+      const engine::Quat turn = engine::Quat::euler(0, mark.heading, 0);
+      scenery.push_back(
+          {mark.kind, mark.position, turn * Vec3::right(), turn * Vec3::forward(), mark.size, mark.position.y + mark.size.y});
+    }
+    for (size_t i = 0; i < 3; ++i) {
+      const vortelo::CameraPlace& shot = level.level->intro_cameras[i];
+      for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
+        SCOPED_TRACE(testing::Message() << "shot " << i + 1 << ", " << t << " s into it");
+        const engine::Quat turn = engine::Quat::angle_axis(turned_at(static_cast<float>(i) + t), Vec3::up());
+        const Vec3 eye = grid + turn * (shot.pose.position - grid);
+        const Vec3 forward = turn * (shot.pose.rotation * Vec3::forward());
+        if (i < 2) {
+          EXPECT_GT(engine::distance(eye, grid), 40.0f) << "out on the track, not at the grid";
+        }
+        EXPECT_LT(forward.y, -0.02f) << "looking down at the place";
+        EXPECT_GT(forward.y, -0.8f) << "not straight down";
+        for (const Piece& piece : scenery) {
+          if (piece.top > eye.y - 3.0f) {
+            ASSERT_GT(piece.ground_distance(eye), 3.0f) << "the " << piece.kind << " is at the lens";
+          }
+          // Short of where the sight line meets the ground, the place the shot looks at (what
+          // stands there is what the shot shows).
+          const float ground = forward.y < 0.0f ? 0.6f * eye.y / -forward.y : 30.0f;
+          for (float along = 0.0f; along <= std::min(30.0f, ground); along += 0.5f) {
+            const Vec3 p = eye + forward * along;
+            if (p.y > piece.top) continue;
+            ASSERT_GT(piece.ground_distance(p), 0.0f) << "the " << piece.kind << " at " << piece.centre.x << ", "
+                                                      << piece.centre.z << " fills the shot " << along << " m out";
+          }
+        }
       }
     }
   }

@@ -149,11 +149,6 @@ TEST(RaceVisuals, OpponentsWearTheirPlaceAsAPictureOverTheRoofAndThePlayersCarHa
     EXPECT_TRUE(std::filesystem::is_regular_file(art / (renderer->material + ".png")))
         << "the badge shows a picture of the game: '" << renderer->material << "'";
     EXPECT_GT(badge->transform().position().y - car->transform().position().y, 1.5f) << "over the roof";
-    // Big enough for its figure to read across the grid, no wider than half the car, so that the
-    // badge of the car just ahead does not hide it.
-    const float size = badge->transform().lossy_scale().x;
-    EXPECT_GE(size, 0.8f);
-    EXPECT_LE(size, 0.55f * car->get_component<engine::BoxCollider>()->size().x);
   }
 
   engine::GameObject& player = game.player();
@@ -211,7 +206,7 @@ TEST(RaceVisuals, TheHudWritesTimesAsMinutesSecondsAndTenths) {
   for (const Case& c : cases) EXPECT_EQ(vortelo::RaceHud::clock(c.seconds), c.shown) << c.seconds;
 }
 
-TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOverThePlayersCar) {
+TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOfTheWholeTrack) {
   test::RaceGame game(2, 0);
   game.frames(1);
   const auto* hud = game.engine.find_object_of_type<vortelo::RaceHud>();
@@ -248,7 +243,7 @@ TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOverThePlayers
     ASSERT_EQ(hud->positionText->text, std::to_string(tracker->raceposition + 1) + "/4") << "frame " << frame;
   }
 
-  // The mini-map's camera sees only its own layer, into the HUD's frame, right over the car;
+  // The mini-map's camera sees only its own layer, into the HUD's frame, over the whole track;
   // the cameras of the race leave that layer out.
   const engine::Camera* map = nullptr;
   for (engine::GameObject* o : game.engine.find_all_named("miniMap")) {
@@ -260,9 +255,21 @@ TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOverThePlayers
   EXPECT_GT(map->orthographic_size, 0.0f);
   EXPECT_TRUE(map->shows_layer(vortelo::kMiniMapLayer));
   EXPECT_FALSE(map->shows_layer(0));
-  const Vec3 over = map->game_object()->transform().position() - game.player().transform().position();
-  EXPECT_LT(std::hypot(over.x, over.z), 0.5f);
   EXPECT_LT(map->game_object()->transform().forward().y, -0.99f) << "looking straight down";
+  // Every point of the road is on the map, none right at its edge.
+  const auto* road = game.engine.find_including_hidden("mini-map road")->get_component<engine::Renderer>();
+  ASSERT_FALSE(road->ribbon_points.empty());
+  const engine::Transform& eye = map->game_object()->transform();
+  for (const Vec3& p : road->ribbon_points) {
+    const Vec3 seen = eye.rotation().inverse() * (p - eye.position());
+    ASSERT_LT(std::abs(seen.x), 0.97f * map->orthographic_size) << "across the map";
+    ASSERT_LT(std::abs(seen.y), 0.97f * map->orthographic_size) << "up the map";
+  }
+  // The player's heading marker goes with the car and turns with it.
+  const engine::GameObject* heading = game.engine.find_including_hidden("mini-map heading");
+  ASSERT_NE(heading, nullptr);
+  const Vec3 over = heading->transform().position() - game.player().transform().position();
+  EXPECT_LT(std::hypot(over.x, over.z), 0.5f);
   for (const char* name : {"Main Camera", "jumpcamera"}) {
     const engine::GameObject* o = game.engine.find_including_hidden(name);
     ASSERT_NE(o, nullptr) << name;

@@ -25,6 +25,7 @@
 #include "kit/pedal_button.h"
 #include "race/gameplay_manager.h"
 #include "race/lerp_camera.h"
+#include "scenes/race_replay.h"
 
 namespace {
 
@@ -623,7 +624,7 @@ constexpr Wired kRaceFields[] = {
 // hidden until the race shows them.
 constexpr const char* kShownAtLoad[] = {"HUD",       "newGui",     "lapText",    "wrongDirectionText",
                                         "NOSREDUCE", "starEmpty1", "crownEmpty1"};
-constexpr const char* kHiddenAtLoad[] = {"upgrade_panel", "tutorialCompletePanel",
+constexpr const char* kHiddenAtLoad[] = {"replayControls", "ghostGap", "upgrade_panel", "tutorialCompletePanel",
                                          "finished",      "completePanel1",
                                          "firstPlace",    "secondPlace",
                                          "thirdPlace",    "pausePanel",
@@ -645,18 +646,18 @@ struct Bound {
   const char* op;
 };
 constexpr Bound kRaceBindings[] = {
-    {"newGui/arrowLeft", "on_press", "GamePlayController", "steeringleftdown"},
-    {"newGui/arrowLeft", "on_press", "tutorial", "Left_side"},
-    {"newGui/arrowLeft", "on_release", "GamePlayController", "steeringleftup"},
-    {"newGui/arrowRight", "on_press", "GamePlayController", "steeringrightdown"},
-    {"newGui/arrowRight", "on_press", "tutorial", "Right_side"},
-    {"newGui/arrowRight", "on_release", "GamePlayController", "steeringrightup"},
-    {"newGui/NOS", "on_press", "tutorial", "Booster"},
-    {"newGui/NOS1", "on_press", "tutorial", "Booster"},
-    {"newGui/cameraBtn", "on_click", "gameplayManager", "camChanger"},
-    {"newGui/cameraBtn", "on_click", "tutorial", "Cameras"},
-    {"newGui/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
-    {"newGui/respawnBtn", "on_click", "tutorial", "respawn_button"},
+    {"newGui/touchControls/arrowLeft", "on_press", "GamePlayController", "steeringleftdown"},
+    {"newGui/touchControls/arrowLeft", "on_press", "tutorial", "Left_side"},
+    {"newGui/touchControls/arrowLeft", "on_release", "GamePlayController", "steeringleftup"},
+    {"newGui/touchControls/arrowRight", "on_press", "GamePlayController", "steeringrightdown"},
+    {"newGui/touchControls/arrowRight", "on_press", "tutorial", "Right_side"},
+    {"newGui/touchControls/arrowRight", "on_release", "GamePlayController", "steeringrightup"},
+    {"newGui/touchControls/NOS", "on_press", "tutorial", "Booster"},
+    {"newGui/touchControls/NOS1", "on_press", "tutorial", "Booster"},
+    {"newGui/touchControls/cameraBtn", "on_click", "gameplayManager", "camChanger"},
+    {"newGui/touchControls/cameraBtn", "on_click", "tutorial", "Cameras"},
+    {"newGui/touchControls/respawnBtn", "on_click", "gameplayManager", "respawnFunc"},
+    {"newGui/touchControls/respawnBtn", "on_click", "tutorial", "respawn_button"},
     {"newGui/pauseBtn", "on_click", "gameplayManager", "pause"},
     {"completePanel1/resultCard/shareShot", "on_click", "captureandshare_vemp", "shareit_kesdo"},
     {"completePanel1/resultCard/shareMessageBtn", "on_click", "simple_share_kesdo", "share_kesdo"},
@@ -669,7 +670,6 @@ constexpr Bound kRaceBindings[] = {
     {"pausePanel/pauseCard/resumeBtn", "on_click", "gameplayManager", "resume"},
     {"pausePanel/pauseCard/pauseRetryBtn", "on_click", "gameplayManager", "Retry"},
     {"pausePanel/pauseCard/pauseHomeBtn", "on_click", "gameplayManager", "Home_pause"},
-    {"pausePanel/pauseCard/moreGames", "on_click", "gameplayManager", "moreGameslinks"},
     {"completePanel1/resultCard/NextBtn", "on_click", "gameplayManager", "next"},
     {"completePanel1/resultCard/retryBtn", "on_click", "gameplayManager", "Retry"},
     {"completePanel1/resultCard/homeBtn", "on_click", "gameplayManager", "Home"},
@@ -679,6 +679,12 @@ constexpr Bound kRaceBindings[] = {
     {"panel1/panel1Card/panel1Btn", "on_click", "tutorial", "p1_off"},
     {"tutorialCompletePanel/tutorialCompleteCard/tutorialNextBtn", "on_click", "gameplayManager", "next"},
     {"tutorialCompletePanel/tutorialCompleteCard/tutorialHomeBtn", "on_click", "gameplayManager", "Home"},
+    // Watching the race again, and the replay's viewer.
+    {"completePanel1/resultCard/replayBtn", "on_click", "RaceReplay", "watch_again"},
+    {"replayControls/replayPauseBtn", "on_click", "RaceReplay", "replay_pause"},
+    {"replayControls/replaySpeedBtn", "on_click", "RaceReplay", "replay_speed"},
+    {"replayControls/replayCameraBtn", "on_click", "RaceReplay", "replay_camera"},
+    {"replayControls/replaySkipBtn", "on_click", "RaceReplay", "replay_skip"},
 };
 
 struct RaceLayout : ::testing::Test {
@@ -757,6 +763,7 @@ TEST_F(RaceLayout, EachControlCallsTheOperationOfTheControllerThatOwnsIt) {
   sharing.add_component<vortelo::captureandshare_vemp>();
   sharing.add_component<vortelo::simple_share_kesdo>();
   sharing.add_component<vortelo::ShareSheet>();
+  holder.create_child("RaceReplay").add_component<vortelo::RaceReplay>();
   vortelo::resolve_bindings(layout, vortelo::scene_resolver(f.engine.active_scene()), f.engine.log());
   for (const std::string& line : f.engine.log().lines()) {
     EXPECT_EQ(line.find("has no operation"), std::string::npos) << line;
@@ -811,6 +818,11 @@ TEST_F(RaceLayout, TheHudAndTheDrivingControlsStayApartOnEveryWindowShape) {
       for (size_t i = 0; i < root->child_count(); ++i) {
         GameObject* part = root->child(i);
         if (part->name() == "nameLabel") continue;  // follows the car in the world
+        if (part->name() == "touchControls") {      // the controls that fade together: each on its own
+          for (size_t k = 0; k < part->child_count(); ++k)
+            parts.emplace_back(part->child(k)->name(), engine::canvas_rect(*part->child(k), canvas));
+          continue;
+        }
         parts.emplace_back(part->name(), engine::canvas_rect(*part, canvas));
       }
     }

@@ -187,6 +187,42 @@ TEST(FortuneWheel, ACashPrizeWaitsForThePanelToClose) {
   EXPECT_FALSE(f.shown("coinsMove"));
 }
 
+// Cash the rest of the game pays while the wheel's panel is up (a purchase, a video's reward)
+// stays paid: the wheel writes its own copy of the cash during a spin and with its prize, and
+// takes such payments into that copy instead of writing over them.
+TEST(FortuneWheel, CashPaidElsewhereWhileTheWheelIsUpIsKept) {
+  struct Case {
+    const char* when;
+    double after;  // seconds after the spin button is tapped (the spin lasts 10 s)
+  };
+  const Case kCases[] = {
+      {"before the spin", -0.5},
+      {"while the wheel turns", 4.0},
+      {"between the stop and the prize panel", 10.3},
+      {"while the prize panel waits", 13.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.when);
+    WheelMenu f;
+    f.open_wheel(3000);
+    f.engine.random().seed(seed_for(1));  // 2000 cash
+    f.run(1.0);
+    auto pay = [&] { f.engine.prefs().set_int(keys::cash, f.cash() + 45000); };
+    if (c.after < 0) pay();
+    f.tap("TurnButton");
+    ASSERT_TRUE(f.wheel().isturn);
+    if (c.after >= 0) {
+      f.run(c.after);
+      pay();
+    }
+    f.run(std::max(0.0, 13.5 - std::max(0.0, c.after)));
+    ASSERT_TRUE(f.shown("winPanel"));
+    f.tap("winPanelAccept");
+    f.run(2.0);
+    EXPECT_EQ(f.cash(), 3000 - 1000 + 45000 + 2000);
+  }
+}
+
 TEST(FortuneWheel, ThePriceAtItsEdgeAndSpinsDuringASpin) {
   {
     WheelMenu f;

@@ -1,9 +1,11 @@
 // The settings panel and the menu's sound as the player meets them in the menu: the graphics
-// choice kept and drawn, the tabs, the links opened in the browser, the back key; the sliders
+// choice kept and drawn, the tabs, the links (none: the game has no web pages), the back key; the sliders
 // changing the sources that play, kept for the next run; and a panel started for the first time.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,20 +155,55 @@ TEST(Settings, TabsShowTheirPageAndDimTheirButton) {
   }
 }
 
-TEST(Settings, TheLinksOpenTheAddressesOfTheLinksFile) {
+TEST(Settings, TheGameHasNoWebPagesSoThePrivacyButtonsShowItsOwnNote) {
   std::string error;
   const vortelo::GameLinks links = vortelo::load_game_links(vortelo::game_links_path(), error);
   ASSERT_EQ(error, "");
+  EXPECT_EQ(links.privacy + links.rate + links.more_games + links.share, "") << "the shipped file names no page";
   MenuFixture menu;
   BrowserRecorder browser;
   menu.engine.add_system(browser);
   menu.open();
-  menu.open_settings(3);
-  menu.tap("privacyLink");
-  menu.tap("rateLink");
-  menu.tap("moreGamesLink");
-  EXPECT_EQ(browser.urls, (std::vector<std::string>{links.privacy, links.rate, links.more_games}));
+  menu.open_settings(1);
+  // The link buttons of pages that do not exist are not offered; the About page holds the note.
+  for (const char* button : {"privacyLink", "rateLink", "moreGamesLink"}) EXPECT_FALSE(menu.shown(button)) << button;
+  settings& panel = *menu.object("settings").get_component<settings>();
+  panel.privacy();
+  EXPECT_TRUE(menu.shown("aboutPage"));
+  EXPECT_TRUE(menu.shown("privacyNote"));
+  panel.RateUs();
+  panel.MoreGames();
+  EXPECT_TRUE(browser.urls.empty()) << "no browser opens on a page that does not exist";
   menu.engine.remove_system(browser);
+}
+
+TEST(Settings, ThePrivacyButtonOfTheMainMenuOpensTheSettingsOnThePrivacyNote) {
+  MenuFixture menu;
+  menu.open();
+  menu.tap("privacyButton");
+  menu.run(1.0);
+  EXPECT_TRUE(menu.shown("settingPanel"));
+  EXPECT_TRUE(menu.shown("privacyNote"));
+}
+
+TEST(GameLinks, APageTheFileNamesIsOpenedAndABadAddressIsRefused) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vortelo_links_test";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "links.json";
+  auto write = [&](const char* text) { std::ofstream(file) << text; };
+  std::string error;
+  write(R"({"format": 1, "privacy": "https://example.org/privacy"})");
+  const vortelo::GameLinks links = vortelo::load_game_links(file, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(links.privacy, "https://example.org/privacy");
+  EXPECT_EQ(links.rate, "");
+  write(R"({"format": 1, "rate": "file:///etc/passwd"})");
+  vortelo::load_game_links(file, error);
+  EXPECT_NE(error.find("rate"), std::string::npos) << error;
+  write(R"({"format": 1, "prviacy": "https://example.org/privacy"})");
+  vortelo::load_game_links(file, error);
+  EXPECT_NE(error.find("prviacy"), std::string::npos) << "a misspelt field is refused: " << error;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Settings, TheAboutTabShowsTheStoredLanguage) {
@@ -205,6 +242,19 @@ TEST(Settings, TheBackKeyAndTheCloseButtonShutThePanel) {
     EXPECT_TRUE(menu.shown("menu"));
     EXPECT_FALSE(menu.shown("quitPanel"));
   }
+}
+
+TEST(Settings, TheGhostChoiceIsKeptAndShown) {
+  MenuFixture menu;
+  menu.open();
+  menu.open_settings(1);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "开 ON") << "races show the best run's ghost unless told not to";
+  menu.tap("ghostToggle");
+  EXPECT_EQ(menu.engine.prefs().get_int(keys::ghostCar, 1), 0);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "关 OFF");
+  menu.tap("ghostToggle");
+  EXPECT_EQ(menu.engine.prefs().get_int(keys::ghostCar, 1), 1);
+  EXPECT_EQ(menu.text("ghostToggleLabel"), "开 ON");
 }
 
 TEST(AudioManager, TheSlidersChangeThePlayingSourcesAtOnceAndAreKept) {

@@ -19,6 +19,13 @@ struct GameRun {
 // their logs out of the tester's own state folder.
 inline std::filesystem::path test_state_home() { return std::filesystem::temp_directory_path() / "vortelo-test-state"; }
 
+// What the game binary runs under: nothing, or for a cross-built game its emulator
+// (qemu-aarch64), which the build names in VORTELO_EMULATOR.
+inline std::string emulator() {
+  const std::string words = VORTELO_EMULATOR;
+  return words.empty() ? std::string() : words + " ";
+}
+
 // Runs `vortelo ARGUMENTS`, with `environment` (e.g. "env -u DISPLAY") put before it.
 inline GameRun run_game(const std::string& arguments, const std::string& environment = "") {
   const std::string state = environment.find("XDG_STATE_HOME=") == std::string::npos
@@ -31,7 +38,7 @@ inline GameRun run_game(const std::string& arguments, const std::string& environ
           ? " VORTELO_ADS=answer"
           : std::string();
   const std::string command =
-      environment + state + ads + " " + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
+      environment + state + ads + " " + emulator() + std::string(VORTELO_BINARY_PATH) + " " + arguments + " 2>&1";
   GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

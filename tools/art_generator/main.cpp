@@ -689,8 +689,9 @@ void loading_night(Canvas& canvas, Fonts& /*fonts*/) {
 }
 
 // ======================================================================= the more-games banners
-// 680 x 110, as the pause panel's "more games" button, whose label "更多游戏 MORE GAMES ▶"
-// (26 high) sits in the middle: the game's picture on the left, its name on the right.
+// 680 x 110, as the pause panel's "more games" banner, whose label sits in the middle: the
+// game's picture on the left, the right part kept clear for the game's name and kind, which are
+// texts over the picture in the player's language.
 constexpr float kBannerScale = 1.5f;
 
 void banner_frame(Canvas& canvas, Paint background) {
@@ -708,15 +709,6 @@ void banner_frame(Canvas& canvas, Paint background) {
   canvas.fill(rounded_rect(0, h - 3 * u, w, 3 * u, 0), solid({0, 0, 0, 0.2f}));
 }
 
-// The game's name and a line under it, centred in the banner's right part.
-void banner_name(Canvas& canvas, Fonts& fonts, std::string_view name, std::string_view line) {
-  const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
-  const float u = kBannerScale;
-  const float x = w - 98 * u;
-  label(canvas, fonts, name, {x, h * 0.5f - 12 * u}, style(static_cast<int>(30 * u), kWhite, true, 3 * u));
-  label(canvas, fonts, line, {x, h * 0.5f + 22 * u}, style(static_cast<int>(14 * u), {1, 1, 1, 0.85f}, true));
-}
-
 // A square tile for the game's picture, in the banner's left part.
 Box banner_tile(Canvas& canvas, Paint face) {
   const float h = static_cast<float>(canvas.height());
@@ -732,7 +724,7 @@ Box banner_tile(Canvas& canvas, Paint face) {
   return box;
 }
 
-void banner_drift(Canvas& canvas, Fonts& fonts) {
+void banner_drift(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float u = kBannerScale;
   banner_frame(canvas, linear({0, 0}, {w, h}, {{0, hex(0x6a1fa0)}, {0.5f, hex(0xc2306f)}, {1, hex(0xf06a2a)}}));
@@ -784,11 +776,10 @@ void banner_drift(Canvas& canvas, Fonts& fonts) {
   }
   tile.clip(inflate(rounded_rect(t.x0 + 3 * u, t.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0));
   canvas.fill_layer(tile);
-  banner_name(canvas, fonts, "极速漂移", "漂移竞速 · DRIFT RACING");
   round_corners(canvas, 12 * u);
 }
 
-void banner_trucks(Canvas& canvas, Fonts& fonts) {
+void banner_trucks(Canvas& canvas, Fonts& /*fonts*/) {
   const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
   const float u = kBannerScale;
   banner_frame(canvas, linear({0, 0}, {w, h}, {{0, hex(0x16794a)}, {0.55f, hex(0x1f8f86)}, {1, hex(0x2a6fc0)}}));
@@ -832,7 +823,6 @@ void banner_trucks(Canvas& canvas, Fonts& fonts) {
   }
   tile.clip(inflate(rounded_rect(t.x0 + 3 * u, t.y0 + 3 * u, side - 6 * u, side - 6 * u, 13 * u), 0));
   canvas.fill_layer(tile);
-  banner_name(canvas, fonts, "越野卡车", "爬坡越野 · OFF-ROAD");
   round_corners(canvas, 12 * u);
 }
 
@@ -915,6 +905,86 @@ void icon_cash(Canvas& canvas, Fonts& fonts) {
     s.outline_color = kGold.rim;
     return s;
   }());
+}
+
+// --- the profile's and the achievements' icons, 128 x 128: a medal with its sign ---
+
+// A round medal with a metal rim and a dark face, about the middle.
+void medal(Canvas& canvas, const Metal& metal) {
+  const Shape rim = circle(64, 64, 58);
+  drop_shadow(canvas, rim, 4, 5, 0.35f);
+  canvas.fill(rim, vertical(6, 122, metal.light, metal.dark));
+  canvas.fill(circle(64, 64, 48), vertical(16, 112, hex(0x3a4763), hex(0x18202f)));
+  canvas.fill(ellipse(64, 40, 36, 14), solid({1, 1, 1, 0.08f}), 6);
+}
+
+// A car seen from the side, nose to the right, standing on `ground`, `length` long.
+void car_sign(Canvas& canvas, float cx, float ground, float length, Color body) {
+  const float h = length * 0.22f;
+  canvas.fill(rounded_rect(cx - length * 0.5f, ground - h * 1.1f, length, h * 0.8f, h * 0.3f),
+              vertical(ground - h * 1.1f, ground - h * 0.3f, shaded(body, 1.2f), shaded(body, 0.85f)));
+  canvas.fill(polygon({{cx - length * 0.26f, ground - h * 1.05f},
+                       {cx - length * 0.14f, ground - h * 1.85f},
+                       {cx + length * 0.14f, ground - h * 1.85f},
+                       {cx + length * 0.28f, ground - h * 1.05f}}),
+              solid(shaded(body, 0.95f)));
+  canvas.fill(polygon({{cx - length * 0.2f, ground - h * 1.1f},
+                       {cx - length * 0.11f, ground - h * 1.68f},
+                       {cx + length * 0.12f, ground - h * 1.68f},
+                       {cx + length * 0.22f, ground - h * 1.1f}}),
+              solid(hex(0xbfe4ff)));
+  for (const float dx : {-0.3f, 0.3f}) {
+    canvas.fill(circle(cx + dx * length, ground - h * 0.3f, h * 0.42f), solid(hex(0x15171c)));
+    canvas.fill(circle(cx + dx * length, ground - h * 0.3f, h * 0.18f), solid(hex(0xc9ced6)));
+  }
+}
+
+void icon_car(Canvas& canvas, Fonts&) {
+  medal(canvas, kGold);
+  car_sign(canvas, 64, 86, 76, hex(0xe0412e));
+}
+
+// A chequered flag on its pole: an opened track.
+void icon_flag(Canvas& canvas, Fonts&) {
+  medal(canvas, kSilver);
+  canvas.fill(rounded_rect(38, 30, 5, 70, 2), solid(hex(0xd8dde6)));
+  const Shape cloth = polygon({{43, 32}, {92, 36}, {90, 66}, {43, 62}});
+  Canvas squares(canvas.width(), canvas.height());
+  squares.fill(cloth, solid(hex(0xf4f6fa)));
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      if ((row + col) % 2 == 0) continue;
+      squares.fill(rounded_rect(43 + col * 8.2f, 32 + row * 8.0f, 8.2f, 8.0f, 0), solid(hex(0x1b1d22)));
+    }
+  }
+  squares.clip(cloth);
+  canvas.fill_layer(squares);
+}
+
+// Three chevrons: the player's rank.
+void icon_rank(Canvas& canvas, Fonts&) {
+  medal(canvas, kGold);
+  for (int k = 0; k < 3; ++k) {
+    const float y = 40 + k * 17.0f;
+    canvas.fill(polygon({{36, y + 14}, {64, y}, {92, y + 14}, {92, y + 24}, {64, y + 10}, {36, y + 24}}),
+                vertical(y, y + 24, kGold.light, kGold.dark));
+  }
+}
+
+// A tyre leaving two curling black marks: drift experience.
+void icon_drift(Canvas& canvas, Fonts&) {
+  medal(canvas, kBronze);
+  for (const float lane : {-9.0f, 9.0f}) {
+    Point previous{34, 86 + lane * 0.4f};
+    for (int k = 1; k <= 10; ++k) {
+      const float t = static_cast<float>(k) / 10.0f;
+      const Point p{34 + t * 40, 86 + lane * 0.4f - t * t * 34 + lane * (1 - t) * 0.6f};
+      canvas.fill(capsule(previous, p, 5), solid({0.02f, 0.02f, 0.04f, 0.85f}));
+      previous = p;
+    }
+  }
+  canvas.fill(circle(82, 44, 16), solid(hex(0x15171c)));
+  canvas.fill(circle(82, 44, 7), solid(hex(0xc9ced6)));
 }
 
 void icon_lock(Canvas& canvas, Fonts&) {
@@ -1522,10 +1592,10 @@ void product_unlockallgame(Canvas& canvas, Fonts& fonts) {
   stamp(canvas, fonts, icon_crown, 62, 10, 58);
   stamp(canvas, fonts, icon_gem, 14, 50, 40);
   stamp(canvas, fonts, icon_cash, 74, 50, 40);
-  product_amount(canvas, fonts, "ALL");
+  // No word: the shop's card names what it gives, in the player's language.
 }
 
-void product_madtruck(Canvas& canvas, Fonts& fonts) {
+void product_madtruck(Canvas& canvas, Fonts& /*fonts*/) {
   product_tile(canvas, hex(0xf06a4a), hex(0x8a1f1a));
   // A heavy truck seen from the side: the box, the cab, the wheels.
   canvas.fill(rounded_rect(12, 30, 64, 40, 5), vertical(30, 70, hex(0xf4f4f0), hex(0xb8bcc6)));
@@ -1535,7 +1605,6 @@ void product_madtruck(Canvas& canvas, Fonts& fonts) {
     canvas.fill(circle(x, 74, 11), solid(hex(0x1b1d22)));
     canvas.fill(circle(x, 74, 5), solid(kSilver.light));
   }
-  product_amount(canvas, fonts, "MAD");
 }
 
 // ============================================================ the fortune wheel and daily prizes
@@ -1873,6 +1942,10 @@ std::vector<Picture> pictures() {
   all.push_back({{"icon_gem"}, kIconSize, kIconSize, icon_gem});
   all.push_back({{"icon_cash"}, kIconSize, kIconSize, icon_cash});
   all.push_back({{"icon_lock"}, kIconSize, kIconSize, icon_lock});
+  all.push_back({{"icon_car"}, kIconSize, kIconSize, icon_car});
+  all.push_back({{"icon_flag"}, kIconSize, kIconSize, icon_flag});
+  all.push_back({{"icon_rank"}, kIconSize, kIconSize, icon_rank});
+  all.push_back({{"icon_drift"}, kIconSize, kIconSize, icon_drift});
   all.push_back({{"level_node_open"}, kNodeSize, kNodeSize, level_node_open});
   all.push_back({{"level_node_closed"}, kNodeSize, kNodeSize, level_node_closed});
   all.push_back({{"level_node_selected"}, kNodeSize, kNodeSize, level_node_selected});

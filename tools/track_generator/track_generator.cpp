@@ -15,6 +15,7 @@
 
 #include "engine/random.h"
 #include "scenes/level_validation.h"
+#include "scenes/race_scenery.h"
 #include "scenes/track_path.h"
 #include "track_generator.h"
 #include "track_generator/level_writer.h"
@@ -726,16 +727,213 @@ CameraPlace camera_at(std::string_view tag, Vec3 position, Vec3 target) {
   return {std::string(tag), {position, Quat::look_rotation(target - position)}};
 }
 
-void place_cameras(LevelData& level, const TrackPath& road) {
+// A piece of scenery an intro shot must see past: a prop of the level, or a landmark the race
+// puts round the road for the level's theme (scenes/race_scenery.h).
+struct Obstacle {
+  std::string kind;  // what it is
+  Vec3 centre;       // its base's middle, on the ground
+  Vec3 right, ahead; // its own x and z axes on the ground
+  Vec3 size;         // its extents along them, and its height
+  // How far `p` lies from its footprint, across the ground (0 inside).
+  float ground_distance(Vec3 p) const {
+    const Vec3 d{p.x - centre.x, 0.0f, p.z - centre.z};
+    const float x = std::max(0.0f, std::fabs(engine::dot(d, right)) - 0.5f * size.x);
+    const float z = std::max(0.0f, std::fabs(engine::dot(d, ahead)) - 0.5f * size.z);
+    return std::hypot(x, z);
+  }
+  float top() const { return centre.y + size.y; }
+};
+
+std::vector<Obstacle> scenery_of(const LevelData& level) {
+  std::vector<Obstacle> out;
+  for (const Prop& prop : level.props) {
+    if (prop.size.y < 0.5f) continue;  // a pond or a patch lies under every view
+    out.push_back({prop.kind, prop.pose.position, prop.pose.rotation * Vec3::right(),
+                   prop.pose.rotation * Vec3::forward(), prop.size});
+  }
+  for (const Landmark& mark : theme_landmarks(level)) {
+    if (mark.size.y < 0.5f) continue;
+    const Quat turn = Quat::euler(0.0f, mark.heading, 0.0f);
+    out.push_back({mark.kind, mark.position, turn * Vec3::right(), turn * Vec3::forward(), mark.size});
+  }
+  return out;
+}
+
+// Whether a piece of scenery stands between `eye` and `target`, or right at the lens, so that it
+// would fill the shot instead of the place.
+bool view_blocked(const std::vector<Obstacle>& scenery, Vec3 eye, Vec3 target, const Obstacle* looked_at) {
+  const Vec3 forward = (target - eye).normalized();
+  // Along the sight line, short of the ground it looks at: what stands there is what it shows.
+  const float reach = forward.y < 0.0f ? std::min(32.0f, 0.65f * eye.y / -forward.y) : 32.0f;
+  for (const Obstacle& thing : scenery) {
+    if (&thing == looked_at) continue;
+    if (thing.ground_distance(eye) < 3.8f && thing.top() + 1.0f > eye.y) return true;
+    for (float along = 0.0f; along <= reach; along += 0.5f) {
+      const Vec3 p = eye + forward * along;
+      if (p.y < thing.top() + 0.5f && thing.ground_distance(p) < 0.8f) return true;
+    }
+  }
+  return false;
+}
+
+// While the intro runs, the race turns all three of its cameras round the player's car on the
+// grid (the scene behaviour camramove): by 12 degrees a second about the up axis while the first
+// shot shows, 15 the other way while the second does, 18 while the third does. The degrees every
+// camera has turned `t` seconds into the intro:
+float intro_turn_at(float t) {
+  constexpr float kTurns[3] = {12.0f, -15.0f, 18.0f};
+  float turned = 0.0f;
+  for (int k = 0; k < 3; ++k) turned += kTurns[k] * std::clamp(t - static_cast<float>(k), 0.0f, 1.0f);
+  return turned;
+}
+
+Vec3 turned_round(Vec3 p, Vec3 centre, float degrees) { return centre + Quat::angle_axis(degrees, Vec3::up()) * (p - centre); }
+
+// Shot `shot` (0..2) of the intro from the first of `places` (eye, target: how it is to look when
+// it comes on) that no prop blocks or stands close by all the while it shows, turning; the first
+// of them when all are. The camera is stored turned back by what the turning before its shot
+// adds, so that it comes on as asked.
+CameraPlace intro_camera(const LevelData& level, const std::vector<Obstacle>& scenery, int shot,
+                         const std::vector<std::pair<Vec3, Vec3>>& places, const Obstacle* looked_at = nullptr) {
+  const Vec3 centre = level.player_start.pose.position;
+  const float before = intro_turn_at(static_cast<float>(shot));
+  auto stored = [&](const std::pair<Vec3, Vec3>& place) {
+    return camera_at(names::kIntroCameraTags[static_cast<std::size_t>(shot)], turned_round(place.first, centre, -before),
+                     turned_round(place.second, centre, -before));
+  };
+  // Each place by the moments of its shot that something spoils; the first place none spoils.
+  const std::pair<Vec3, Vec3>* best = &places.front();
+  int fewest = 1 << 30;
+  for (const auto& place : places) {
+    int spoilt = 0;
+    for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
+      const float turn = intro_turn_at(static_cast<float>(shot) + t) - before;
+      const Vec3 eye = turned_round(place.first, centre, turn);
+      bool clear = !view_blocked(scenery, eye, turned_round(place.second, centre, turn), looked_at);
+      for (const Obstacle& thing : scenery) {
+        // Close by and tall enough to rise into the lower part of the picture.
+        if (&thing != looked_at && thing.top() + 6.0f > eye.y && thing.ground_distance(eye) < 12.0f) clear = false;
+      }
+      if (!clear) ++spoilt;
+    }
+    if (spoilt == 0) return stored(place);
+    if (spoilt < fewest) {
+      fewest = spoilt;
+      best = &place;
+    }
+  }
+  return stored(*best);
+}
+
+// The intro's three shots show the place, each the first of its choices that no prop blocks: a
+// high pass over the level's landmark (its biggest piece of scenery beside the road, not the
+// grandstand every level has) with the road before it, the first corner seen from outside it,
+// and the grid from high behind, where the countdown takes over.
+std::vector<CameraPlace> intro_cameras_among(const LevelData& level, const TrackPath& road,
+                                             const std::vector<Obstacle>& scenery) {
+  std::vector<CameraPlace> cameras;
   const float half = level.road.width * 0.5f;
   const Vec3 player = level.player_start.pose.position;
-  const Vec3 grid = road.point_at(kPlayerGrid + 1.5f * kGridGap);
-  // Ahead of the grid on the right, beside it on the left, and high behind it.
-  level.intro_cameras.push_back(
-      camera_at(names::kIntroCameraTags[0], lifted(road.offset_point(45.0f, half + 6.0f), 5.0f), player));
-  level.intro_cameras.push_back(
-      camera_at(names::kIntroCameraTags[1], lifted(road.offset_point(15.0f, -(half + 8.0f)), 3.0f), grid));
-  level.intro_cameras.push_back(camera_at(names::kIntroCameraTags[2], lifted(road.point_at(-20.0f), 9.0f), player));
+  const float length = road.length();
+
+  const Obstacle* landmark = nullptr;
+  float best = 0.0f;
+  for (const Obstacle& thing : scenery) {
+    if (thing.kind == "grandstand" || thing.kind == "lamp" || thing.kind == "fence" || thing.kind == "guard_rail" ||
+        thing.kind == "tyre_wall" || thing.kind == "street_light" || thing.kind == "floodlight" || thing.kind == "hill")
+      continue;
+    const auto near = road.project(thing.centre);
+    // Beside the road, and away from the grid, which the third shot and the countdown show.
+    if (near.distance > 70.0f || distance(thing.centre, player) < 90.0f) continue;
+    const float score = std::max(thing.size.x, thing.size.z) * (thing.size.y + 2.0f);
+    if (score > best) {
+      best = score;
+      landmark = &thing;
+    }
+  }
+  std::vector<std::pair<Vec3, Vec3>> over;
+  if (landmark != nullptr) {
+    const Vec3 at = landmark->centre;
+    const float s = road.project(at).s;
+    const Vec3 on_road = road.point_at(s);
+    Vec3 away{at.x - on_road.x, 0.0f, at.z - on_road.z};
+    away = away.length() > 0.1f ? away.normalized() : Vec3{1, 0, 0};
+    // Looking down at it from above its middle, so the ground and the road before it show.
+    const Vec3 look = lifted(at, std::min(landmark->size.y * 0.4f, 5.0f));
+    const Vec3 ahead = road.point_at(s + 1.0f) - on_road;
+    for (const float rise : {10.0f, 18.0f, 26.0f}) {
+      for (const float back : {18.0f, 30.0f, 44.0f}) {
+        for (const float along : {0.0f, -20.0f, 20.0f}) {
+          const Vec3 eye = on_road - away * (half + back) + ahead * along;
+          over.push_back({lifted(eye, std::max(rise, landmark->size.y + 4.0f)), look});
+        }
+      }
+    }
+  }
+  // Without a landmark: high over the road a quarter of the way round, looking along it.
+  for (const float height : {16.0f, 26.0f}) {
+    const float s = length * 0.25f;
+    over.push_back({lifted(road.offset_point(s, half + 20.0f), height), lifted(road.point_at(s + 60.0f), 1.0f)});
+  }
+  cameras.push_back(intro_camera(level, scenery, 0, over, landmark));
+
+  // The first corner: the sharpest bend in the first stretch after the start.
+  float corner = 80.0f, sharpest = 0.0f;
+  for (float s = 40.0f; s < std::min(450.0f, length * 0.6f); s += 4.0f) {
+    const float rate = std::fabs(road.turn_rate_at(s, 20.0f));
+    if (rate > sharpest) {
+      sharpest = rate;
+      corner = s;
+    }
+  }
+  const float outside = road.turn_rate_at(corner, 20.0f) > 0.0f ? -1.0f : 1.0f;
+  std::vector<std::pair<Vec3, Vec3>> bend;
+  // From outside the bend first, else from inside it; at its apex, else before or after it.
+  for (const float aim : {-6.0f, -24.0f, 12.0f}) {
+    for (const float side : {outside, -outside}) {
+      for (const float height : {7.0f, 12.0f, 18.0f, 24.0f, 32.0f, 40.0f}) {
+        for (const float out : {14.0f, 24.0f, 36.0f}) {
+          for (const float past : {12.0f, 24.0f, 0.0f}) {
+            bend.push_back({lifted(road.offset_point(corner + past, side * (half + out)), height),
+                            lifted(road.point_at(corner + aim), 1.0f)});
+          }
+        }
+      }
+    }
+  }
+  cameras.push_back(intro_camera(level, scenery, 1, bend));
+
+  std::vector<std::pair<Vec3, Vec3>> grid;
+  for (const float height : {9.0f, 13.0f, 18.0f}) {
+    for (const float back : {20.0f, 14.0f, 28.0f}) grid.push_back({lifted(road.point_at(-back), height), player});
+  }
+  cameras.push_back(intro_camera(level, scenery, 2, grid));
+  return cameras;
+}
+
+// The race puts the theme's landmarks round the road clear of the intro's cameras (so where they
+// stand depends on where the cameras do), and the cameras are to see past the landmarks: the
+// cameras are chosen clear of every landmark any choice of them so far has brought, until a
+// choice comes again, whose landmarks are then among those it is clear of.
+void place_intro_cameras(LevelData& level, const TrackPath& road) {
+  level.intro_cameras.clear();
+  std::vector<Obstacle> scenery = scenery_of(level);
+  std::vector<CameraPlace> before;
+  for (int round = 0; round < 12; ++round) {
+    level.intro_cameras = intro_cameras_among(level, road, scenery);
+    const bool again =
+        before.size() == level.intro_cameras.size() &&
+        std::equal(before.begin(), before.end(), level.intro_cameras.begin(), [](const CameraPlace& a, const CameraPlace& b) {
+          return distance(a.pose.position, b.pose.position) < 1e-3f;
+        });
+    if (again) return;
+    before = level.intro_cameras;
+    for (Obstacle& thing : scenery_of(level)) scenery.push_back(std::move(thing));
+  }
+}
+
+void place_cameras(LevelData& level, const TrackPath& road) {
+  const float half = level.road.width * 0.5f;
   // The finish camera stands down the road from the line and well out to the side, and looks
   // back across the stretch where the car crosses the line and comes to a stop: the car drives
   // in at the picture's edge, over the chequered band, and stands near its middle some 20-25 m
@@ -908,6 +1106,7 @@ LevelData build_level(const LevelDesign& design) {
 
   place_cameras(level, road);
   place_props(level, road);
+  place_intro_cameras(level, road);
 
   // Speeds: each opponent covers its own path (a little longer or shorter than the centre
   // line) from its grid place to the line after the last lap in its share of the race time.
@@ -931,3 +1130,5 @@ std::vector<GeneratedFile> generate_level_files() {
 }
 
 }  // namespace vortelo::tracks
+
+

@@ -18,6 +18,7 @@
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/kept_controls.h"
 #include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
@@ -27,14 +28,18 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/screen_capture.h"
+#include "kit/main_camera.h"
 #include "progress/game.h"
+#include "race/race_rules.h"
 #include "render/game_renderer.h"
 #include "render/picture.h"
+#include "render/scene_renderer.h"
 #include "render/sdl_input.h"
 #include "render/window.h"
 #include "scenes/game_runtime.h"
 #include "scenes/level_data.h"
 #include "scenes/race_pilot.h"
+#include "scenes/race_replay.h"
 #include "scenes/race_scene.h"
 #include "scenes/race_start.h"
 #ifdef VORTELO_AUDIO
@@ -99,6 +104,46 @@ void print_frame_stats(std::vector<double> frame_ms) {
   std::printf("vortelo: %zu frames: median %.2f ms (%.2f of the %.1f ms budget), 95th percentile %.2f ms (%.2f)\n",
               frame_ms.size(), median, median / kBudgetMs, kBudgetMs, p95, p95 / kBudgetMs);
 }
+
+// --frame-log: a line per frame with its time, the scene it drew and what it drew the race in
+// (the nitro's blur, the jump camera), for the benchmarks to tell the race's states and its
+// first frame apart. An engine system, so that it notes what the frame drew as it is drawn.
+class FrameLog final : public engine::EngineSystem {
+ public:
+  explicit FrameLog(const std::optional<std::string>& file) {
+    if (file) out_ = std::fopen(file->c_str(), "w");
+  }
+  ~FrameLog() override {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  // Whether there is a log to write.
+  bool writing() const { return out_ != nullptr; }
+
+  void on_render(engine::Engine& engine) override {
+    if (out_ == nullptr) return;
+    if (scene_ != engine.active_scene().name()) scene_ = engine.active_scene().name();
+    state_ = "-";
+    const auto& jump_camera = vortelo::race_rule_hooks().jump_camera;
+    if (const engine::GameObject* jump = jump_camera ? jump_camera() : nullptr; jump && jump->active_in_hierarchy()) {
+      state_ = "jump";
+    } else if (engine::Camera* camera = render::camera_in_charge(engine); camera && camera->game_object()) {
+      const auto* main = camera->game_object()->get_component<kit::MainCamera>();
+      if (main != nullptr && main->radial_blur.enabled) state_ = "nitro";
+    }
+  }
+  // The frame just shown took `ms` milliseconds.
+  void add(double ms) {
+    if (out_ == nullptr) return;
+    std::fprintf(out_, "%.3f\t%s\t%s\n", ms, scene_.c_str(), state_);
+  }
+
+ private:
+  std::FILE* out_ = nullptr;  // the log, when asked for
+  std::string scene_;         // the scene the frame drew
+  const char* state_ = "-";   // and what it drew it in
+};
 
 }  // namespace
 
@@ -168,27 +213,18 @@ int run_desktop(const Options& options) {
   const render::PixelSize size = window->size();
   render::SdlInput sdl_input(input, {static_cast<float>(size.width), static_cast<float>(size.height)});
   Controllers controllers;
-  // The player's own keys from the settings, in place of the usual ones.
-  {
-    std::string keys_error;
-    for (const auto& [name, keys] : chosen_keys(settings, keys_error)) {
-      const auto* at = std::find(std::begin(kGameKeyNames), std::end(kGameKeyNames), name);
-      std::vector<SDL_Keycode> codes;
-      for (const std::string& key : keys) {
-        const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
-        if (code == SDLK_UNKNOWN) {
-          engine.log().warning("settings: keys: no keyboard key called '" + key + "' (for " + name + ")");
-        } else {
-          codes.push_back(code);
-        }
-      }
-      if (!codes.empty()) {
-        sdl_input.choose_keys(static_cast<engine::Key>(at - std::begin(kGameKeyNames)), codes);
-        engine.log().info("settings: " + name + " is on the player's own keys");
-      }
-    }
-    if (!keys_error.empty()) engine.log().warning("settings: " + keys_error);
+  // The player's own keys and rumble from the settings, in place of the usual ones; changed in
+  // the settings panel, they are applied at once and kept there.
+  load_controls(engine, game.controls(), settings);
+  KeptControls kept_controls(engine, settings);
+  sdl_input.follow(game.controls());
+
+  FrameLog frame_log(options.frame_log);
+  if (options.frame_log && !frame_log.writing()) {
+    std::fprintf(stderr, "vortelo: cannot write the frame log %s\n", options.frame_log->c_str());
+    return 1;
   }
+  engine.add_system(frame_log);
 
   // The window's size and place out of full screen (and not maximised or minimised by the
   // desktop), as the next run opens it.
@@ -204,23 +240,28 @@ int run_desktop(const Options& options) {
   note_place();
   // The controllers rumble on a crash, a landing and the nitro, unless the settings say no.
   RumbleWatch rumbles([&](const Rumble& r) { controllers.rumble(r); });
-  const bool rumble_on = !screenshot && rumble_wanted(settings);
+  const bool rumble_on = !screenshot;
   if (rumble_on) engine.add_system(rumbles);
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
+  // A script run follows its own window events (sent through the queue with this mark) and not
+  // the desktop's: another window opening on the same display takes the focus, and a script
+  // plays the same whatever the desktop does around it.
+  constexpr Sint32 kScriptsOwn = 0x5c41;
   auto window_event = [&](const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
+    const bool followed = !screenshot && (!options.script || event.window.data1 == kScriptsOwn);
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MOVED: note_place(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!screenshot) enter_background(engine);
+        if (followed) enter_background(engine);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
-        if (!screenshot) return_to_foreground(engine);
+        if (followed) return_to_foreground(engine);
         break;
       default: break;
     }
@@ -231,6 +272,8 @@ int run_desktop(const Options& options) {
   if (options.script) {
     window->set_vsync(0);
     ScenarioDisplay display;
+    // A frame of the script lasts from the end of the one before to its own swap.
+    Clock::time_point shown = Clock::now();
     display.present = [&] {
       SDL_Event event;
       while (SDL_PollEvent(&event) != 0) {
@@ -239,6 +282,13 @@ int run_desktop(const Options& options) {
         sdl_input.handle(event);
       }
       window->swap();
+      render::PassTimes& passes = renderer.pass_times();
+      passes.mark("swap");
+      passes.end_frame();
+      const Clock::time_point now = Clock::now();
+      frame_log.add(std::chrono::duration<double, std::milli>(now - shown).count());
+      shown = now;
+      passes.begin_frame();
     };
     // The script's window events go through the desktop's event queue, as the desktop's own do.
     display.window_event = [&](const std::string& what) {
@@ -249,6 +299,7 @@ int run_desktop(const Options& options) {
                            : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
                                                     : SDL_WINDOWEVENT_RESTORED;
+      event.window.data1 = kScriptsOwn;
       SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
@@ -258,8 +309,11 @@ int run_desktop(const Options& options) {
       std::printf("vortelo: wrote %s (%dx%d)\n", file.c_str(), pixels.width, pixels.height);
       return std::string();
     };
+    renderer.pass_times().begin_frame();
     const int status = run_scenario_file(engine, *options.script, &display);
+    if (options.pass_stats) std::fputs(renderer.pass_times().summary().c_str(), stdout);
     engine.remove_system(renderer);
+    engine.remove_system(frame_log);
     if (rumble_on) engine.remove_system(rumbles);
     return status;
   }
@@ -269,6 +323,14 @@ int run_desktop(const Options& options) {
   if (options.demo) {
     register_demo_scene(engine.scenes());
     engine.scenes().load_now(kDemoScene);
+  } else if (options.replay) {
+    // A race recording watched again in the window; the result panel's Home goes on to the menu.
+    if (const std::string refused = watch_replay(engine, *options.replay); !refused.empty()) {
+      std::fprintf(stderr, "vortelo: the replay cannot be played: %s\n", refused.c_str());
+      engine.remove_system(renderer);
+      return 1;
+    }
+    engine.scenes().load_now(kRaceScene);
   } else if (!options.race_asked && !options.autopilot) {
     engine.scenes().load_now(kBootScene);
   } else {
@@ -285,6 +347,7 @@ int run_desktop(const Options& options) {
   size_t next_press = 0;         // the first of options.presses not yet fed
   std::vector<double> frame_ms;  // with --frame-stats: each frame's work, in milliseconds
   Clock::time_point last = Clock::now();
+  double owed = 0;  // frames of the game owed to real time, below one
   for (bool running = !limit || *limit > 0; running;) {
     const Clock::time_point frame_start = Clock::now();
     SDL_Event event;
@@ -320,9 +383,27 @@ int run_desktop(const Options& options) {
     const double real_seconds =
         screenshot || frames == 0 ? kFrameSeconds : std::chrono::duration<double>(frame_start - last).count();
     last = frame_start;
+    // The window plays the game in whole frames of 1/70 s, as a headless run does, so that a
+    // race recorded here plays again the same anywhere: as many as real time has come to (the
+    // last of them drawn), or none, when a still frame answers the input and draws. A replay's
+    // pace plays more or fewer of them: half, double speed, paused, skipping to the end.
+    int due = 1;
+    if (!screenshot) {
+      const double pace = engine.time().pace();
+      owed += std::min(real_seconds, static_cast<double>(engine::Time::kMaximumDelta)) * kFrameRate * pace;
+      due = static_cast<int>(owed);
+      owed -= due;
+      // A stall is not caught up on beyond a few frames (more when skipping ahead).
+      const int most = pace > 2.0 ? static_cast<int>(pace * 1.5) : 4;
+      if (due > most) {
+        due = most;
+        owed = 0;
+      }
+    }
     render::PassTimes& passes = renderer.pass_times();
     passes.begin_frame();
-    engine.frame(real_seconds);
+    if (due == 0) engine.still_frame();
+    for (int i = 0; i < due; ++i) engine.frame(kFrameSeconds, /*draw=*/i + 1 == due);
     passes.mark("after the drawing");
     ++frames;
     // The quit button: the store is written and the window closes.
@@ -347,9 +428,9 @@ int run_desktop(const Options& options) {
     window->swap();
     passes.mark("swap");
     passes.end_frame();
-    if (options.frame_stats) {
-      frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count());
-    }
+    const double frame_took = std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count();
+    if (options.frame_stats) frame_ms.push_back(frame_took);
+    frame_log.add(frame_took);
 
     // The frame rate the game asks for; vertical sync may hold it lower still.
     const int target = engine.time().target_frame_rate();
@@ -359,6 +440,7 @@ int run_desktop(const Options& options) {
     }
   }
   engine.remove_system(renderer);
+  engine.remove_system(frame_log);
   if (rumble_on) engine.remove_system(rumbles);
   // The next run opens the window as this one leaves it; a screenshot run's window is the
   // run's own and is not kept.

@@ -101,7 +101,9 @@ void DesktopAdsHost::receiveGameMessage(const std::string& message) {
       answer_now(Kind::Interstitial, false);
     }
   } else if (*request.cmd == Const::CMD_CLICK_YINSI) {
-    engine::open_url(*engine_, kPrivacyPage);
+    // The desktop has no advertiser's privacy page to show: the game's own privacy note is on
+    // the settings' About page, which the privacy button opens beside telling the library.
+    engine_->log().info("advertising library: privacy asked; the game's privacy note is in its settings");
   }
 }
 

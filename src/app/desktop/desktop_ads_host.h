@@ -27,9 +27,6 @@ class Text;
 
 namespace vortelo::app {
 
-// The privacy page the privacy button opens.
-inline constexpr std::string_view kPrivacyPage = "https://vortelo.example.org/privacy";
-
 class DesktopAdsHost : public AdsHost, public std::enable_shared_from_this<DesktopAdsHost> {
  public:
   // How long the cards show, in frames of the game's 70 a second.
