@@ -45,9 +45,9 @@ class Layout {
     for (const Prop& prop : level.props) keep_.push_back({prop.pose.position, 0.5f * std::max(prop.size.x, prop.size.z)});
     for (const Hurdle& hurdle : level.hurdles) keep_.push_back({hurdle.box.position, 6.0f});
     for (const Ramp& ramp : level.ramps) keep_.push_back({ramp.pose.position, 14.0f});
-    // The intro's and the finish's cameras see past anything put beside them.
-    for (const CameraPlace& camera : level.intro_cameras) keep_.push_back({camera.pose.position, 14.0f});
-    keep_.push_back({level.finish_camera.pose.position, 14.0f});
+    // The intro's and finish's cameras are chosen by the track generator round these landmarks
+    // (so nothing stands in front of their lens); the landmarks do not look at the cameras, or
+    // each would move the other.
   }
 
   float road_distance(Vec3 p) const {

@@ -1,5 +1,6 @@
 // The landmarks round each level's road: every level gets its theme's own, all of them off the
-// road and clear of the start and the intro's cameras, placed the same every time, and the race
+// road and clear of the start, placed the same every time (the intro's cameras are chosen round
+// them: LevelFiles.TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens), and the race
 // builds them without a single collider, so they change how the race looks and never how it drives.
 
 #include "scenes/race_scenery.h"
@@ -65,10 +66,6 @@ TEST(RaceScenery, EveryThemeGetsItsOwnLandmarksAllOffTheRoadAndPlacedTheSameEach
     for (const vortelo::Landmark& mark : marks) {
       for (const Vec3& p : footprint(mark)) {
         EXPECT_GT(vortelo::distance_to_road(l, p), l.road.width * 0.5f + 0.4f) << mark.kind << " stands on the road";
-      }
-      for (const vortelo::CameraPlace& camera : l.intro_cameras) {
-        const float d = std::hypot(mark.position.x - camera.pose.position.x, mark.position.z - camera.pose.position.z);
-        EXPECT_GT(d, 10.0f) << mark.kind << " in front of the intro's camera " << camera.tag;
       }
       const Vec3 start = l.player_start.pose.position;
       EXPECT_GT(std::hypot(mark.position.x - start.x, mark.position.z - start.z), 4.0f) << mark.kind << " on the grid";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/physics_collider.h"
 #include "engine/scene.h"
+#include "engine/system.h"
 #include "engine/widgets.h"
 #include "kit/chase_camera.h"
 #include "race/computer_car_script.h"
@@ -272,6 +274,53 @@ TEST(RaceVisuals, TheHudShowsTheRaceClockThePlaceOfFourAndAMiniMapOfTheWholeTrac
     const engine::GameObject* o = game.engine.find_including_hidden(name);
     ASSERT_NE(o, nullptr) << name;
     EXPECT_FALSE(o->get_component<engine::Camera>()->shows_layer(vortelo::kMiniMapLayer)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer's stand-in: the engine draws frames while it is added.
+struct DrawingSystem final : engine::EngineSystem {
+  bool draws_frames() const override { return true; }
+};
+
+TEST(RaceVisuals, BrakeLightsLightWhileACarSlowsHardAndGoOutSoonAfter) {
+  struct Case {
+    const char* what;
+    float slowing;  // m/s² from 20 m/s, after a second at speed
+    bool lit;       // the tail lights glow brighter than the sky asks
+  };
+  const Case cases[] = {
+      {"braking hard", 12.0f, true},
+      {"lifting off the gas", 2.0f, false},
+      {"holding its speed", 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Engine engine;
+    DrawingSystem drawing;
+    engine.add_system(drawing);
+    auto& car = engine.active_scene().create("car");
+    auto& tail = car.create_child("tail_lights").add_component<engine::Renderer>();
+    auto& lights = car.add_component<vortelo::CarLights>();
+    lights.tail = &tail;
+    const float dt = 1.0f / 70.0f;
+    float speed = 20.0f, z = 0.0f;
+    bool seen_lit = false;
+    for (int frame = 0; frame < 140; ++frame) {
+      if (frame >= 70) speed = std::max(0.0f, speed - c.slowing * dt);
+      z += speed * dt;
+      car.transform().set_position({0, 0, z});
+      engine.frame(dt);
+      if (frame >= 75) seen_lit |= tail.glow > 1.0f;
+    }
+    EXPECT_EQ(seen_lit, c.lit);
+    // Standing or rolling on, they go back to the sky's light within the hold.
+    for (int frame = 0; frame < 70; ++frame) engine.frame(dt);
+    EXPECT_LT(tail.glow, 0.0f);
+    engine.remove_system(drawing);
   }
 }
 
