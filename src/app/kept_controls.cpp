@@ -30,7 +30,8 @@ void load_controls(engine::Engine& engine, engine::Controls& controls, const std
   controls.set_rumble(rumble_wanted(file));
 }
 
-KeptControls::KeptControls(engine::Engine& engine, std::filesystem::path file) : engine_(engine), file_(std::move(file)) {
+KeptControls::KeptControls(engine::Engine& engine, std::filesystem::path file)
+    : engine_(engine), file_(std::move(file)) {
   if (const engine::Controls* controls = engine::Controls::of(engine)) kept_ = controls->changes();
   engine.add_system(*this);
 }

@@ -69,7 +69,8 @@ void RumbleWatch::on_frame_end(engine::Engine& engine) {
 void RumbleWatch::feel(engine::Engine& engine, const Rumble& rumble) {
   if (engine.in_background() || !feel_) return;
   // Turned off in the settings (the panel's rumble switch, "rumble": false).
-  if (const engine::Controls* controls = engine::Controls::of(engine); controls != nullptr && !controls->rumble()) return;
+  if (const engine::Controls* controls = engine::Controls::of(engine); controls != nullptr && !controls->rumble())
+    return;
   feel_(rumble);
 }
 

@@ -434,8 +434,8 @@ class Scenario {
   Result game_key(const std::vector<Word>& w) {
     if (auto e = arity(w, 3, 3, "gamekey down|up KEY")) return e;
     const std::pair<std::string_view, engine::Key> keys[] = {
-        {"left", engine::Key::Left},     {"right", engine::Key::Right},   {"gas", engine::Key::Gas},
-        {"brake", engine::Key::Brake},   {"nitro", engine::Key::Nitro},   {"camera", engine::Key::Camera},
+        {"left", engine::Key::Left},       {"right", engine::Key::Right}, {"gas", engine::Key::Gas},
+        {"brake", engine::Key::Brake},     {"nitro", engine::Key::Nitro}, {"camera", engine::Key::Camera},
         {"respawn", engine::Key::Respawn}, {"pause", engine::Key::Pause}};
     if (w[1].text != "down" && w[1].text != "up") return "usage: gamekey down|up KEY";
     for (const auto& [word, key] : keys) {

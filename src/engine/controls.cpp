@@ -10,7 +10,15 @@ namespace {
 
 const std::array<std::vector<std::string>, kKeyCount>& usual() {
   static const std::array<std::vector<std::string>, kKeyCount> table = {{
-      {"A"}, {"D"}, {"W"}, {"S"}, {"Space"}, {"C"}, {"R"}, {"P"}, {"Backspace"},
+      {"A"},
+      {"D"},
+      {"W"},
+      {"S"},
+      {"Space"},
+      {"C"},
+      {"R"},
+      {"P"},
+      {"Backspace"},
   }};
   return table;
 }

@@ -27,7 +27,8 @@ Sphere placed(const Sphere& local, const Mat4& model, Vec3 scale) {
   return {model.transform_point(local.centre), local.radius * largest};
 }
 
-Frustum::Frustum(const Mat4& view_projection, Vec3 eye, float farthest) : eye_(eye), farthest_(farthest) {
+Frustum::Frustum(const Mat4& view_projection, Vec3 eye, float farthest, float smallest)
+    : eye_(eye), farthest_(farthest), smallest_(smallest) {
   // Each plane is the last row of the matrix plus or minus one of the others: a point is
   // inside where -w <= x, y, z <= w in clip space.
   auto row = [&](int r) {
@@ -53,7 +54,9 @@ Frustum::Frustum(const Mat4& view_projection, Vec3 eye, float farthest) : eye_(e
 
 bool Frustum::sees(const Sphere& sphere) const {
   if (sphere.radius < 0.0f) return false;
-  if ((sphere.centre - eye_).length() - sphere.radius > farthest_) return false;
+  const float distance = (sphere.centre - eye_).length();
+  if (distance - sphere.radius > farthest_) return false;
+  if (sphere.radius < smallest_ * distance) return false;
   for (const auto& p : planes_) {
     if (p[0] * sphere.centre.x + p[1] * sphere.centre.y + p[2] * sphere.centre.z + p[3] < -sphere.radius) return false;
   }

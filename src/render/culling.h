@@ -31,8 +31,9 @@ Sphere placed(const Sphere& local, const Mat4& model, engine::Vec3 scale);
 class Frustum {
  public:
   // From the matrix that takes the world to clip space (GL's, depth -1 to 1); nothing farther
-  // from `eye` than `farthest` shows either (things wholly in the fog).
-  Frustum(const Mat4& view_projection, engine::Vec3 eye, float farthest);
+  // from `eye` than `farthest` shows either (things wholly in the fog), nor anything whose radius
+  // is less than `smallest` times its distance (a speck of a few pixels: a far tree or lamp post).
+  Frustum(const Mat4& view_projection, engine::Vec3 eye, float farthest, float smallest = 0.0f);
 
   // Whether any of `sphere` may show: false only when it lies wholly outside.
   bool sees(const Sphere& sphere) const;
@@ -41,6 +42,7 @@ class Frustum {
   std::array<std::array<float, 4>, 6> planes_{};  // a x + b y + c z + d >= 0 inside, (a, b, c) of length 1
   engine::Vec3 eye_;                              // where the camera is
   float farthest_ = 0.0f;                         // the fog's end, or far beyond the world
+  float smallest_ = 0.0f;                         // radius per metre of distance below which nothing shows
 };
 
 }  // namespace render

@@ -89,7 +89,9 @@ void main() {
   vec3 base = u_color.rgb;
 #if FORM == FORM_GROUND || FORM == FORM_SAND || FORM == FORM_MARSH || FORM == FORM_PAVING || FORM == FORM_ROCK
   // The surface's tile (blades, ripples, pools, slabs or layered stone: the level's pattern),
-  // and the same tile seven times larger and faint over it, so that its repeat does not show.
+  // under broad swells of light and shade that do not repeat with it, so its repeat does not
+  // show (a second lookup of the tile, or waves of sines, would cost the software renderer more
+  // than these folds).
 #if FORM == FORM_GROUND
   const float tile = 6.0;
 #elif FORM == FORM_SAND
@@ -101,11 +103,13 @@ void main() {
 #else
   const float tile = 14.0;
 #endif
+  // The tile's detail fades to its mean grey in the distance, where it would only shimmer.
   vec2 p = v_world.xz / tile;
-  float broad = texture(u_surface, p * 0.137 + 0.37).g;
-  base *= 2.0 * texture(u_surface, p).rgb * (0.80 + 0.40 * broad);
+  vec2 swell = abs(fract(v_world.xz * vec2(0.0061, 0.0047) + vec2(0.0, 0.3)) - 0.5);
+  vec3 detail = mix(texture(u_surface, p).rgb, vec3(0.47), clamp(length(to_camera) / (tile * 12.0) - 0.5, 0.0, 1.0));
+  base *= 2.0 * detail * (0.86 + 0.56 * (swell.x + swell.y) * (1.0 - swell.x));
 #elif FORM == FORM_ROAD
-  base *= 2.0 * texture(u_surface, v_world.xz / 5.0).rgb;
+  base *= 2.0 * mix(texture(u_surface, v_world.xz / 5.0).rgb, vec3(0.5), clamp(length(to_camera) / 60.0 - 0.5, 0.0, 1.0));
   float edge = u_extent.x - 0.7;
   float across = v_uv.x;
   float paint = line_cover(abs(across) - edge, 0.14);
@@ -702,7 +706,7 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
                      : m.name == "glass" ? 0.9f
                      : m.name == "water" ? 0.85f
                      : m.name == "rim"   ? 0.5f
-                                         : 0.05f;
+                                         : 0.0f;
       }
       parts.push_back(std::move(part));
     }
@@ -874,7 +878,9 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
   use_surface(Surface{});
   // Only what may show is handed to the driver: a mesh wholly out of view or in the fog is left
   // out, and of a long one (a road) only its pieces in view are drawn. A map shows no fog.
-  const Frustum seen(view_projection, eye_position, inset ? 1e9f : look.fog_end);
+  // Nor is what would be a speck of a pixel or two at the window's height (a far prop).
+  const float pixel = 2.0f * std::tan(fov * engine::kDegToRad * 0.5f) / static_cast<float>(std::max(view.height, 1));
+  const Frustum seen(view_projection, eye_position, inset ? 1e9f : look.fog_end, inset ? 0.0f : kSpeck * pixel);
   auto draw_mesh = [&](const GpuMesh& mesh, const Mat4& model, const Mat3& normals, engine::Color color, Vec3 scale) {
     if (!seen.sees(placed(mesh.bounds(), model, scale))) return;
     glUniformMatrix4fv(active->model, 1, GL_FALSE, model.m.data());
@@ -987,8 +993,9 @@ void SceneRenderer::draw_view(engine::Engine& engine, engine::Camera& camera_ref
           continue;
         }
         case engine::MeshKind::Glow: {
-          if (look.lamps <= 0.0f) continue;
+          // A pool of light far off is a faint smudge on the ground: only the near ones are laid.
           const Vec3 p = t.position();
+          if (look.lamps <= 0.0f || (p - eye_position).length() > kGlowReach) continue;
           const Vec3 nose = t.forward();
           const float heading = std::atan2(nose.x, nose.z) * engine::kRadToDeg;
           glows.push_back({{{p.x, kShadowLift + 0.01f, p.z}, Quat::euler(0, heading, 0), scale,

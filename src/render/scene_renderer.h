@@ -70,6 +70,10 @@ class SceneRenderer {
   // The kerbs along a road's edges: how wide they are and how long each stripe.
   static constexpr float kKerbWidth = 1.0f;
   static constexpr float kKerbStripe = 2.5f;
+  // A shape whose radius would be less than this many pixels is not drawn.
+  static constexpr float kSpeck = 1.2f;
+  // Pools of light on the ground farther than this from the camera are left out.
+  static constexpr float kGlowReach = 100.0f;
   // Soft shadows lie this far above the ground, over the road and its kerbs.
   static constexpr float kShadowLift = 0.07f;
   // A box drawn with this material shows black and white squares of about 0.8 m (the finish line).
@@ -106,7 +110,7 @@ class SceneRenderer {
     engine::Vec3 emissive;  // its own light
     bool paint = false;     // drawn in the object's colour instead
     bool lamp = false;      // its own light follows the sky's lamps
-    float gloss = 0.05f;    // shine
+    float gloss = 0.0f;     // shine: none for the matt materials, drawn by the plain program
   };
   using ModelMeshes = std::vector<std::vector<ModelPart>>;
   // The uploaded meshes of the model file `name`, read and uploaded on first use (none when it

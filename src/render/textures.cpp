@@ -26,7 +26,7 @@ TextureStore::~TextureStore() {
 
 namespace {
 
-// The picture at `path` as a GL texture, or 0; a tiling one repeats and has its smaller copies.
+// The picture at `path` as a GL texture, or 0; a tiling one repeats.
 uint32_t load_texture(const std::filesystem::path& path, bool tiling = false) {
   uint32_t texture = 0;
   std::error_code ec;
@@ -39,14 +39,10 @@ uint32_t load_texture(const std::filesystem::path& path, bool tiling = false) {
         SDL_LockSurface(rgba);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
         SDL_UnlockSurface(rgba);
-        if (tiling) {
-          // The nearest of the smaller copies, not a blend of two: the ground covers most of the
-          // picture, and the software renderer pays per lookup.
-          glGenerateMipmap(GL_TEXTURE_2D);
-          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        } else {
-          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        }
+        // A tile has no smaller copies: the ground covers most of the picture, and choosing among
+        // them costs the software renderer more per pixel than the lookup itself (a third of a
+        // busy machine's frame); the renderer fades a tile's detail out with distance instead.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = tiling ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -20,8 +20,8 @@ class TextureStore {
 
   // The GL texture for `name`, or 0 when there is no such picture (or the name is empty).
   uint32_t find(const std::string& name);
-  // The GL texture for `name` as a seamless tile the world lays over its surfaces: repeated,
-  // with smaller copies for the distance; 0 when there is no such picture.
+  // The GL texture for `name` as a seamless tile the world lays over its surfaces, repeated; 0
+  // when there is no such picture.
   uint32_t find_tiling(const std::string& name);
   // Plain white pictures of each kind of size the game's pictures come in (both sides a power of
   // two, neither, only the width), made on first use: the software renderer makes a program's

@@ -469,7 +469,7 @@ int add_hud_helpers(engine::Scene& scene, const UiLayout& ui, bool tutorial_leve
     if (badge == nullptr) continue;
     badges.badges.push_back({badge, badge->transform().local_position().y - 0.8f + 0.3f, 1.0f});
   }
-  for (const char* name : {"positionPanel", "lapPanel", "timePanel", "driftPanel", "miniMapFrame", "speedPanel",
+  for (const char* name : {"positionPanel", "lapPanel", "timePanel", "driftPanel", "ghostGap", "miniMapFrame", "speedPanel",
                            "arrowLeft", "arrowRight", "NOS", "NOS1", "Gas", "respawnBtn", "cameraBtn", "pauseBtn",
                            "levelname", "final_lap_bar", "finished", "finishedfail"}) {
     if (GameObject* area = find("PositionBadges.hud_areas", name)) badges.hud_areas.emplace_back(area);

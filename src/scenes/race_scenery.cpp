@@ -106,12 +106,15 @@ class Layout {
     return put(kind, centre, heading, size, margin);
   }
 
-  // Landmarks every `spacing` metres along both sides (where `chance` allows), each `gap` out.
+  // Landmarks every `spacing` metres along both sides (where `chance` allows), each `gap` out;
+  // `staggered`, one side and then the other, as street lights stand.
   void rows(const std::string& kind, float spacing, float chance, float gap_min, float gap_max, Vec3 size_min,
-            Vec3 size_max, float margin) {
+            Vec3 size_max, float margin, bool staggered = false) {
     const float start = random_.range(0.0f, spacing);
-    for (float s = start; s < total(); s += spacing) {
+    int step = 0;
+    for (float s = start; s < total(); s += spacing, ++step) {
       for (int side : {-1, 1}) {
+        if (staggered && side != (step % 2 == 0 ? -1 : 1)) continue;
         if (random_.value() > chance) continue;
         beside(kind, s, side, random_.range(gap_min, gap_max), sized(size_min, size_max), margin);
       }
@@ -171,43 +174,43 @@ std::vector<Landmark> theme_landmarks(const LevelData& level) {
     at.scatter("mesa", 8, 70.0f, 200.0f, {50, 26, 50}, {90, 55, 90}, 30.0f);
   } else if (theme == "desert") {
     at.scatter("dune", 14, 25.0f, 150.0f, {30, 6, 40}, {60, 14, 80}, 10.0f);
-    at.rows("cactus", 22.0f, 0.5f, 5.0f, 22.0f, {1.6f, 3.0f, 1.6f}, {2.2f, 5.5f, 2.2f}, 4.0f);
+    at.rows("cactus", 30.0f, 0.45f, 5.0f, 22.0f, {1.6f, 3.0f, 1.6f}, {2.2f, 5.5f, 2.2f}, 4.0f);
     at.scatter("mesa", 4, 180.0f, 300.0f, {60, 30, 60}, {100, 60, 100}, 40.0f);
   } else if (theme == "swamp") {
     at.scatter("water", 22, 3.0f, 40.0f, {14, 0.08f, 12}, {32, 0.08f, 28}, 3.0f);
-    at.rows("reeds", 12.0f, 0.55f, 2.5f, 9.0f, {1.6f, 1.6f, 1.6f}, {2.6f, 2.4f, 2.6f}, 2.5f);
+    at.rows("reeds", 24.0f, 0.45f, 2.5f, 9.0f, {1.6f, 1.6f, 1.6f}, {2.6f, 2.4f, 2.6f}, 2.5f);
     at.scatter("dead_tree", 10, 8.0f, 45.0f, {3, 5, 3}, {4, 8, 4}, 5.0f);
     at.scatter("wood", 5, 60.0f, 130.0f, {24, 12, 24}, {34, 16, 34}, 20.0f);
   } else if (theme == "city") {
-    at.rows("street_light", 30.0f, 1.0f, 0.6f, 0.6f, {3.2f, 7.5f, 0.4f}, {3.2f, 7.5f, 0.4f}, 0.5f);
-    at.scatter("skyline", 12, 40.0f, 150.0f, {50, 40, 50}, {80, 95, 80}, 25.0f);
+    at.rows("street_light", 64.0f, 1.0f, 0.6f, 0.6f, {3.2f, 7.5f, 0.4f}, {3.2f, 7.5f, 0.4f}, 0.5f, true);
+    at.scatter("skyline", 6, 40.0f, 150.0f, {50, 40, 50}, {80, 95, 80}, 25.0f);
   } else if (theme == "town") {
-    at.rows("street_light", 32.0f, 1.0f, 0.6f, 0.6f, {3.0f, 7.0f, 0.4f}, {3.0f, 7.0f, 0.4f}, 0.5f);
-    at.rows("house", 28.0f, 0.6f, 10.0f, 16.0f, {8, 6, 8}, {11, 8, 10}, 8.0f);
-    at.rows("tree", 19.0f, 0.45f, 4.0f, 9.0f, {3, 5, 3}, {4.5f, 7, 4.5f}, 3.5f);
+    at.rows("street_light", 64.0f, 1.0f, 0.6f, 0.6f, {3.0f, 7.0f, 0.4f}, {3.0f, 7.0f, 0.4f}, 0.5f, true);
+    at.rows("house", 32.0f, 0.55f, 10.0f, 16.0f, {8, 6, 8}, {11, 8, 10}, 8.0f);
+    at.rows("tree", 30.0f, 0.4f, 4.0f, 9.0f, {3, 5, 3}, {4.5f, 7, 4.5f}, 3.5f);
     at.scatter("hill", 6, 160.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else if (theme == "countryside") {
     at.scatter("field_wheat", 8, 8.0f, 60.0f, {30, 0.8f, 40}, {46, 1.0f, 64}, 4.0f);
     at.scatter("field_green", 8, 8.0f, 60.0f, {30, 0.5f, 40}, {46, 0.7f, 64}, 4.0f);
     at.scatter("barn", 4, 18.0f, 60.0f, {12, 9, 16}, {14, 11, 18}, 12.0f);
-    at.scatter("hay_bale", 14, 6.0f, 30.0f, {1.6f, 1.6f, 1.6f}, {1.8f, 1.8f, 1.8f}, 4.0f);
+    at.scatter("hay_bale", 10, 6.0f, 30.0f, {1.6f, 1.6f, 1.6f}, {1.8f, 1.8f, 1.8f}, 4.0f);
     at.scatter("wood", 6, 60.0f, 130.0f, {24, 12, 24}, {34, 16, 34}, 20.0f);
     at.scatter("hill", 8, 150.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else if (theme == "arena") {
     // Stands packed with a crowd along the track, floodlights between them.
-    at.rows("arena_stand", 44.0f, 0.75f, 7.0f, 9.0f, {16, 13, 40}, {18, 15, 42}, 6.0f);
+    at.rows("arena_stand", 56.0f, 0.7f, 7.0f, 9.0f, {16, 13, 40}, {18, 15, 42}, 6.0f);
     at.rows("floodlight", 80.0f, 0.8f, 3.0f, 4.0f, {2, 26, 2}, {2, 28, 2}, 3.0f);
     at.scatter("hill", 6, 160.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else if (theme == "highway") {
-    at.rows("street_light", 42.0f, 1.0f, 0.8f, 0.8f, {3.2f, 8.0f, 0.4f}, {3.2f, 8.0f, 0.4f}, 0.5f);
+    at.rows("street_light", 70.0f, 1.0f, 0.8f, 0.8f, {3.2f, 8.0f, 0.4f}, {3.2f, 8.0f, 0.4f}, 0.5f, true);
     at.scatter("wood", 8, 40.0f, 120.0f, {24, 12, 24}, {34, 16, 34}, 20.0f);
     at.scatter("hill", 8, 160.0f, 300.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   } else {
     // Wilderness, and any theme without landmarks of its own: woods, pines, boulders and hills.
-    at.scatter("wood", 16, 14.0f, 90.0f, {22, 12, 22}, {34, 18, 34}, 10.0f);
-    at.rows("pine", 26.0f, 0.5f, 6.0f, 24.0f, {3, 8, 3}, {4, 12, 4}, 5.0f);
-    at.scatter("rock", 10, 6.0f, 40.0f, {2, 1.5f, 2}, {4, 3, 4}, 4.0f);
-    at.scatter("hill", 8, 150.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
+    at.scatter("wood", 11, 14.0f, 90.0f, {22, 12, 22}, {34, 18, 34}, 10.0f);
+    at.scatter("pine", 10, 6.0f, 24.0f, {3, 8, 3}, {4, 12, 4}, 5.0f);
+    at.scatter("rock", 6, 6.0f, 40.0f, {2, 1.5f, 2}, {4, 3, 4}, 4.0f);
+    at.scatter("hill", 6, 150.0f, 280.0f, {120, 25, 120}, {200, 45, 200}, 60.0f);
   }
   return at.take();
 }

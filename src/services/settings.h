@@ -97,7 +97,7 @@ class settings : public engine::Behaviour {
  private:
   // Writes the rows and the switch from the engine's controls.
   void show_controls();
-  std::optional<unsigned> shown_changes_;    // the controls' changes the rows show
+  std::optional<unsigned> shown_changes_;     // the controls' changes the rows show
   std::optional<engine::Key> shown_waiting_;  // the row shown waiting for its key
 };
 

@@ -114,6 +114,9 @@ TEST_F(Scenario, MistakesStopTheScriptWithTheirLineNumber) {
       {"wheel lots\n", "1: wheel takes a number, not 'lots'"},
       {"focus sideways\n", "1: focus takes up, down, left, right or press, not 'sideways'"},
       {"focus\n", "1: usage: focus up|down|left|right|press"},
+      {"gamekey down\n", "1: usage: gamekey down|up KEY"},
+      {"gamekey hold left\n", "1: usage: gamekey down|up KEY"},
+      {"gamekey down jump\n", "1: gamekey takes left, right, gas, brake, nitro, camera, respawn or pause, not 'jump'"},
   };
   for (const Case& c : cases) {
     const GameRun run = play(c.script);
@@ -251,6 +254,22 @@ TEST_F(Scenario, DrivesTheRaceSceneThroughItsButtonsAndReadsItsState) {
   EXPECT_NE(run.output.find("shown pausePanel = 1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("timescale = 1E-08"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("shown HUD = 1"), std::string::npos) << run.output;
+}
+
+TEST_F(Scenario, TheGamesKeysSteerTheRaceAsTheKeyboardDoes) {
+  const GameRun run = play(
+      "level 3\n"
+      "scene after\n"
+      "seconds 8\n"
+      "gamekey down left\n"
+      "frames 2\n"
+      "print field GamePlayController.mobileSteering\n"
+      "gamekey up left\n"
+      "frames 2\n"
+      "print field GamePlayController.mobileSteering\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("field GamePlayController.mobileSteering = -1"), std::string::npos) << run.output;
+  EXPECT_EQ(values(run)["field GamePlayController.mobileSteering"], "0") << "let go";
 }
 
 TEST_F(Scenario, TouchesAtScreenPointsAndTheFocusDriveTheInterface) {

@@ -41,10 +41,14 @@ TEST(Culling, ABallIsLeftOutOnlyWhenWhollyOutOfView) {
       {"ahead of the turned camera", right, {{40, 2, -10}, 1}, true},
       {"what was ahead is beside the turned camera", right, {{0, 2, 40}, 1}, false},
       {"a ball of nothing", ahead, {{0, 2, 20}, -1}, false},
+      // Specks: a ball smaller than a thousandth of its distance is left out, one just larger kept.
+      {"a post 400 m ahead, a speck", ahead, {{0, 2, 390}, 0.3f}, false},
+      {"a house 400 m ahead", ahead, {{0, 2, 390}, 5}, true},
+      {"a post close by", ahead, {{0, 2, 10}, 0.3f}, true},
   };
   const render::Mat4 projection = render::perspective(60.0f, 16.0f / 9.0f, 0.3f, 2500.0f);
   for (const Case& c : cases) {
-    const render::Frustum view(projection * render::view_matrix({0, 2, -10}, c.turn), {0, 2, -10}, 1000.0f);
+    const render::Frustum view(projection * render::view_matrix({0, 2, -10}, c.turn), {0, 2, -10}, 1000.0f, 0.001f);
     EXPECT_EQ(view.sees(c.ball), c.seen) << c.what;
   }
 }

@@ -1,4 +1,5 @@
 #include "scenes/level_data.h"
+#include "scenes/race_scenery.h"
 
 #include <gtest/gtest.h>
 
@@ -406,8 +407,9 @@ TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
   // landmark, the first corner), the third high behind the grid; each looks down a little at
   // the ground before it; and all the while it shows, turning round the grid as the race turns
   // the intro's cameras (12 degrees a second while the first shows, 15 the other way while the
-  // second does, 18 while the third does), no piece of scenery stands in its sight line (for
-  // 30 m, or to the ground it looks at), nor close to the lens and up to its height.
+  // second does, 18 while the third does), no prop and no landmark of the theme stands in its
+  // sight line (for 30 m, or short of the ground it looks at), nor close to the lens and up to
+  // its height.
   auto turned_at = [](float t) {
     const float turns[3] = {12.0f, -15.0f, 18.0f};
     float turned = 0.0f;
@@ -420,6 +422,30 @@ TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
     ASSERT_TRUE(level.ok()) << level.error;
     const Vec3 grid = level.level->player_start.pose.position;
     ASSERT_EQ(level.level->intro_cameras.size(), 3u);
+    // The level's props and the landmarks the race puts round its road for its theme, each as a
+    // footprint on the ground and a height.
+    struct Piece {
+      std::string kind;
+      Vec3 centre, right, ahead, size;
+      float top;
+      float ground_distance(Vec3 p) const {
+        const Vec3 d{p.x - centre.x, 0.0f, p.z - centre.z};
+        return std::hypot(std::max(0.0f, std::abs(engine::dot(d, right)) - 0.5f * size.x),
+                          std::max(0.0f, std::abs(engine::dot(d, ahead)) - 0.5f * size.z));
+      }
+    };
+    std::vector<Piece> scenery;
+    for (const vortelo::Prop& prop : level.level->props) {
+      if (prop.size.y < 0.5f) continue;
+      scenery.push_back({prop.kind, prop.pose.position, prop.pose.rotation * Vec3::right(),
+                         prop.pose.rotation * Vec3::forward(), prop.size, prop.pose.position.y + prop.size.y});
+    }
+    for (const vortelo::Landmark& mark : vortelo::theme_landmarks(*level.level)) {
+      if (mark.size.y < 0.5f) continue;
+      const engine::Quat turn = engine::Quat::euler(0, mark.heading, 0);
+      scenery.push_back(
+          {mark.kind, mark.position, turn * Vec3::right(), turn * Vec3::forward(), mark.size, mark.position.y + mark.size.y});
+    }
     for (size_t i = 0; i < 3; ++i) {
       const vortelo::CameraPlace& shot = level.level->intro_cameras[i];
       for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
@@ -432,21 +458,18 @@ TEST(LevelFiles, TheIntroShotsShowThePlaceWithNothingInFrontOfTheLens) {
         }
         EXPECT_LT(forward.y, -0.02f) << "looking down at the place";
         EXPECT_GT(forward.y, -0.8f) << "not straight down";
-        for (const vortelo::Prop& prop : level.level->props) {
-          if (prop.size.y < 0.5f) continue;
-          const Vec3 c = prop.pose.position;
-          const float reach = 0.5f * std::hypot(prop.size.x, prop.size.z);
-          if (c.y + prop.size.y > eye.y - 3.0f) {
-            ASSERT_GT(std::hypot(eye.x - c.x, eye.z - c.z), reach + 3.0f) << "the " << prop.kind << " is at the lens";
+        for (const Piece& piece : scenery) {
+          if (piece.top > eye.y - 3.0f) {
+            ASSERT_GT(piece.ground_distance(eye), 3.0f) << "the " << piece.kind << " is at the lens";
           }
           // Short of where the sight line meets the ground, the place the shot looks at (what
           // stands there is what the shot shows).
-          const float ground = forward.y < 0.0f ? 0.7f * eye.y / -forward.y : 30.0f;
+          const float ground = forward.y < 0.0f ? 0.6f * eye.y / -forward.y : 30.0f;
           for (float along = 0.0f; along <= std::min(30.0f, ground); along += 0.5f) {
             const Vec3 p = eye + forward * along;
-            if (p.y > c.y + prop.size.y) continue;
-            ASSERT_GT(std::hypot(p.x - c.x, p.z - c.z), reach)
-                << "the " << prop.kind << " at " << c.x << ", " << c.z << " fills the shot " << along << " m out";
+            if (p.y > piece.top) continue;
+            ASSERT_GT(piece.ground_distance(p), 0.0f) << "the " << piece.kind << " at " << piece.centre.x << ", "
+                                                      << piece.centre.z << " fills the shot " << along << " m out";
           }
         }
       }

@@ -124,7 +124,7 @@ TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
           if (std::abs(n.x) < 0.1f) directions.insert({std::lround(n.y * 100), std::lround(n.z * 100)});
         }
       }
-      EXPECT_GE(directions.size(), 20u) << "the tyre's tread is shaded round";
+      EXPECT_GE(directions.size(), 16u) << "the tyre's tread is shaded round";
     }
     const Bounds b = bounds_of(model);
     EXPECT_NEAR(b.hi.z - b.lo.z, car.length, 0.2f);

@@ -1592,10 +1592,10 @@ void product_unlockallgame(Canvas& canvas, Fonts& fonts) {
   stamp(canvas, fonts, icon_crown, 62, 10, 58);
   stamp(canvas, fonts, icon_gem, 14, 50, 40);
   stamp(canvas, fonts, icon_cash, 74, 50, 40);
-  product_amount(canvas, fonts, "ALL");
+  // No word: the shop's card names what it gives, in the player's language.
 }
 
-void product_madtruck(Canvas& canvas, Fonts& fonts) {
+void product_madtruck(Canvas& canvas, Fonts& /*fonts*/) {
   product_tile(canvas, hex(0xf06a4a), hex(0x8a1f1a));
   // A heavy truck seen from the side: the box, the cab, the wheels.
   canvas.fill(rounded_rect(12, 30, 64, 40, 5), vertical(30, 70, hex(0xf4f4f0), hex(0xb8bcc6)));
@@ -1605,7 +1605,6 @@ void product_madtruck(Canvas& canvas, Fonts& fonts) {
     canvas.fill(circle(x, 74, 11), solid(hex(0x1b1d22)));
     canvas.fill(circle(x, 74, 5), solid(kSilver.light));
   }
-  product_amount(canvas, fonts, "MAD");
 }
 
 // ============================================================ the fortune wheel and daily prizes

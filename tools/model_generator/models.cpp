@@ -147,17 +147,18 @@ Model car_model(const vortelo::CarSpec& car_spec) {
                .translation = {side * (half - tyre_width * 0.5f + 0.02f), r, w < 2 ? axle_front : axle_rear}};
     // The wheel part turns to steer; the tyre under it rolls.
     Part spin{.name = std::string(names[w]) + "_tyre"};
-    spin.with("tyre").drum({0, 0, 0}, r, tyre_width, 24, /*smooth=*/true);
-    // The rim's disc, a hub on it and five spokes, so the wheel is seen to roll.
+    spin.with("tyre").drum({0, 0, 0}, r, tyre_width, 18, /*smooth=*/true);
+    // The rim's disc, a hub on it and five spokes standing off it (their own faces catch the light
+    // differently, so the wheel is seen to roll), all of the rim's metal: one draw.
     const float face_x = side * (tyre_width * 0.5f + 0.005f);
-    spin.with("rim").drum({face_x, 0, 0}, r * 0.64f, 0.02f, 16);
-    spin.with("trim").drum({face_x + side * 0.012f, 0, 0}, r * 0.18f, 0.012f, 10);
+    spin.with("rim").drum({face_x, 0, 0}, r * 0.64f, 0.02f, 12);
+    spin.with("rim").drum({face_x + side * 0.012f, 0, 0}, r * 0.18f, 0.012f, 8);
     for (int k = 0; k < 5; ++k) {
       const float a = 2.0f * 3.14159265f * static_cast<float>(k) / 5.0f;
       const float ca = std::cos(a), sa = std::sin(a), reach = r * 0.56f, thick = r * 0.07f;
       // A thin quad from the hub out towards the rim's edge, standing just off the disc.
       const float x = face_x + side * 0.014f;
-      spin.with("trim").face({{x, (ca * thick), (-sa * thick)},
+      spin.with("rim").face({{x, (ca * thick), (-sa * thick)},
                               {x, (ca * thick + sa * reach), (-sa * thick + ca * reach)},
                               {x, (-ca * thick + sa * reach), (sa * thick + ca * reach)},
                               {x, (-ca * thick), (sa * thick)}},
@@ -259,66 +260,62 @@ std::vector<Model> landmark_models() {
       for (size_t i = first; i < m.positions.size(); ++i) m.positions[i].x += x;
     }
   }
-  {  // A wood: pines of several heights and two broadleaf trees in one clump.
-    const Material pine{.name = "pine", .r = 0.16f, .g = 0.36f, .b = 0.20f};
-    const Material leaves{.name = "leaves", .r = 0.24f, .g = 0.48f, .b = 0.20f};
-    Part& p = prop("wood", {bark, pine, leaves});
-    for (int t = 0; t < 9; ++t) {
+  {  // A wood: pines of several heights and a broadleaf tree in one clump, all of one green (a
+     // wood is one draw: the software renderer pays for every draw, and a level has a dozen).
+    const Material pine{.name = "pine", .r = 0.18f, .g = 0.38f, .b = 0.20f};
+    Part& p = prop("wood", {pine});
+    for (int t = 0; t < 7; ++t) {
       const float x = -0.38f + 0.76f * jitter(40u, static_cast<unsigned>(t));
       const float z = -0.38f + 0.76f * jitter(41u, static_cast<unsigned>(t));
       const float h = 0.55f + 0.45f * jitter(42u, static_cast<unsigned>(t));
-      p.with("bark").post({x, 0, z}, h * 0.3f, 0.02f, 0.015f, 5);
+      p.with("pine").post({x, 0, z}, h * 0.3f, 0.02f, 0.015f, 4);
       if (t % 4 == 3) {
-        p.with("leaves").ball({x, h * 0.62f, z}, {0.11f, h * 0.32f, 0.11f}, 0.12f, 50u + static_cast<unsigned>(t), 4,
-                              7);
+        p.with("pine").ball({x, h * 0.62f, z}, {0.11f, h * 0.32f, 0.11f}, 0.12f, 50u + static_cast<unsigned>(t), 3,
+                              6);
       } else {
-        for (int tier = 0; tier < 3; ++tier) {
-          const float y = h * (0.22f + 0.24f * static_cast<float>(tier));
-          p.with("pine").post({x, y, z}, h * (0.42f - 0.08f * static_cast<float>(tier)),
-                              0.10f - 0.025f * static_cast<float>(tier), 0.0f, 7);
+        // Two tiers of boughs: a wood is seen from afar, and every triangle costs the frame.
+        for (int tier = 0; tier < 2; ++tier) {
+          const float y = h * (0.22f + 0.32f * static_cast<float>(tier));
+          p.with("pine").post({x, y, z}, h * (0.50f - 0.10f * static_cast<float>(tier)),
+                              0.11f - 0.03f * static_cast<float>(tier), 0.0f, 6);
         }
       }
     }
   }
-  {  // A pine on its own.
-    const Material pine{.name = "pine", .r = 0.16f, .g = 0.36f, .b = 0.20f};
-    Part& p = prop("pine", {bark, pine});
-    p.with("bark").post({0, 0, 0}, 0.3f, 0.06f, 0.045f, 6);
+  {  // A pine on its own, trunk and boughs of one material.
+    const Material pine{.name = "pine", .r = 0.18f, .g = 0.38f, .b = 0.20f};
+    Part& p = prop("pine", {pine});
+    p.with("pine").post({0, 0, 0}, 0.3f, 0.06f, 0.045f, 6);
     for (int tier = 0; tier < 3; ++tier)
       p.with("pine").post({0, 0.2f + 0.24f * static_cast<float>(tier), 0}, 0.42f - 0.08f * static_cast<float>(tier),
-                          0.48f - 0.12f * static_cast<float>(tier), 0.0f, 8);
+                          0.48f - 0.12f * static_cast<float>(tier), 0.0f, 7);
   }
-  {  // A city block's skyline: towers of glass, concrete and brick, their floors in bands, the
-     // lit ones glowing at dusk and at night.
-    const Material glass{.name = "glass", .r = 0.24f, .g = 0.34f, .b = 0.46f, .metallic = 0.6f, .roughness = 0.1f};
-    const Material concrete{.name = "concrete", .r = 0.58f, .g = 0.59f, .b = 0.62f};
-    const Material brick{.name = "brick", .r = 0.55f, .g = 0.32f, .b = 0.25f};
-    const Material dark{.name = "dark", .r = 0.12f, .g = 0.13f, .b = 0.16f};
-    Part& p = prop("skyline", {glass, concrete, brick, window, dark});
+  {  // A city block's skyline: towers of concrete, their floors in bands, the lit ones glowing
+     // at dusk and at night.
+    // Two materials, the towers' skin and their lit floors: every material is a draw.
+    const Material concrete{.name = "concrete", .r = 0.52f, .g = 0.55f, .b = 0.60f};
+    Part& p = prop("skyline", {concrete, window});
     struct Tower {
       float x, z, half, height;
-      const char* skin;
     };
     const Tower towers[] = {
-        {-0.34f, -0.30f, 0.14f, 0.62f, "concrete"}, {0.02f, -0.32f, 0.13f, 1.00f, "glass"},
-        {0.33f, -0.28f, 0.15f, 0.48f, "brick"},     {-0.30f, 0.08f, 0.12f, 0.82f, "glass"},
-        {0.06f, 0.10f, 0.16f, 0.70f, "concrete"},   {0.36f, 0.16f, 0.12f, 0.90f, "glass"},
-        {-0.10f, 0.38f, 0.12f, 0.40f, "brick"},     {0.26f, 0.40f, 0.10f, 0.56f, "concrete"},
+        {-0.34f, -0.30f, 0.14f, 0.62f}, {0.02f, -0.32f, 0.13f, 1.00f}, {0.33f, -0.28f, 0.15f, 0.48f},
+        {-0.30f, 0.08f, 0.12f, 0.82f},  {0.06f, 0.10f, 0.16f, 0.70f},  {0.36f, 0.16f, 0.12f, 0.90f},
+        {-0.10f, 0.38f, 0.12f, 0.40f},  {0.26f, 0.40f, 0.10f, 0.56f},
     };
     unsigned t = 0;
     for (const Tower& tower : towers) {
-      p.with(tower.skin).box({tower.x - tower.half, 0, tower.z - tower.half},
+      p.with("concrete").box({tower.x - tower.half, 0, tower.z - tower.half},
                              {tower.x + tower.half, tower.height, tower.z + tower.half});
-      p.with("dark").box({tower.x - tower.half * 0.8f, tower.height, tower.z - tower.half * 0.8f},
-                         {tower.x + tower.half * 0.8f, tower.height + 0.02f, tower.z + tower.half * 0.8f});
+      p.with("concrete").box({tower.x - tower.half * 0.8f, tower.height, tower.z - tower.half * 0.8f},
+                             {tower.x + tower.half * 0.8f, tower.height + 0.02f, tower.z + tower.half * 0.8f});
       const int floors = static_cast<int>(tower.height / 0.06f);
       for (int f = 1; f < floors; ++f) {
         const float y = 0.06f * static_cast<float>(f);
-        // About half the floors lit, in no pattern.
-        const bool lit = jitter(60u + t, static_cast<unsigned>(f)) > 0.45f;
+        // About half the floors lit, in no pattern; the others show the tower's own skin.
+        if (jitter(60u + t, static_cast<unsigned>(f)) < 0.45f) continue;
         const float out = tower.half + 0.004f;
-        p.with(lit ? "lamp_window" : "dark")
-            .box({tower.x - out, y, tower.z - out}, {tower.x + out, y + 0.025f, tower.z + out});
+        p.with("lamp_window").box({tower.x - out, y, tower.z - out}, {tower.x + out, y + 0.025f, tower.z + out});
       }
       ++t;
     }
@@ -328,11 +325,9 @@ std::vector<Model> landmark_models() {
     const Material concrete{.name = "concrete", .r = 0.62f, .g = 0.62f, .b = 0.64f};
     const Material crowd_a{.name = "crowd_a", .r = 0.85f, .g = 0.22f, .b = 0.18f};
     const Material crowd_b{.name = "crowd_b", .r = 0.20f, .g = 0.42f, .b = 0.82f};
-    const Material crowd_c{.name = "crowd_c", .r = 0.95f, .g = 0.80f, .b = 0.25f};
-    const Material banner{.name = "banner", .r = 0.92f, .g = 0.30f, .b = 0.10f};
-    Part& p = prop("arena_stand", {concrete, crowd_a, crowd_b, crowd_c, banner, white, metal});
-    constexpr int kTiers = 7, kChunks = 12;
-    const char* crowds[3] = {"crowd_a", "crowd_b", "crowd_c"};
+    Part& p = prop("arena_stand", {concrete, crowd_a, crowd_b, white});
+    constexpr int kTiers = 7, kChunks = 6;
+    const char* crowds[3] = {"crowd_a", "crowd_b", "white"};
     for (int tier = 0; tier < kTiers; ++tier) {
       const float x0 = -0.5f + 0.12f * static_cast<float>(tier), y = 0.08f + 0.09f * static_cast<float>(tier);
       p.with("concrete").box({x0, 0, -0.5f}, {x0 + 0.12f, y, 0.5f});
@@ -344,8 +339,8 @@ std::vector<Model> landmark_models() {
       }
     }
     p.with("concrete").box({0.34f, 0, -0.5f}, {0.5f, 0.72f, 0.5f});
-    p.with("banner").box({-0.51f, 0.02f, -0.5f}, {-0.49f, 0.07f, 0.5f});
-    for (float z : {-0.45f, 0.0f, 0.45f}) p.with("metal").box({0.44f, 0.72f, z - 0.01f}, {0.48f, 0.95f, z + 0.01f});
+    p.with("crowd_a").box({-0.51f, 0.02f, -0.5f}, {-0.49f, 0.07f, 0.5f});  // the banner along its front
+    for (float z : {-0.45f, 0.0f, 0.45f}) p.with("white").box({0.44f, 0.72f, z - 0.01f}, {0.48f, 0.95f, z + 0.01f});
     p.with("white").frustum(0.95f, 1.0f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f);
   }
   {  // A floodlight mast: a pole of steel up to a bank of lamps facing the track (-x).

@@ -15,6 +15,7 @@
 
 #include "engine/random.h"
 #include "scenes/level_validation.h"
+#include "scenes/race_scenery.h"
 #include "scenes/track_path.h"
 #include "track_generator.h"
 #include "track_generator/level_writer.h"
@@ -726,20 +727,50 @@ CameraPlace camera_at(std::string_view tag, Vec3 position, Vec3 target) {
   return {std::string(tag), {position, Quat::look_rotation(target - position)}};
 }
 
-// Whether a prop stands between `eye` and `target`, or right at the lens, so that it would fill
-// the shot instead of the place.
-bool view_blocked(const LevelData& level, Vec3 eye, Vec3 target, const Prop* looked_at) {
+// A piece of scenery an intro shot must see past: a prop of the level, or a landmark the race
+// puts round the road for the level's theme (scenes/race_scenery.h).
+struct Obstacle {
+  std::string kind;  // what it is
+  Vec3 centre;       // its base's middle, on the ground
+  Vec3 right, ahead; // its own x and z axes on the ground
+  Vec3 size;         // its extents along them, and its height
+  // How far `p` lies from its footprint, across the ground (0 inside).
+  float ground_distance(Vec3 p) const {
+    const Vec3 d{p.x - centre.x, 0.0f, p.z - centre.z};
+    const float x = std::max(0.0f, std::fabs(engine::dot(d, right)) - 0.5f * size.x);
+    const float z = std::max(0.0f, std::fabs(engine::dot(d, ahead)) - 0.5f * size.z);
+    return std::hypot(x, z);
+  }
+  float top() const { return centre.y + size.y; }
+};
+
+std::vector<Obstacle> scenery_of(const LevelData& level) {
+  std::vector<Obstacle> out;
+  for (const Prop& prop : level.props) {
+    if (prop.size.y < 0.5f) continue;  // a pond or a patch lies under every view
+    out.push_back({prop.kind, prop.pose.position, prop.pose.rotation * Vec3::right(),
+                   prop.pose.rotation * Vec3::forward(), prop.size});
+  }
+  for (const Landmark& mark : theme_landmarks(level)) {
+    if (mark.size.y < 0.5f) continue;
+    const Quat turn = Quat::euler(0.0f, mark.heading, 0.0f);
+    out.push_back({mark.kind, mark.position, turn * Vec3::right(), turn * Vec3::forward(), mark.size});
+  }
+  return out;
+}
+
+// Whether a piece of scenery stands between `eye` and `target`, or right at the lens, so that it
+// would fill the shot instead of the place.
+bool view_blocked(const std::vector<Obstacle>& scenery, Vec3 eye, Vec3 target, const Obstacle* looked_at) {
   const Vec3 forward = (target - eye).normalized();
   // Along the sight line, short of the ground it looks at: what stands there is what it shows.
   const float reach = forward.y < 0.0f ? std::min(32.0f, 0.65f * eye.y / -forward.y) : 32.0f;
-  for (const Prop& prop : level.props) {
-    if (prop.size.y < 0.5f || &prop == looked_at) continue;  // a pond or a patch lies under every view
-    const Vec3 at = prop.pose.position;
-    const float radius = footprint_radius(prop.size) + 0.8f;
-    if (distance(at, Vec3{eye.x, at.y, eye.z}) < radius + 3.0f && at.y + prop.size.y + 1.0f > eye.y) return true;
+  for (const Obstacle& thing : scenery) {
+    if (&thing == looked_at) continue;
+    if (thing.ground_distance(eye) < 3.8f && thing.top() + 1.0f > eye.y) return true;
     for (float along = 0.0f; along <= reach; along += 0.5f) {
       const Vec3 p = eye + forward * along;
-      if (p.y < at.y + prop.size.y + 0.5f && std::hypot(p.x - at.x, p.z - at.z) < radius) return true;
+      if (p.y < thing.top() + 0.5f && thing.ground_distance(p) < 0.8f) return true;
     }
   }
   return false;
@@ -762,8 +793,8 @@ Vec3 turned_round(Vec3 p, Vec3 centre, float degrees) { return centre + Quat::an
 // it comes on) that no prop blocks or stands close by all the while it shows, turning; the first
 // of them when all are. The camera is stored turned back by what the turning before its shot
 // adds, so that it comes on as asked.
-CameraPlace intro_camera(const LevelData& level, int shot, const std::vector<std::pair<Vec3, Vec3>>& places,
-                         const Prop* looked_at = nullptr) {
+CameraPlace intro_camera(const LevelData& level, const std::vector<Obstacle>& scenery, int shot,
+                         const std::vector<std::pair<Vec3, Vec3>>& places, const Obstacle* looked_at = nullptr) {
   const Vec3 centre = level.player_start.pose.position;
   const float before = intro_turn_at(static_cast<float>(shot));
   auto stored = [&](const std::pair<Vec3, Vec3>& place) {
@@ -778,13 +809,10 @@ CameraPlace intro_camera(const LevelData& level, int shot, const std::vector<std
     for (float t = 0.0f; t <= 1.001f; t += 0.25f) {
       const float turn = intro_turn_at(static_cast<float>(shot) + t) - before;
       const Vec3 eye = turned_round(place.first, centre, turn);
-      bool clear = !view_blocked(level, eye, turned_round(place.second, centre, turn), looked_at);
-      for (const Prop& prop : level.props) {
-        if (&prop == looked_at) continue;
+      bool clear = !view_blocked(scenery, eye, turned_round(place.second, centre, turn), looked_at);
+      for (const Obstacle& thing : scenery) {
         // Close by and tall enough to rise into the lower part of the picture.
-        if (prop.size.y >= 0.5f && prop.pose.position.y + prop.size.y + 6.0f > eye.y &&
-            std::hypot(prop.pose.position.x - eye.x, prop.pose.position.z - eye.z) < footprint_radius(prop.size) + 12.0f)
-          clear = false;
+        if (&thing != looked_at && thing.top() + 6.0f > eye.y && thing.ground_distance(eye) < 12.0f) clear = false;
       }
       if (!clear) ++spoilt;
     }
@@ -801,29 +829,31 @@ CameraPlace intro_camera(const LevelData& level, int shot, const std::vector<std
 // high pass over the level's landmark (its biggest piece of scenery beside the road, not the
 // grandstand every level has) with the road before it, the first corner seen from outside it,
 // and the grid from high behind, where the countdown takes over.
-void place_intro_cameras(LevelData& level, const TrackPath& road) {
+std::vector<CameraPlace> intro_cameras_among(const LevelData& level, const TrackPath& road,
+                                             const std::vector<Obstacle>& scenery) {
+  std::vector<CameraPlace> cameras;
   const float half = level.road.width * 0.5f;
   const Vec3 player = level.player_start.pose.position;
   const float length = road.length();
 
-  const Prop* landmark = nullptr;
+  const Obstacle* landmark = nullptr;
   float best = 0.0f;
-  for (const Prop& prop : level.props) {
-    if (prop.kind == "grandstand" || prop.kind == "lamp" || prop.kind == "fence" || prop.kind == "guard_rail" ||
-        prop.kind == "tyre_wall")
+  for (const Obstacle& thing : scenery) {
+    if (thing.kind == "grandstand" || thing.kind == "lamp" || thing.kind == "fence" || thing.kind == "guard_rail" ||
+        thing.kind == "tyre_wall" || thing.kind == "street_light" || thing.kind == "floodlight" || thing.kind == "hill")
       continue;
-    const auto near = road.project(prop.pose.position);
+    const auto near = road.project(thing.centre);
     // Beside the road, and away from the grid, which the third shot and the countdown show.
-    if (near.distance > 70.0f || distance(prop.pose.position, player) < 90.0f) continue;
-    const float score = std::max(prop.size.x, prop.size.z) * (prop.size.y + 2.0f);
+    if (near.distance > 70.0f || distance(thing.centre, player) < 90.0f) continue;
+    const float score = std::max(thing.size.x, thing.size.z) * (thing.size.y + 2.0f);
     if (score > best) {
       best = score;
-      landmark = &prop;
+      landmark = &thing;
     }
   }
   std::vector<std::pair<Vec3, Vec3>> over;
   if (landmark != nullptr) {
-    const Vec3 at = landmark->pose.position;
+    const Vec3 at = landmark->centre;
     const float s = road.project(at).s;
     const Vec3 on_road = road.point_at(s);
     Vec3 away{at.x - on_road.x, 0.0f, at.z - on_road.z};
@@ -845,7 +875,7 @@ void place_intro_cameras(LevelData& level, const TrackPath& road) {
     const float s = length * 0.25f;
     over.push_back({lifted(road.offset_point(s, half + 20.0f), height), lifted(road.point_at(s + 60.0f), 1.0f)});
   }
-  level.intro_cameras.push_back(intro_camera(level, 0, over, landmark));
+  cameras.push_back(intro_camera(level, scenery, 0, over, landmark));
 
   // The first corner: the sharpest bend in the first stretch after the start.
   float corner = 80.0f, sharpest = 0.0f;
@@ -871,13 +901,35 @@ void place_intro_cameras(LevelData& level, const TrackPath& road) {
       }
     }
   }
-  level.intro_cameras.push_back(intro_camera(level, 1, bend));
+  cameras.push_back(intro_camera(level, scenery, 1, bend));
 
   std::vector<std::pair<Vec3, Vec3>> grid;
   for (const float height : {9.0f, 13.0f, 18.0f}) {
     for (const float back : {20.0f, 14.0f, 28.0f}) grid.push_back({lifted(road.point_at(-back), height), player});
   }
-  level.intro_cameras.push_back(intro_camera(level, 2, grid));
+  cameras.push_back(intro_camera(level, scenery, 2, grid));
+  return cameras;
+}
+
+// The race puts the theme's landmarks round the road clear of the intro's cameras (so where they
+// stand depends on where the cameras do), and the cameras are to see past the landmarks: the
+// cameras are chosen clear of every landmark any choice of them so far has brought, until a
+// choice comes again, whose landmarks are then among those it is clear of.
+void place_intro_cameras(LevelData& level, const TrackPath& road) {
+  level.intro_cameras.clear();
+  std::vector<Obstacle> scenery = scenery_of(level);
+  std::vector<CameraPlace> before;
+  for (int round = 0; round < 12; ++round) {
+    level.intro_cameras = intro_cameras_among(level, road, scenery);
+    const bool again =
+        before.size() == level.intro_cameras.size() &&
+        std::equal(before.begin(), before.end(), level.intro_cameras.begin(), [](const CameraPlace& a, const CameraPlace& b) {
+          return distance(a.pose.position, b.pose.position) < 1e-3f;
+        });
+    if (again) return;
+    before = level.intro_cameras;
+    for (Obstacle& thing : scenery_of(level)) scenery.push_back(std::move(thing));
+  }
 }
 
 void place_cameras(LevelData& level, const TrackPath& road) {
@@ -1078,4 +1130,5 @@ std::vector<GeneratedFile> generate_level_files() {
 }
 
 }  // namespace vortelo::tracks
+
 

@@ -15,10 +15,10 @@
 
 #include "ads/aa.h"
 #include "app/background.h"
-#include "app/kept_controls.h"
 #include "app/desktop/demo_scene.h"
 #include "app/desktop/desktop_ads_host.h"
 #include "app/desktop/desktop_platform.h"
+#include "app/kept_controls.h"
 #include "app/rumble.h"
 #include "app/scenario.h"
 #include "app/startup.h"
@@ -245,18 +245,23 @@ int run_desktop(const Options& options) {
   // The window's own events: its size and place, and the focus. Without the focus, or
   // minimised, the game goes to the background: quiet, and a race being driven pauses. A
   // screenshot run draws the same pictures whatever the desktop does with its window.
+  // A script run follows its own window events (sent through the queue with this mark) and not
+  // the desktop's: another window opening on the same display takes the focus, and a script
+  // plays the same whatever the desktop does around it.
+  constexpr Sint32 kScriptsOwn = 0x5c41;
   auto window_event = [&](const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
+    const bool followed = !screenshot && (!options.script || event.window.data1 == kScriptsOwn);
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MOVED: note_place(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
-        if (!screenshot) enter_background(engine);
+        if (followed) enter_background(engine);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED:
-        if (!screenshot) return_to_foreground(engine);
+        if (followed) return_to_foreground(engine);
         break;
       default: break;
     }
@@ -294,6 +299,7 @@ int run_desktop(const Options& options) {
                            : what == "focus-gained" ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == "minimised"    ? SDL_WINDOWEVENT_MINIMIZED
                                                     : SDL_WINDOWEVENT_RESTORED;
+      event.window.data1 = kScriptsOwn;
       SDL_PushEvent(&event);
     };
     display.screenshot = [&](const std::string& file) {
