@@ -56,8 +56,16 @@ void GameRenderer::on_render(engine::Engine& engine) {
                         std::max(1, static_cast<int>(static_cast<float>(size.height) * scale + 0.5f))};
   const bool offscreen = (quality.samples > 0 || scale < 1.0f) && world_->bind(world, quality.samples);
   scene_->draw(engine, offscreen ? world : size);
-  // One more of the world's programs made ready, into the picture the world is drawn into.
-  scene_->warm_next(offscreen ? 1 + quality.samples : 0);
+  // One more of the world's and the interface's programs made ready (into the picture the world
+  // is drawn into), from the second scene on (the menu, after the boot scene) and once it has
+  // been up half a second, so that neither the boot nor a scene's first frames pay for it.
+  if (scene_arrived_ != engine.scenes_activated()) {
+    scene_arrived_ = engine.scenes_activated();
+    frames_in_scene_ = 0;
+  }
+  const bool warming = engine.scenes_activated() > 1 && ++frames_in_scene_ > kSettleFrames;
+  if (warming) scene_->warm_next(offscreen ? 1 + quality.samples : 0);
+  interface_->set_warming(warming);
   if (offscreen) {
     world_->present(size);
     times_.mark("world onto the window");

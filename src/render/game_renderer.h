@@ -72,6 +72,9 @@ class GameRenderer final : public engine::EngineSystem {
   std::string text_error_;                        // texts are not drawn
   long frames_ = 0;                               // frames drawn
   uint64_t prepared_scenes_ = 0;                  // the scene change last made ready for
+  uint64_t scene_arrived_ = 0;                    // the scene change the frames below count from
+  long frames_in_scene_ = 0;                      // frames drawn since
+  static constexpr long kSettleFrames = 35;       // a scene's first half second draws without warming
 };
 
 }  // namespace render

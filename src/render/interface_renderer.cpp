@@ -242,7 +242,8 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   // While forms are still to be run once, three corners at one point follow the frame's own.
   const size_t nothing = batch_.size();
-  if (warmed_ < kWarmCount) batch_.insert(batch_.end(), 3, QuadVertex{});
+  const bool warm = warming_ && warmed_ < kWarmCount;
+  if (warm) batch_.insert(batch_.end(), 3, QuadVertex{});
   if (!batch_.empty()) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(QuadVertex)), batch_.data(),
                  GL_STREAM_DRAW);
@@ -273,7 +274,7 @@ void InterfaceRenderer::draw(engine::Engine& engine, PixelSize size) {
     glUniform1f(form.ring, style.ring_pixels);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.first), static_cast<GLsizei>(command.count));
   }
-  if (warmed_ < kWarmCount) warm_next(use, nothing);
+  if (warm) warm_next(use, nothing);
   if (scissor) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -48,6 +48,8 @@ class InterfaceRenderer {
 
   // Draws over what is in the viewport of `size` pixels.
   void draw(engine::Engine& engine, PixelSize size);
+  // Whether the next draws may run a form not yet run once (see warm_next).
+  void set_warming(bool warming) { warming_ = warming; }
   // Reads in the pictures of the new scene's widgets, shown or not yet, at the end of the frame
   // it came in, so that the frame that first shows one does not stall on reading its file.
   void prepare_scene(engine::Engine& engine);
@@ -129,6 +131,7 @@ class InterfaceRenderer {
   TextureStore& textures_;     // pictures by name
   std::array<Form, static_cast<size_t>(FormKind::Count)> forms_;  // the interface program, by form
   size_t warmed_ = 0;          // forms run once so far
+  bool warming_ = false;       // forms may be run once now
   long frames_ = 0;            // frames drawn
   std::string error_;          // why drawing is impossible, if it is
   uint32_t vertex_array_ = 0;  // GL vertex array

@@ -57,8 +57,8 @@ class SceneRenderer {
   // (`target` says which kind: the window, or an offscreen picture and its samples), on
   // triangles with no area, in the state it is drawn in. The software renderer makes a
   // program's code for each picture format and state the first time it draws with them, which
-  // would stall the race's first frame by tens of milliseconds; one a frame from the game's
-  // first frames on, they are all ready long before. Starts again when the target changes.
+  // would stall the race's first frame by tens of milliseconds; one a frame while the menu is up,
+  // they are all ready long before. Starts again when the target changes.
   void warm_next(int target);
   // Makes ready what the new scene draws (its roads' and trails' meshes, its models, its badges'
   // pictures), at the end of the frame it came in: the race's first frame then only draws.
