@@ -103,6 +103,20 @@ void PositionBadges::late_update() {
   for (const auto& panel : panels) covered = covered || (panel && panel->active_in_hierarchy());
   if (const engine::PanelStack* stack = engine::PanelStack::of(engine())) covered = covered || stack->top_modal();
   const float dt = engine().time().unscaled_delta();
+  // Where the HUD's shown areas lie on the canvas this frame: worked out once, for the first badge
+  // in front of the camera that needs them.
+  bool rects_known = false;
+  auto hud_rects = [&]() -> const std::vector<engine::Rect>& {
+    if (rects_known) return hud_rects_;
+    rects_known = true;
+    hud_rects_.clear();
+    for (const auto& area : hud_areas) {
+      const engine::GameObject* shown = area.get();
+      if (shown == nullptr || !shown->active_in_hierarchy() || engine::group_alpha(*shown) < 0.05f) continue;
+      hud_rects_.push_back(engine::canvas_rect(*shown, canvas));
+    }
+    return hud_rects_;
+  };
 
   for (Badge& badge : badges) {
     engine::GameObject* object = badge.object.get();
@@ -129,10 +143,7 @@ void PositionBadges::late_update() {
         const float cy = ((local.y + side * 0.6f) / (local.z * half_height) + 1.0f) * 0.5f * canvas.y;
         const float half = screen_height * canvas.y * 0.5f;
         const engine::Rect box{cx - half, cy - half, 2.0f * half, 2.0f * half};
-        for (const auto& area : hud_areas) {
-          const engine::GameObject* shown = area.get();
-          if (shown == nullptr || !shown->active_in_hierarchy() || engine::group_alpha(*shown) < 0.05f) continue;
-          const engine::Rect r = engine::canvas_rect(*shown, canvas);
+        for (const engine::Rect& r : hud_rects()) {
           const float margin = half * 0.5f;
           if (box.x < r.x + r.width + margin && r.x < box.x + box.width + margin && box.y < r.y + r.height + margin &&
               r.y < box.y + box.height + margin) {

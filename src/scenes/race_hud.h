@@ -10,6 +10,7 @@
 #include "engine/behaviour.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/widgets.h"
 
 namespace engine {
 class Camera;
@@ -73,6 +74,7 @@ class PositionBadges : public engine::Behaviour {
 
  private:
   std::vector<engine::Handle<engine::Camera>> cameras_;  // every camera of the scene
+  std::vector<engine::Rect> hud_rects_;                  // the HUD's shown areas this frame
 };
 
 // Moves the finish camera once it shows: from its place beside the line it keeps the player's
