@@ -51,7 +51,9 @@ class AsyncLoad {
   // The new scene is the active one.
   bool done() const { return done_.load(); }
   // Preparation failed (it threw): the load ends without a scene change, and error() says why.
-  bool failed() const { return failed_.load(); }
+  // Only once the preparation has ended: a background worker notes the error a moment before
+  // it finishes, and the frame that ends the load (with its log line) waits for that.
+  bool failed() const { return prepared_.load() && failed_.load(); }
   // Why preparation failed; empty unless failed().
   const std::string& error() const { return error_; }
   // Whether the prepared scene may replace the current one; switching it on again does nothing.
