@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vortelo::CarCatalogueLoad result = vortelo::parse_car_catalogue(text, "fuzz.json");
   if (result.ok()) {
     for (int k = -1; k <= vortelo::kCarCount; ++k) {
-      const vortelo::CarSpec& car = result.catalogue->car(k);
+      const vortelo::CarEntry& car = result.catalogue->car(k);
       // The race divides by sizes and drives with these values.
       if (!std::isfinite(car.maximum_velocity) || !std::isfinite(car.length) || !std::isfinite(car.mass)) {
         __builtin_trap();

@@ -40,9 +40,9 @@ std::string read_name(Fields& f, std::string_view key) {
   return name;
 }
 
-CarSpec read_car(const Json& j, const std::string& path) {
+CarEntry read_car(const Json& j, const std::string& path) {
   Fields f(j, path);
-  CarSpec car;
+  CarEntry car;
   car.name = read_name(f, "name");
   car.name_en = read_name(f, "name_en");
   const std::string body = json_fields::read_string(f.at("body"), f.path("body"));
@@ -77,7 +77,7 @@ CarCatalogue read_catalogue(const Json& root) {
   if (format != kCarCatalogueFormat) {
     fail("format", "expected " + std::to_string(kCarCatalogueFormat) + ", found " + std::to_string(format));
   }
-  const auto cars = json_fields::read_list<CarSpec>(f.at("cars"), "cars", read_car);
+  const auto cars = json_fields::read_list<CarEntry>(f.at("cars"), "cars", read_car);
   if (cars.size() != kCarCount) {
     fail("cars", "expected " + std::to_string(kCarCount) + " cars, found " + std::to_string(cars.size()));
   }
@@ -103,7 +103,7 @@ std::string_view body_name(CarBody body) {
   return "sports";
 }
 
-const CarSpec& CarCatalogue::car(int k) const { return cars[static_cast<size_t>(std::clamp(k, 0, kCarCount - 1))]; }
+const CarEntry& CarCatalogue::car(int k) const { return cars[static_cast<size_t>(std::clamp(k, 0, kCarCount - 1))]; }
 
 CarCatalogueLoad parse_car_catalogue(std::string_view text, std::string_view source) {
   CarCatalogueLoad result;
@@ -138,7 +138,7 @@ std::shared_ptr<const CarCatalogueLoad> game_car_catalogue() {
 
 void add_car_names_to_words(const CarCatalogue& catalogue) {
   LangMgr& words = LangMgr::Instance();
-  for (const CarSpec& car : catalogue.cars) words.add_word(car.name, car.name, car.name_en);
+  for (const CarEntry& car : catalogue.cars) words.add_word(car.name, car.name, car.name_en);
 }
 
 }  // namespace vortelo

@@ -37,7 +37,7 @@ enum class CarBody { Sports, Coupe, Muscle, Suv, Pickup, Hatchback, Supercar, Tr
 std::string_view body_name(CarBody body);
 
 // One car of the garage.
-struct CarSpec {
+struct CarEntry {
   std::string name;                // display name, shown in the garage, the objective and the race
   std::string name_en;             // its English form, for the word table
   CarBody body = CarBody::Sports;  // the model's shape family
@@ -53,10 +53,10 @@ struct CarSpec {
 };
 
 struct CarCatalogue {
-  std::array<CarSpec, kCarCount> cars;  // index = car index
+  std::array<CarEntry, kCarCount> cars;  // index = car index
 
   // Car `k`, clamped into 0..7 so that a stray index still names a car.
-  const CarSpec& car(int k) const;
+  const CarEntry& car(int k) const;
 };
 
 // The result of reading a catalogue file: the catalogue, or the one message of what is wrong.

@@ -72,7 +72,7 @@ void build_menu_garage(MenuBuild& build) {
   // After the main menu's controller: each frame the garage refreshes the car the menu settled on.
   auto& garage = build.scene.create("Garage").add_component<Garage>();
   for (size_t k = 0; k < build.catalogue.cars.size() && k < garage.carValues.size(); ++k) {
-    const CarSpec& model = build.catalogue.cars[k];
+    const CarEntry& model = build.catalogue.cars[k];
     garage.carValues[k] = {model.maximum_velocity, model.acceleration, model.steering_speed};
     // An ordinary car is about 4.5 m long and 1.5 m high; a bigger one is framed from further.
     garage.carFraming[k] = std::max({1.0f, model.length / 4.5f, model.height / 1.5f});

@@ -95,7 +95,7 @@ void on_showroom_layer(GameObject& object) {
 // One car of the showroom, named as the whole game names it, drawn with the race's model of its
 // body kind: the painted body first (the paint shop's target), then its glass, lights and
 // wheels, with a soft shadow on the stage.
-void make_showroom_car(GameObject& cars, const CarSpec& model, engine::Log& log) {
+void make_showroom_car(GameObject& cars, const CarEntry& model, engine::Log& log) {
   GameObject& car = cars.create_child(model.name);
   car.set_tag("Player");
   car.set_active(false);
@@ -149,7 +149,7 @@ void build_showroom(engine::Scene& scene, const CarCatalogue& catalogue) {
   GameObject& cars = scene.create("cars");
   cars.set_layer(kShowroomLayer);
   cars.add_component<Rotatewings>();
-  for (const CarSpec& model : catalogue.cars) make_showroom_car(cars, model, scene.engine().log());
+  for (const CarEntry& model : catalogue.cars) make_showroom_car(cars, model, scene.engine().log());
 
   GameObject& camera = scene.create("MainCamera");
   camera.set_tag("MainCamera");
@@ -198,7 +198,7 @@ void build_menu_scene(engine::Scene& scene, const CarCatalogue& catalogue) {
 
   auto& records = scene.create("PlayerRecords").add_component<PlayerRecords>();
   unwired += apply_wiring(kRecordsWiring, records, ui, engine.log(), kWho);
-  for (const CarSpec& car : catalogue.cars) records.carNames.push_back(car.name);
+  for (const CarEntry& car : catalogue.cars) records.carNames.push_back(car.name);
 
   MenuBuild parts{scene, ui, menu, catalogue};
   build_menu_garage(parts);

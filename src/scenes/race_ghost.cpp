@@ -129,9 +129,9 @@ int add_race_ghost(engine::Scene& scene, const UiLayout& ui, engine::GameObject&
   const auto catalogue = game_car_catalogue();
   if (!catalogue->ok()) return 0;
   // The ghost is the car that ran the best run, painted pale.
-  const CarSpec& spec = catalogue->catalogue->car(run->car);
+  const CarEntry& car = catalogue->catalogue->car(run->car);
   engine::GameObject& ghost = scene.create("ghostCar");
-  add_car_look(ghost, spec, kGhostPaint, engine.log(), /*steer=*/false);
+  add_car_look(ghost, car, kGhostPaint, engine.log(), /*steer=*/false);
   make_see_through(ghost);
   auto& driver = ghost.add_component<RaceGhost>();
   driver.track = ghost_track(*run);

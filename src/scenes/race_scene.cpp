@@ -296,7 +296,7 @@ void fill_level(GameObject& root, const LevelData& level) {
 }
 
 // One of the eight garage cars: body (child 0, the painted part), wheels, physics, driving.
-GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* level) {
+GameObject& make_car(GameObject& parent, const CarEntry& model, const LevelData* level) {
   GameObject& car = parent.create_child(std::string(model.name));
   car.set_tag("Player");
   car.set_active(false);
@@ -326,7 +326,7 @@ GameObject& make_car(GameObject& parent, const CarSpec& model, const LevelData* 
 
 // An opponent: its driving and its body's size are those of catalogue car `opponent.index`, as
 // ever; it looks like the catalogue car `look` in `paint`, so each level's field is its own.
-GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarSpec& model, const CarSpec& look,
+GameObject& make_opponent(engine::Scene& scene, const Opponent& opponent, const CarEntry& model, const CarEntry& look,
                           engine::Color paint, int highest_marker, bool tutorial) {
   GameObject& car = scene.create(opponent.name);
   car.set_tag(opponent.tag);
@@ -524,12 +524,12 @@ void build_race_scene(engine::Scene& scene, const LevelLoadResult* chosen_level,
 
   // The eight cars; the garage's choice is shown before the race looks it up.
   GameObject& cars = scene.create("PlayerCars");
-  for (const CarSpec& car : catalogue.cars) make_car(cars, car, level);
+  for (const CarEntry& car : catalogue.cars) make_car(cars, car, level);
   GameObject* player = cars.child(static_cast<size_t>(std::clamp(car_index, 0, kCarCount - 1)));
   player->set_active(true);
   GameObject& flame = player->create_child("NosFlame");
   flame.set_tag("NosFlame");
-  const CarSpec& player_model = catalogue.car(std::clamp(car_index, 0, kCarCount - 1));
+  const CarEntry& player_model = catalogue.car(std::clamp(car_index, 0, kCarCount - 1));
   add_nitro_flame(flame, player_model);
   GameObject& arrow = player->create_child("arrow");
   add_player_arrow(arrow, player_model);

@@ -24,7 +24,7 @@ void choose_race(engine::Engine& engine, int level, int car) {
     engine.log().error("race: " + catalogue->error);
     return;
   }
-  const CarSpec& model = catalogue->catalogue->car(car);
+  const CarEntry& model = catalogue->catalogue->car(car);
   publish_car_values(engine.prefs(), car, {model.maximum_velocity, model.acceleration, model.steering_speed},
                      engine.log());
 }

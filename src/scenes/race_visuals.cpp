@@ -29,7 +29,7 @@
 
 namespace vortelo {
 
-float chase_size_of(const CarSpec& car) {
+float chase_size_of(const CarEntry& car) {
   // The catalogue's middle car (4.3 m long, 1.25 m high) is 1; a bigger car 1 and more, by its
   // length and, as much, its height, which is what hides the road ahead.
   return std::clamp(0.5f * car.length / 4.3f + 0.5f * car.height / 1.25f, 0.9f, 2.0f);
@@ -155,7 +155,7 @@ void missing_model(engine::Log& log, const std::string& name, const std::string&
 
 }  // namespace
 
-void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Color paint, engine::Log& log, bool steer) {
+void add_car_look(engine::GameObject& car, const CarEntry& car_spec, engine::Color paint, engine::Log& log, bool steer) {
   const std::string name = "car_" + std::string(body_name(car_spec.body));
   std::string error;
   if (!add_model(car, name, paint, error)) {
@@ -230,7 +230,7 @@ void add_prop_look(engine::GameObject& object, const std::string& kind, engine::
   }
 }
 
-engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec) {
+engine::GameObject& add_position_badge(engine::GameObject& car, const CarEntry& car_spec) {
   engine::GameObject& badge = car.create_child("position badge");
   // A metre across, a little over the roof: its figure reads from the intro's cameras across
   // the grid, and a car just ahead of the chase camera does not vanish behind its badge.
@@ -241,7 +241,7 @@ engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& c
   return badge;
 }
 
-void add_nitro_flame(engine::GameObject& flame, const CarSpec& car_spec) {
+void add_nitro_flame(engine::GameObject& flame, const CarEntry& car_spec) {
   engine::Log& log = flame.scene().engine().log();
   for (float side : {-1.0f, 1.0f}) {
     engine::GameObject& plume = flame.create_child("plume");
@@ -257,7 +257,7 @@ void add_nitro_flame(engine::GameObject& flame, const CarSpec& car_spec) {
   flame.add_component<FlameFlicker>();
 }
 
-void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec) {
+void add_player_arrow(engine::GameObject& arrow, const CarEntry& car_spec) {
   std::string error;
   if (!add_model(arrow, "fx_arrow", engine::Color::white(), error)) {
     missing_model(arrow.scene().engine().log(), "fx_arrow", error);

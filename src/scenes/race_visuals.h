@@ -27,7 +27,7 @@ namespace vortelo {
 class Camera_smoothfollow;
 class CarTracker;
 class lap_script;
-struct CarSpec;
+struct CarEntry;
 
 // The layer of what only the mini-map shows (the road as a band, the cars as dots); every
 // other camera of the race leaves it out.
@@ -38,7 +38,7 @@ inline constexpr int kMiniMapLayer = 10;
 // keeps its place in the cycle (nearer, lower, the race's view), only in metres that frame a car
 // of `size` (chase_size_of: 1 for a middle-sized car, more for a bigger one, the truck about 1.7).
 void frame_chase_camera(kit::ChaseCamera& camera, float size = 1.0f);
-float chase_size_of(const CarSpec& car);
+float chase_size_of(const CarEntry& car);
 // The jump camera behind and above the car, far enough back to show the ramp and the landing.
 void frame_jump_camera(Camera_smoothfollow& camera);
 
@@ -64,7 +64,7 @@ bool add_model(engine::GameObject& parent, const std::string& name, engine::Colo
 // when it brakes; the pools its headlights and tail lights throw on the road in the evening and
 // at night. Without the model file the car gets a painted
 // box with four wheel discs, and `log` says why.
-void add_car_look(engine::GameObject& car, const CarSpec& car_spec, engine::Color paint, engine::Log& log, bool steer);
+void add_car_look(engine::GameObject& car, const CarEntry& car_spec, engine::Color paint, engine::Log& log, bool steer);
 // How the three opponents of a level look: three different cars of the catalogue (none the
 // player's own car, nor the truck, whose bulk would hide the smaller body it drives with), each in
 // a paint of its own; the same every time the level is raced with that car.
@@ -85,13 +85,13 @@ inline constexpr float kArrowScale = 0.65f;
 
 // The position badge over an opponent's roof: a picture that always faces the camera, the one
 // its tracker names for the car's place; returned so that the tracker can be given it.
-engine::GameObject& add_position_badge(engine::GameObject& car, const CarSpec& car_spec);
+engine::GameObject& add_position_badge(engine::GameObject& car, const CarEntry& car_spec);
 // The nitro's flame plumes, one from each side of the car's tail, under the object `flame`
 // (which the nitro shows and hides), flickering while shown.
-void add_nitro_flame(engine::GameObject& flame, const CarSpec& car_spec);
+void add_nitro_flame(engine::GameObject& flame, const CarEntry& car_spec);
 // The arrow over the player's car that points down at it at the start, bobbing and turning,
 // under the object `arrow` (which the start sequence shows and hides).
-void add_player_arrow(engine::GameObject& arrow, const CarSpec& car_spec);
+void add_player_arrow(engine::GameObject& arrow, const CarEntry& car_spec);
 // The ramp's look: a wedge with a striped slope from its foot at `foot` up to its lip, `size`
 // (width, height, length), under `ramp` (which holds the collider and stays as it is).
 void add_ramp_look(engine::GameObject& ramps, const engine::Vec3& foot, const engine::Quat& rotation, engine::Vec3 size,

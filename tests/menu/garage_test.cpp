@@ -87,7 +87,7 @@ struct GarageFixture {
     engine::GameObject* body = object("cars").child(static_cast<size_t>(car))->child(0);
     return body->get_component<engine::Renderer>()->color;
   }
-  const vortelo::CarSpec& car_spec(int car) {
+  const vortelo::CarEntry& car_spec(int car) {
     return vortelo::game_car_catalogue()->catalogue->cars[static_cast<size_t>(car)];
   }
   bool errors() {
@@ -370,17 +370,17 @@ TEST(Garage, UpgradesCostTheirGemsAndStopAfterThreeSteps) {
     std::string (*counter)(int);
     std::string (*value)(int);
     std::string (*published)(int);
-    float vortelo::CarSpec::*base;
+    float vortelo::CarEntry::*base;
     float step;
     int price;
   };
   const Case cases[] = {
       {"speed_upgrade_btn", "speed_upgrade", keys::SpeedUpgradeCounter, keys::SpeedUpgraded, keys::velocityIs,
-       &vortelo::CarSpec::maximum_velocity, 0.5f, 5},
+       &vortelo::CarEntry::maximum_velocity, 0.5f, 5},
       {"mass_upgarde_btn", "brake_upgrade", keys::MassUpgradeCounter, keys::MassUpgraded, keys::accelerationIs,
-       &vortelo::CarSpec::acceleration, 1.0f, 3},
+       &vortelo::CarEntry::acceleration, 1.0f, 3},
       {"engin_upgrade_btn", "engin_upgrade", keys::EnginUpgradeCounter, keys::EnginUpgraded, keys::steeringSpeedIs,
-       &vortelo::CarSpec::steering_speed, 0.5f, 2},
+       &vortelo::CarEntry::steering_speed, 0.5f, 2},
   };
   for (const Case& c : cases) {
     GarageFixture f;

@@ -41,7 +41,7 @@ TEST(CarModelsWindow, TheEightCarsShowTheirPaintAndEachItsOwnOutline) {
   // the horizon.
   constexpr float kSpacing = 6.5f;
   for (int k = 0; k < 8; ++k) {
-    const vortelo::CarSpec& car_spec = catalogue->catalogue->car(k);
+    const vortelo::CarEntry& car_spec = catalogue->catalogue->car(k);
     engine::GameObject& car = engine.active_scene().create(car_spec.name_en);
     car.transform().set_position({(static_cast<float>(k) - 3.5f) * kSpacing, 0, 0});
     car.transform().set_rotation(engine::Quat::euler(0, 90, 0));
@@ -75,7 +75,7 @@ TEST(CarModelsWindow, TheEightCarsShowTheirPaintAndEachItsOwnOutline) {
   std::vector<std::vector<int>> outlines;
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
-    const vortelo::CarSpec& car_spec = catalogue->catalogue->car(k);
+    const vortelo::CarEntry& car_spec = catalogue->catalogue->car(k);
     const int centre = size.width / 2 + static_cast<int>((static_cast<float>(k) - 3.5f) * kSpacing / metres_per_pixel);
     std::vector<int> outline;
     for (int step = -4; step <= 4; ++step)

@@ -122,7 +122,7 @@ TEST(TextFit, EveryTextOfEveryScreenFitsItsBoxInBothLanguagesAndSizes) {
       }
       longest["rumbleText"] = {words.form("开 ON"), words.form("关 OFF")};
       if (const auto cars = vortelo::game_car_catalogue(); cars && cars->ok()) {
-        for (const vortelo::CarSpec& car : cars->catalogue->cars) {
+        for (const vortelo::CarEntry& car : cars->catalogue->cars) {
           for (const char* box : {"carNames", "CarName"}) longest[box].push_back(words.getWord(car.name));
           // The records: the car of a level's best time, and a last race's row.
           longest["recordsCarColumn"].push_back(column_of(words.form(car.name)));

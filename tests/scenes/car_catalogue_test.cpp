@@ -113,7 +113,7 @@ TEST(CarCatalogue, TheRaceBuildsEveryCarFromIt) {
   for (int k : {0, 3, 7}) {
     SCOPED_TRACE(k);
     test::RaceGame race(2, k);
-    const vortelo::CarSpec& car_spec = catalogue->catalogue->cars[static_cast<size_t>(k)];
+    const vortelo::CarEntry& car_spec = catalogue->catalogue->cars[static_cast<size_t>(k)];
     engine::GameObject& player = race.player();
     EXPECT_EQ(player.name(), car_spec.name);
     EXPECT_FLOAT_EQ(race.engine.prefs().get_float(vortelo::keys::velocityIs(k)), car_spec.maximum_velocity);

@@ -75,7 +75,7 @@ TEST(ModelFiles, CommittedFilesMatchTheGenerator) {
 TEST(ModelFiles, EveryCarHasAPaintedBodyFirstAndFourWheelsOnTheGround) {
   std::set<std::string> names;
   std::vector<Bounds> shapes;
-  for (const vortelo::CarSpec& car : catalogue().cars) {
+  for (const vortelo::CarEntry& car : catalogue().cars) {
     const std::string name = "car_" + std::string(vortelo::body_name(car.body));
     SCOPED_TRACE(name);
     names.insert(name);

@@ -9,7 +9,7 @@ namespace {
 using vortelo::CarBody;
 
 // The materials every car shares; "paint" takes the car's colour in the game.
-std::vector<Material> car_materials(const vortelo::CarSpec& car_spec) {
+std::vector<Material> car_materials(const vortelo::CarEntry& car_spec) {
   return {
       {.name = "paint",
        .r = car_spec.colour.r,
@@ -64,7 +64,7 @@ std::string lower_body_name(CarBody body) { return std::string(vortelo::body_nam
 
 }  // namespace
 
-Model car_model(const vortelo::CarSpec& car_spec) {
+Model car_model(const vortelo::CarEntry& car_spec) {
   const Shape s = shape_of(car_spec.body);
   const float L = car_spec.length, W = car_spec.width, H = car_spec.height, r = car_spec.wheel_radius;
   const float half = W * 0.5f;
@@ -759,7 +759,7 @@ std::vector<Model> showroom_models() {
 
 std::vector<Model> all_models(const vortelo::CarCatalogue& catalogue) {
   std::vector<Model> models;
-  for (const vortelo::CarSpec& car : catalogue.cars) models.push_back(car_model(car));
+  for (const vortelo::CarEntry& car : catalogue.cars) models.push_back(car_model(car));
   for (Model& m : prop_models()) models.push_back(std::move(m));
   for (Model& m : effect_models()) models.push_back(std::move(m));
   for (Model& m : showroom_models()) models.push_back(std::move(m));

@@ -16,7 +16,7 @@ namespace model_gen {
 // rolls as its one child, "<wheel>_tyre", round, with a spoked rim) and "tail_lights" (last, the
 // lights the game brightens while the car brakes), in metres, the origin on the ground under its
 // middle, facing +z. Its file name is car_<body kind>.
-Model car_model(const vortelo::CarSpec& car_spec);
+Model car_model(const vortelo::CarEntry& car_spec);
 
 // The prop, obstacle and parked car models, each one part of unit size standing on the ground
 // (x and z in -0.5..0.5, y in 0..1), scaled by the level to the size it gives; named
