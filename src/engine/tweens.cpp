@@ -105,7 +105,7 @@ const Tweens::Entry* Tweens::find(TweenId id) const {
 
 const TweenSettings* Tweens::settings_of(const Entry& e) const {
   if (e.declared) return &e.declared->settings;
-  if (e.moved) return &e.code_spec;
+  if (e.moved) return &e.code_tween;
   return nullptr;
 }
 
@@ -129,11 +129,11 @@ TweenId Tweens::move_anchored(RectTransform& target, Vec2 to, float seconds, Eas
   Entry e;
   e.id = TweenId{next_id_++};
   e.moved = Handle<RectTransform>(target);
-  e.code_spec.property = TweenProperty::AnchoredPosition;
-  e.code_spec.to_position = to;
-  e.code_spec.duration = seconds;
-  e.code_spec.delay = delay;
-  e.code_spec.ease = ease;
+  e.code_tween.property = TweenProperty::AnchoredPosition;
+  e.code_tween.to_position = to;
+  e.code_tween.duration = seconds;
+  e.code_tween.delay = delay;
+  e.code_tween.ease = ease;
   e.ends_itself = true;
   entries_.push_back(std::move(e));
   Entry& added = entries_.back();
@@ -211,7 +211,7 @@ bool Tweens::advance(Entry& e, float dt) {
   }
   if (e.moved && !e.captured) {
     // A move from code starts from wherever its object is when the move begins.
-    e.code_spec.from_position = e.moved->anchored_position;
+    e.code_tween.from_position = e.moved->anchored_position;
     e.captured = true;
   }
   const float d = std::max(settings->duration, kShortestDuration);

@@ -149,7 +149,7 @@ class Tweens final : public EngineSystem {
     TweenId id;                   // how callers name it
     Handle<Tween> declared;       // the scene's tween; empty for a move made from code
     Handle<RectTransform> moved;  // a move made from code: what it moves
-    TweenSettings code_spec;      // a move made from code: what it does (its start once captured)
+    TweenSettings code_tween;      // a move made from code: what it does (its start once captured)
     bool captured = false;        // a move made from code has read where it starts
     bool ends_itself = false;     // leaves the registry at its end (moves made from code)
     float delay_left = 0.0f;      // real seconds before it moves

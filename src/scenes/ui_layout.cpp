@@ -85,13 +85,13 @@ class UiAutoHide : public engine::Behaviour {
 // ---------------------------------------------------------------------------------------------
 // What a file says, before anything is built
 
-struct BindingSpec {
+struct BindingDesc {
   std::string target;      // name resolved later
   std::string op;          // operation name
   std::optional<int> arg;  // int argument, if any
 };
 
-struct RectSpec {
+struct RectDesc {
   Vec2 anchor_min{0.5f, 0.5f};  // lower-left anchor
   Vec2 anchor_max{0.5f, 0.5f};  // upper-right anchor
   Vec2 pivot{0.5f, 0.5f};       // own reference point
@@ -99,7 +99,7 @@ struct RectSpec {
   Vec2 size;                    // size delta
 };
 
-struct TextSpec {
+struct TextDesc {
   std::string text;                                                   // what is shown
   int size = 24;                                                      // font size in canvas pixels
   Color color = Color::white();                                       // tint
@@ -108,7 +108,7 @@ struct TextSpec {
   bool raycast = false;                                               // catches touches
 };
 
-struct ImageSpec {
+struct ImageDesc {
   std::string sprite;                                  // picture name
   Color color = Color::white();                        // tint
   engine::FillMethod fill = engine::FillMethod::None;  // bar or dial
@@ -117,31 +117,31 @@ struct ImageSpec {
   bool tint = false;                                   // the colour tints the picture too
 };
 
-struct RawImageSpec {
+struct RawImageDesc {
   std::string texture;           // texture name
   Color color = Color::white();  // tint
   bool raycast = true;           // catches touches
 };
 
-struct ButtonSpec {
+struct ButtonDesc {
   bool interactable = true;             // usable from the start
-  std::vector<BindingSpec> on_click;    // run by a tap
-  std::vector<BindingSpec> on_press;    // run when a finger goes down
-  std::vector<BindingSpec> on_release;  // run when it lets go
+  std::vector<BindingDesc> on_click;    // run by a tap
+  std::vector<BindingDesc> on_press;    // run when a finger goes down
+  std::vector<BindingDesc> on_release;  // run when it lets go
 };
 
-struct SliderSpec {
+struct SliderDesc {
   float min = 0.0f;                                              // lower bound
   float max = 1.0f;                                              // upper bound
   float value = 0.0f;                                            // start value
   bool whole_numbers = false;                                    // rounds to whole numbers
   engine::Direction direction = engine::Direction::LeftToRight;  // how it grows
   bool interactable = true;                                      // usable from the start
-  std::vector<BindingSpec> on_value_changed;                     // run after a change
+  std::vector<BindingDesc> on_value_changed;                     // run after a change
   bool gauge = false;                                            // shows its value only: no knob, no drag
 };
 
-struct HoldSpec {
+struct HoldDesc {
   bool pedal = false;              // a pedal (with an amount) rather than a plain hold button
   bool key_given = false;          // the file says which key stands in for it
   std::optional<engine::Key> key;  // that key; none for touch only
@@ -149,41 +149,41 @@ struct HoldSpec {
   float release_rate = 6.0f;       // pedal: amount lost per second
 };
 
-struct EventSpec {
+struct EventDesc {
   float time = 0.0f;    // seconds into the state
-  BindingSpec binding;  // what runs
+  BindingDesc binding;  // what runs
 };
 
-struct StateSpec {
+struct StateDesc {
   std::string name;                           // state name
   float length = 1.0f;                        // seconds
   bool loop = false;                          // starts again at its end
-  std::vector<EventSpec> events;              // calls at moments of the state
+  std::vector<EventDesc> events;              // calls at moments of the state
   std::vector<engine::KeyframeTrack> tracks;  // what it moves, fades, turns and tints
 };
 
-struct AnimationSpec {
+struct AnimationDesc {
   bool enabled = true;    // plays when shown; false: waits to be switched on
   bool unscaled = false;  // real time instead of game time
-  StateSpec clip;         // the one clip (its name is the node's)
+  StateDesc clip;         // the one clip (its name is the node's)
 };
 
-struct GroupSpec {
+struct GroupDesc {
   float alpha = 1.0f;           // opacity of the whole subtree
   bool interactable = true;     // the controls below act
   bool blocks_raycasts = true;  // the subtree catches touches
   bool focusable = true;        // the keyboard and controller focus goes to its controls
 };
 
-struct ScrollBarSpec {
+struct ScrollBarDesc {
   engine::Direction direction = engine::Direction::LeftToRight;  // how the value maps onto the bar
   float value = 0.0f;                                            // start value
   float size = 0.2f;                                             // handle length, share of the bar
   bool interactable = true;                                      // usable from the start
-  std::vector<BindingSpec> on_value_changed;                     // run after a change
+  std::vector<BindingDesc> on_value_changed;                     // run after a change
 };
 
-struct ScrollViewSpec {
+struct ScrollViewDesc {
   std::string content;          // node that moves
   std::string viewport;         // node that is the window; empty: the scroll view's own
   bool horizontal = true;       // drags move sideways
@@ -195,19 +195,19 @@ struct ScrollViewSpec {
   std::string vertical_bar;     // node with the scroll bar of the y position, if any
 };
 
-struct AnimatorSpec {
+struct AnimatorDesc {
   bool enabled = true;            // plays its first state when shown
   bool unscaled = false;          // real time instead of game time
   float speed = 1.0f;             // playback rate
-  std::vector<StateSpec> states;  // the first plays on enable
+  std::vector<StateDesc> states;  // the first plays on enable
 };
 
 // A panel of the interface stack (engine/panels.h): a page, or a modal dialog with its Back.
-struct PanelSpec {
+struct PanelDesc {
   bool modal = false;                // takes every input while up, over a dimmed picture
   bool dim = true;                   // a modal panel dims what is behind it
   std::string family;                // a page's family
-  std::vector<BindingSpec> on_back;  // what Back does while it is the top modal panel
+  std::vector<BindingDesc> on_back;  // what Back does while it is the top modal panel
 };
 
 struct TweenDecl {
@@ -216,40 +216,40 @@ struct TweenDecl {
 };
 
 // A one-line text entry: its typed text and its placeholder are texts on two of its children.
-struct InputFieldSpec {
+struct InputFieldDesc {
   std::string text;         // the child showing what is typed
   std::string placeholder;  // the child shown while nothing is
   int limit = 0;            // characters it takes at most; 0 no limit
   bool interactable = true;
 };
 
-struct NodeSpec {
+struct NodeDesc {
   std::string name;                           // object name
   std::string path;                           // "HUD/lapPanel", for messages
   std::optional<std::string> tag;             // object tag
   bool active = true;                         // shown flag at build time
   std::optional<int> layer;                   // layer number
-  std::optional<RectSpec> rect;               // none: covers the parent
+  std::optional<RectDesc> rect;               // none: covers the parent
   Vec2 scale{1.0f, 1.0f};                     // transform scale
-  std::optional<TextSpec> text;               // a text, drawn over the node's pictures
-  std::optional<ImageSpec> image;             // a picture, bar or dial
-  std::optional<RawImageSpec> raw_image;      // a texture shown as it is
-  std::optional<ButtonSpec> button;           // a button and its bindings
-  std::optional<SliderSpec> slider;           // a slider and its bindings
-  std::optional<InputFieldSpec> input_field;  // a one-line text entry
-  std::optional<HoldSpec> hold;               // a kit hold button or pedal on the node's button
-  std::optional<AnimatorSpec> animator;       // named states, with events
-  std::optional<AnimationSpec> animation;     // one clip switched on and off
+  std::optional<TextDesc> text;               // a text, drawn over the node's pictures
+  std::optional<ImageDesc> image;             // a picture, bar or dial
+  std::optional<RawImageDesc> raw_image;      // a texture shown as it is
+  std::optional<ButtonDesc> button;           // a button and its bindings
+  std::optional<SliderDesc> slider;           // a slider and its bindings
+  std::optional<InputFieldDesc> input_field;  // a one-line text entry
+  std::optional<HoldDesc> hold;               // a kit hold button or pedal on the node's button
+  std::optional<AnimatorDesc> animator;       // named states, with events
+  std::optional<AnimationDesc> animation;     // one clip switched on and off
   std::vector<TweenDecl> tweens;              // entrances and loops, in order
   float rotation = 0.0f;                      // turn on screen, degrees anticlockwise
-  std::optional<GroupSpec> group;             // a canvas group (fades the subtree as one)
+  std::optional<GroupDesc> group;             // a canvas group (fades the subtree as one)
   bool mask = false;                          // clips the children to the node's rectangle
-  std::optional<ScrollBarSpec> scroll_bar;    // a scroll bar
-  std::optional<ScrollViewSpec> scroll_view;  // a scroll view over a descendant
+  std::optional<ScrollBarDesc> scroll_bar;    // a scroll bar
+  std::optional<ScrollViewDesc> scroll_view;  // a scroll view over a descendant
   std::optional<float> hide_after;            // seconds shown before it hides itself
   bool focus_on_enable = false;               // takes the keyboard/controller focus when shown
-  std::optional<PanelSpec> panel;             // a page or a modal panel of the interface stack
-  std::vector<NodeSpec> children;             // in order
+  std::optional<PanelDesc> panel;             // a page or a modal panel of the interface stack
+  std::vector<NodeDesc> children;             // in order
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -340,9 +340,9 @@ constexpr std::pair<std::string_view, engine::TweenProperty> kTweenKinds[] = {
     {"color", engine::TweenProperty::Color},
 };
 
-BindingSpec read_binding(const Json& j, const std::string& path) {
+BindingDesc read_binding(const Json& j, const std::string& path) {
   Fields f(j, path);
-  BindingSpec b;
+  BindingDesc b;
   b.target = read_name(f.at("target"), f.path("target"));
   b.op = read_name(f.at("op"), f.path("op"));
   if (const Json* arg = f.find("arg")) b.arg = read_int(*arg, f.path("arg"));
@@ -350,15 +350,15 @@ BindingSpec read_binding(const Json& j, const std::string& path) {
   return b;
 }
 
-std::vector<BindingSpec> read_bindings(Fields& f, std::string_view key) {
+std::vector<BindingDesc> read_bindings(Fields& f, std::string_view key) {
   const Json* list = f.find(key);
   if (list == nullptr) return {};
-  return read_list<BindingSpec>(*list, f.path(key), read_binding);
+  return read_list<BindingDesc>(*list, f.path(key), read_binding);
 }
 
-RectSpec read_rect(const Json& j, const std::string& path) {
+RectDesc read_rect(const Json& j, const std::string& path) {
   Fields f(j, path);
-  RectSpec r;
+  RectDesc r;
   const Json* anchor = f.find("anchor");
   const Json* anchor_min = f.find("anchor_min");
   const Json* anchor_max = f.find("anchor_max");
@@ -381,9 +381,9 @@ RectSpec read_rect(const Json& j, const std::string& path) {
   return r;
 }
 
-TextSpec read_text(const Json& j, const std::string& path) {
+TextDesc read_text(const Json& j, const std::string& path) {
   Fields f(j, path);
-  TextSpec t;
+  TextDesc t;
   t.text = read_string(f.at("text"), f.path("text"));
   if (const Json* v = f.find("size")) {
     t.size = read_int(*v, f.path("size"));
@@ -397,9 +397,9 @@ TextSpec read_text(const Json& j, const std::string& path) {
   return t;
 }
 
-ImageSpec read_image(const Json& j, const std::string& path) {
+ImageDesc read_image(const Json& j, const std::string& path) {
   Fields f(j, path);
-  ImageSpec i;
+  ImageDesc i;
   if (const Json* v = f.find("sprite")) i.sprite = read_string(*v, f.path("sprite"));
   if (const Json* v = f.find("color")) i.color = read_color(*v, f.path("color"));
   if (const Json* v = f.find("fill")) i.fill = read_choice(*v, f.path("fill"), kFills);
@@ -413,9 +413,9 @@ ImageSpec read_image(const Json& j, const std::string& path) {
   return i;
 }
 
-RawImageSpec read_raw_image(const Json& j, const std::string& path) {
+RawImageDesc read_raw_image(const Json& j, const std::string& path) {
   Fields f(j, path);
-  RawImageSpec r;
+  RawImageDesc r;
   if (const Json* v = f.find("texture")) r.texture = read_string(*v, f.path("texture"));
   if (const Json* v = f.find("color")) r.color = read_color(*v, f.path("color"));
   if (const Json* v = f.find("raycast")) r.raycast = read_bool(*v, f.path("raycast"));
@@ -423,9 +423,9 @@ RawImageSpec read_raw_image(const Json& j, const std::string& path) {
   return r;
 }
 
-ButtonSpec read_button(const Json& j, const std::string& path) {
+ButtonDesc read_button(const Json& j, const std::string& path) {
   Fields f(j, path);
-  ButtonSpec b;
+  ButtonDesc b;
   if (const Json* v = f.find("interactable")) b.interactable = read_bool(*v, f.path("interactable"));
   b.on_click = read_bindings(f, "on_click");
   b.on_press = read_bindings(f, "on_press");
@@ -434,9 +434,9 @@ ButtonSpec read_button(const Json& j, const std::string& path) {
   return b;
 }
 
-SliderSpec read_slider(const Json& j, const std::string& path) {
+SliderDesc read_slider(const Json& j, const std::string& path) {
   Fields f(j, path);
-  SliderSpec s;
+  SliderDesc s;
   if (const Json* v = f.find("min")) s.min = read_float(*v, f.path("min"), kLayoutLimit);
   if (const Json* v = f.find("max")) s.max = read_float(*v, f.path("max"), kLayoutLimit);
   if (const Json* v = f.find("value")) s.value = read_float(*v, f.path("value"), kLayoutLimit);
@@ -452,9 +452,9 @@ SliderSpec read_slider(const Json& j, const std::string& path) {
   return s;
 }
 
-InputFieldSpec read_input_field(const Json& j, const std::string& path) {
+InputFieldDesc read_input_field(const Json& j, const std::string& path) {
   Fields f(j, path);
-  InputFieldSpec s;
+  InputFieldDesc s;
   s.text = read_name(f.at("text"), f.path("text"));
   s.placeholder = read_name(f.at("placeholder"), f.path("placeholder"));
   if (const Json* v = f.find("limit")) {
@@ -466,9 +466,9 @@ InputFieldSpec read_input_field(const Json& j, const std::string& path) {
   return s;
 }
 
-HoldSpec read_hold(const Json& j, const std::string& path, bool pedal) {
+HoldDesc read_hold(const Json& j, const std::string& path, bool pedal) {
   Fields f(j, path);
-  HoldSpec h;
+  HoldDesc h;
   h.pedal = pedal;
   if (const Json* v = f.find("key")) {
     h.key_given = true;
@@ -484,9 +484,9 @@ HoldSpec read_hold(const Json& j, const std::string& path, bool pedal) {
   return h;
 }
 
-EventSpec read_event(const Json& j, const std::string& path) {
+EventDesc read_event(const Json& j, const std::string& path) {
   Fields f(j, path);
-  EventSpec e;
+  EventDesc e;
   e.time = read_float(f.at("time"), f.path("time"), kLayoutLimit);
   if (e.time < 0.0f) fail(f.path("time"), "expected a time of 0 or more");
   e.binding.target = read_name(f.at("target"), f.path("target"));
@@ -560,24 +560,24 @@ std::vector<engine::KeyframeTrack> read_tracks(const Json& j, const std::string&
   return tracks;
 }
 
-StateSpec read_state(const Json& j, const std::string& path) {
+StateDesc read_state(const Json& j, const std::string& path) {
   Fields f(j, path);
-  StateSpec s;
+  StateDesc s;
   s.name = read_name(f.at("name"), f.path("name"));
   if (const Json* v = f.find("length")) {
     s.length = read_float(*v, f.path("length"), kLayoutLimit);
     if (s.length <= 0.0f) fail(f.path("length"), "expected a length above 0");
   }
   if (const Json* v = f.find("loop")) s.loop = read_bool(*v, f.path("loop"));
-  if (const Json* v = f.find("events")) s.events = read_list<EventSpec>(*v, f.path("events"), read_event);
+  if (const Json* v = f.find("events")) s.events = read_list<EventDesc>(*v, f.path("events"), read_event);
   if (const Json* v = f.find("tracks")) s.tracks = read_tracks(*v, f.path("tracks"), s.length);
   f.finish();
   return s;
 }
 
-AnimationSpec read_animation(const Json& j, const std::string& path, const std::string& node_name) {
+AnimationDesc read_animation(const Json& j, const std::string& path, const std::string& node_name) {
   Json clip = j;
-  AnimationSpec a;
+  AnimationDesc a;
   if (j.is_object()) {
     // The switch and the time base are the component's; the rest reads as a state.
     if (const auto it = j.find("enabled"); it != j.end()) a.enabled = read_bool(*it, field_path(path, "enabled"));
@@ -591,9 +591,9 @@ AnimationSpec read_animation(const Json& j, const std::string& path, const std::
   return a;
 }
 
-PanelSpec read_panel(const Json& j, const std::string& path) {
+PanelDesc read_panel(const Json& j, const std::string& path) {
   Fields f(j, path);
-  PanelSpec p;
+  PanelDesc p;
   if (const Json* v = f.find("modal")) p.modal = read_bool(*v, f.path("modal"));
   if (const Json* v = f.find("dim")) p.dim = read_bool(*v, f.path("dim"));
   if (const Json* v = f.find("family")) p.family = read_name(*v, f.path("family"));
@@ -605,9 +605,9 @@ PanelSpec read_panel(const Json& j, const std::string& path) {
   return p;
 }
 
-GroupSpec read_group(const Json& j, const std::string& path) {
+GroupDesc read_group(const Json& j, const std::string& path) {
   Fields f(j, path);
-  GroupSpec g;
+  GroupDesc g;
   if (const Json* v = f.find("alpha")) {
     g.alpha = read_float(*v, f.path("alpha"), kLayoutLimit);
     if (g.alpha < 0.0f || g.alpha > 1.0f) fail(f.path("alpha"), "expected an alpha from 0 to 1");
@@ -619,9 +619,9 @@ GroupSpec read_group(const Json& j, const std::string& path) {
   return g;
 }
 
-ScrollBarSpec read_scroll_bar(const Json& j, const std::string& path) {
+ScrollBarDesc read_scroll_bar(const Json& j, const std::string& path) {
   Fields f(j, path);
-  ScrollBarSpec b;
+  ScrollBarDesc b;
   if (const Json* v = f.find("direction")) b.direction = read_choice(*v, f.path("direction"), kDirections);
   auto fraction = [&](std::string_view key, float& out) {
     if (const Json* v = f.find(key)) {
@@ -637,9 +637,9 @@ ScrollBarSpec read_scroll_bar(const Json& j, const std::string& path) {
   return b;
 }
 
-ScrollViewSpec read_scroll_view(const Json& j, const std::string& path) {
+ScrollViewDesc read_scroll_view(const Json& j, const std::string& path) {
   Fields f(j, path);
-  ScrollViewSpec v;
+  ScrollViewDesc v;
   v.content = read_name(f.at("content"), f.path("content"));
   if (const Json* x = f.find("viewport")) v.viewport = read_name(*x, f.path("viewport"));
   if (const Json* x = f.find("horizontal")) v.horizontal = read_bool(*x, f.path("horizontal"));
@@ -659,18 +659,18 @@ ScrollViewSpec read_scroll_view(const Json& j, const std::string& path) {
   return v;
 }
 
-AnimatorSpec read_animator(const Json& j, const std::string& path) {
+AnimatorDesc read_animator(const Json& j, const std::string& path) {
   Fields f(j, path);
-  AnimatorSpec a;
+  AnimatorDesc a;
   if (const Json* v = f.find("enabled")) a.enabled = read_bool(*v, f.path("enabled"));
   if (const Json* v = f.find("unscaled")) a.unscaled = read_bool(*v, f.path("unscaled"));
   if (const Json* v = f.find("speed")) a.speed = read_float(*v, f.path("speed"), kLayoutLimit);
-  a.states = read_list<StateSpec>(f.at("states"), f.path("states"), read_state);
+  a.states = read_list<StateDesc>(f.at("states"), f.path("states"), read_state);
   f.finish();
   return a;
 }
 
-TweenDecl read_tween(const Json& j, const std::string& path, const NodeSpec& node) {
+TweenDecl read_tween(const Json& j, const std::string& path, const NodeDesc& node) {
   Fields f(j, path);
   TweenDecl t;
   engine::TweenSettings& s = t.settings;
@@ -732,9 +732,9 @@ bool all_digits(std::string_view s) {
 
 class Reader {
  public:
-  NodeSpec node(const Json& j, const std::string& place, const std::string& parent_path) {
+  NodeDesc node(const Json& j, const std::string& place, const std::string& parent_path) {
     if (!j.is_object()) fail(place, "expected an object");
-    NodeSpec n;
+    NodeDesc n;
     {
       const auto name = j.find("name");
       if (name == j.end()) fail(field_path(place + ": ", "name"), "missing field");
@@ -820,7 +820,7 @@ class Reader {
         const std::string& name = named.first;
         const char* key = named.second;
         const bool child = std::any_of(n.children.begin(), n.children.end(),
-                                       [&](const NodeSpec& c) { return c.name == name && c.text.has_value(); });
+                                       [&](const NodeDesc& c) { return c.name == name && c.text.has_value(); });
         if (!child) fail(field_path(f.path("input_field"), key), "no child '" + name + "' with a text");
       }
     }
@@ -862,7 +862,7 @@ class Reader {
   struct ViewUse {
     std::string node;      // its node's path
     std::string where;     // its field's path, for messages
-    ScrollViewSpec named;  // what it names
+    ScrollViewDesc named;  // what it names
   };
   std::map<std::string, std::string, std::less<>> names_;  // node name → where it was first used
   std::vector<ViewUse> views_;                             // the scroll views, in file order
@@ -952,7 +952,7 @@ void expand_includes(Json& nodes, const std::string& path, const UiIncludeReader
   nodes = std::move(out);
 }
 
-std::vector<NodeSpec> read_layout(Json& root, const UiIncludeReader& read_include) {
+std::vector<NodeDesc> read_layout(Json& root, const UiIncludeReader& read_include) {
   Fields f(root, "");
   const int format = read_int(f.at("format"), "format");
   if (format != kUiLayoutFormat) {
@@ -963,7 +963,7 @@ std::vector<NodeSpec> read_layout(Json& root, const UiIncludeReader& read_includ
   expand_includes(root["nodes"], "nodes", read_include, open_files);
   const Json& nodes = f.at("nodes");
   Reader reader;
-  std::vector<NodeSpec> out;
+  std::vector<NodeDesc> out;
   for (size_t i = 0; i < nodes.size(); ++i) out.push_back(reader.node(nodes[i], index_path("nodes", i), ""));
   f.finish();
   reader.check_references();
@@ -987,19 +987,19 @@ class Builder {
  public:
   std::map<std::string, engine::Handle<GameObject>, std::less<>> objects;            // by node name
   std::vector<UiLayout::PendingBinding> bindings;                                    // every binding, in file order
-  std::vector<std::pair<engine::Handle<engine::ScrollView>, ScrollViewSpec>> views;  // scroll views to wire
+  std::vector<std::pair<engine::Handle<engine::ScrollView>, ScrollViewDesc>> views;  // scroll views to wire
 
   // Queues the file's bindings of one list on a widget, with empty targets for now.
   template <class Widget>
-  void add_bindings(Widget& widget, std::vector<engine::Binding> Widget::*list, const std::vector<BindingSpec>& specs,
+  void add_bindings(Widget& widget, std::vector<engine::Binding> Widget::*list, const std::vector<BindingDesc>& specs,
                     const std::string& node, const std::string& event) {
-    for (const BindingSpec& b : specs) {
+    for (const BindingDesc& b : specs) {
       (widget.*list).push_back(engine::Binding{{}, b.op, b.arg});
       bindings.push_back({node, event, b.target, b.op, slot_in(widget, list, (widget.*list).size() - 1)});
     }
   }
 
-  GameObject& build(const NodeSpec& n, GameObject& parent) {
+  GameObject& build(const NodeDesc& n, GameObject& parent) {
     GameObject& o = parent.create_child(n.name);
     // Hidden before its components come, so that nothing on a hidden panel wakes or plays yet.
     o.set_active(n.active);
@@ -1128,7 +1128,7 @@ class Builder {
     }
 
     objects.emplace(n.name, engine::Handle<GameObject>(o));
-    for (const NodeSpec& child : n.children) build(child, o);
+    for (const NodeDesc& child : n.children) build(child, o);
     if (n.input_field) {
       // Its two texts are children, made just now.
       auto* field = o.get_component<engine::InputField>();
@@ -1162,12 +1162,12 @@ class Builder {
 
  private:
   // An animation clip from the file, its events relayed through `relay` (made on first need).
-  engine::AnimationClip make_clip(const StateSpec& state, GameObject& o, UiEventRelay*& relay, const std::string& path,
+  engine::AnimationClip make_clip(const StateDesc& state, GameObject& o, UiEventRelay*& relay, const std::string& path,
                                   const std::string& event_prefix) {
     engine::AnimationClip clip{state.name, state.length, state.loop, {}, state.tracks};
     for (size_t e = 0; e < state.events.size(); ++e) {
       if (relay == nullptr) relay = &o.add_component<UiEventRelay>();
-      const BindingSpec& b = state.events[e].binding;
+      const BindingDesc& b = state.events[e].binding;
       const size_t index = relay->bindings.size();
       relay->bindings.push_back(engine::Binding{{}, b.op, b.arg});
       clip.events.push_back({state.events[e].time, engine::Binding{engine::Handle<engine::Behaviour>(relay), "relay",
@@ -1178,7 +1178,7 @@ class Builder {
     return clip;
   }
 
-  void build_animation(const AnimationSpec& a, GameObject& o, const std::string& path) {
+  void build_animation(const AnimationDesc& a, GameObject& o, const std::string& path) {
     UiEventRelay* relay = nullptr;
     engine::AnimationClip clip = make_clip(a.clip, o, relay, path, "animation.");
     auto& animation = o.add_component<engine::Animation>();
@@ -1187,7 +1187,7 @@ class Builder {
     if (!a.enabled) animation.set_enabled(false);
   }
 
-  void build_animator(const AnimatorSpec& a, GameObject& o, const std::string& path) {
+  void build_animator(const AnimatorDesc& a, GameObject& o, const std::string& path) {
     UiEventRelay* relay = nullptr;
     std::vector<engine::AnimationClip> clips;
     for (size_t s = 0; s < a.states.size(); ++s) {
@@ -1256,7 +1256,7 @@ UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObj
   UiLayout layout;
   layout.source_ = std::string(source);
   const std::string prefix = layout.source_ + ": ";
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeDesc> nodes;
   try {
     Json root;
     try {
@@ -1280,7 +1280,7 @@ UiLayout parse_ui_layout(std::string_view text, std::string_view source, GameObj
   }
 
   Builder builder;
-  for (const NodeSpec& node : nodes) layout.roots_.emplace_back(&builder.build(node, parent));
+  for (const NodeDesc& node : nodes) layout.roots_.emplace_back(&builder.build(node, parent));
   builder.wire_scroll_views();
   layout.objects_ = std::move(builder.objects);
   layout.bindings_ = std::move(builder.bindings);
